@@ -1,0 +1,138 @@
+#include "platform/base/codepage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <langinfo.h>
+#include <string>
+
+namespace tarnwick {
+namespace {
+
+CodePage g_activeCodePage = CodePage::SingleByte;
+
+} // namespace
+
+bool IsLeadByte(CodePage page, unsigned char byte)
+{
+    switch (page) {
+    case CodePage::SingleByte:
+        return false;
+    case CodePage::Utf8:
+        return byte >= 0xC2 && byte <= 0xF4;
+    case CodePage::ShiftJis:
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case CodePage::Gbk:
+        return byte >= 0x81 && byte <= 0xFE;
+    }
+    return false;
+}
+
+namespace {
+
+// How many bytes a character starting with this lead byte claims, the lead byte included.
+int ClaimedLength(CodePage page, unsigned char lead)
+{
+    if (!IsLeadByte(page, lead))
+        return 1;
+    if (page != CodePage::Utf8)
+        return 2;
+    if (lead < 0xE0)
+        return 2;
+    return lead < 0xF0 ? 3 : 4;
+}
+
+bool IsTrailByte(CodePage page, unsigned char byte)
+{
+    if (page == CodePage::Utf8)
+        return (byte & 0xC0) == 0x80;
+    // Double-byte code pages never use a control character or the terminator as a trail byte.
+    return byte >= 0x40;
+}
+
+} // namespace
+
+CodePage ActiveCodePage()
+{
+    return g_activeCodePage;
+}
+
+void SetActiveCodePage(CodePage page)
+{
+    g_activeCodePage = page;
+}
+
+CodePage CodePageForCharset(std::string_view charset)
+{
+    std::string name;
+    for (char c : charset) {
+        if (c != '-' && c != '_')
+            name += char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (name == "UTF8")
+        return CodePage::Utf8;
+    if (name == "SHIFTJIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS31J")
+        return CodePage::ShiftJis;
+    if (name == "GBK" || name == "GB18030" || name == "CP936" || name == "BIG5" || name == "BIG5HKSCS"
+        || name == "CP950" || name == "EUCKR" || name == "CP949")
+        return CodePage::Gbk;
+    return CodePage::SingleByte;
+}
+
+void InitCodePageFromEnvironment()
+{
+    std::setlocale(LC_CTYPE, "");
+    SetActiveCodePage(CodePageForCharset(nl_langinfo(CODESET)));
+}
+
+int CharLength(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    const CodePage page = g_activeCodePage;
+    const int claimed = ClaimedLength(page, static_cast<unsigned char>(text[0]));
+    // A sequence cut short or broken counts its lead byte alone, so scanning always moves on.
+    int length = 1;
+    while (length < claimed && std::size_t(length) < text.size()
+           && IsTrailByte(page, static_cast<unsigned char>(text[length])))
+        ++length;
+    return length == claimed ? length : 1;
+}
+
+int CharLength(const char* text)
+{
+    if (text == nullptr || *text == '\0')
+        return 0;
+    // The longest character has four bytes; the terminator stops the look-ahead earlier.
+    std::size_t available = 1;
+    while (available < 4 && text[available] != '\0')
+        ++available;
+    return CharLength(std::string_view(text, available));
+}
+
+ScopedCodePage::ScopedCodePage(CodePage page)
+    : previous_(g_activeCodePage)
+{
+    g_activeCodePage = page;
+}
+
+ScopedCodePage::~ScopedCodePage()
+{
+    g_activeCodePage = previous_;
+}
+
+} // namespace tarnwick
+
+BOOL IsDBCSLeadByte(BYTE byte)
+{
+    // Windows gives no lead bytes for UTF-8, whose sequences cannot hide an ASCII byte.
+    const auto page = tarnwick::ActiveCodePage();
+    if (page == tarnwick::CodePage::Utf8)
+        return FALSE;
+    return tarnwick::IsLeadByte(page, byte) ? TRUE : FALSE;
+}
+
+LPSTR CharNextA(LPCSTR text)
+{
+    return const_cast<LPSTR>(text + tarnwick::CharLength(text));
+}

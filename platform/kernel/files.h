@@ -1,0 +1,24 @@
+#pragma once
+
+// The current directory and renames, with Windows' contract on POSIX.
+
+#include "platform/base/windef.h"
+
+// Writes the current directory when it fits in `bufferLength` bytes and returns its length
+// without the terminator; otherwise returns the bytes needed, terminator included, and leaves
+// the buffer untouched; 0 when the directory cannot be read.
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+
+BOOL SetCurrentDirectoryA(LPCSTR pathName);
+
+// Renames a file or folder. Never replaces an existing entry, refuses names Windows refuses
+// (control characters and < > : " | ? *), and fails on paths over the path bound. Renaming a
+// path to itself succeeds and changes nothing. On failure nothing has changed.
+BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
+
+namespace tarnwick {
+
+// Whether Windows accepts `name` as the last component of a path.
+bool IsAcceptableFileName(const char* name);
+
+} // namespace tarnwick

@@ -1,0 +1,34 @@
+#pragma once
+
+// Directory listings in the form of Windows' find calls. A listing gives every entry that
+// matches the pattern's last component ('*' and '?' wildcards), "." and ".." and hidden entries
+// included; a link to a folder is reported as a folder.
+
+#include "platform/base/windef.h"
+
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+inline constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
+
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    CHAR cFileName[MAX_PATH];
+};
+
+using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
+
+// The first matching entry, or INVALID_HANDLE_VALUE when the folder cannot be listed, the
+// pattern (in its full form) is over the path bound, or nothing matches.
+HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData);
+// The next matching entry; FALSE with ERROR_NO_MORE_FILES after the last.
+BOOL FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findData);
+BOOL FindClose(HANDLE findFile);
+
+namespace tarnwick {
+
+// Windows wildcard matching of one name by whole characters; "*.*" matches every name.
+bool MatchesWildcard(const char* pattern, const char* name);
+
+} // namespace tarnwick

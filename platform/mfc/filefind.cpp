@@ -1,0 +1,88 @@
+#include "platform/mfc/filefind.h"
+
+#include "platform/kernel/fullpath.h"
+
+#include <cstring>
+
+CFileFind::~CFileFind()
+{
+    Close();
+}
+
+BOOL CFileFind::FindFile(LPCTSTR pattern, DWORD /*flags*/)
+{
+    Close();
+    if (pattern == nullptr)
+        pattern = "*";
+
+    find_ = FindFirstFileA(pattern, &next_);
+    if (find_ == INVALID_HANDLE_VALUE)
+        return FALSE;
+    hasNext_ = true;
+
+    // The full form cannot fail here: the listing above has just made it.
+    const std::string full = tarnwick::FullPath(pattern).value_or(std::string());
+    const std::size_t slash = full.rfind('/');
+    root_ = slash == 0 ? CString("/") : CString(std::string_view(full).substr(0, slash));
+    return TRUE;
+}
+
+BOOL CFileFind::FindNextFile()
+{
+    if (!hasNext_)
+        return FALSE;
+    current_ = next_;
+    hasCurrent_ = true;
+    hasNext_ = FindNextFileA(find_, &next_) != FALSE;
+    return hasNext_ ? TRUE : FALSE;
+}
+
+void CFileFind::Close()
+{
+    if (find_ != INVALID_HANDLE_VALUE)
+        FindClose(find_);
+    find_ = INVALID_HANDLE_VALUE;
+    root_.Empty();
+    hasCurrent_ = false;
+    hasNext_ = false;
+}
+
+BOOL CFileFind::IsDots() const
+{
+    if (!HasCurrent())
+        return FALSE;
+    const char* name = current_.cFileName;
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ? TRUE : FALSE;
+}
+
+BOOL CFileFind::IsDirectory() const
+{
+    return HasCurrent() && (current_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TRUE : FALSE;
+}
+
+BOOL CFileFind::IsHidden() const
+{
+    return HasCurrent() && (current_.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0 ? TRUE : FALSE;
+}
+
+CString CFileFind::GetFileName() const
+{
+    return HasCurrent() ? CString(current_.cFileName) : CString();
+}
+
+CString CFileFind::GetFilePath() const
+{
+    if (!HasCurrent())
+        return CString();
+    CString path = root_;
+    const char last = root_.IsEmpty() ? '\0' : root_.GetAt(root_.GetLength() - 1);
+    if (last != '/' && last != '\\')
+        path += '/';
+    path += current_.cFileName;
+    return path;
+}
+
+CString CFileFind::GetRoot() const
+{
+    return root_;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// CFileFind: the framework's directory listing. The entry fetched by FindNextFile is the
+// current one; FindNextFile returns FALSE when that entry is the last, and it stays valid.
+
+#include "platform/kernel/find.h"
+#include "platform/mfc/cstring.h"
+
+class CFileFind {
+public:
+    CFileFind() = default;
+    virtual ~CFileFind();
+    CFileFind(const CFileFind&) = delete;
+    CFileFind& operator=(const CFileFind&) = delete;
+
+    // Starts a listing of `pattern` (all entries of the current directory when null). FALSE
+    // when the pattern's folder cannot be listed or nothing matches.
+    BOOL FindFile(LPCTSTR pattern = nullptr, DWORD flags = 0);
+    BOOL FindNextFile();
+    void Close();
+
+    BOOL IsDots() const;
+    BOOL IsDirectory() const;
+    BOOL IsHidden() const;
+    CString GetFileName() const;
+    // The absolute folder of the pattern, a separator and the entry's name.
+    CString GetFilePath() const;
+    // The absolute folder of the pattern, without a trailing separator unless it is the root.
+    CString GetRoot() const;
+
+private:
+    bool HasCurrent() const { return hasCurrent_; }
+
+    HANDLE find_ = INVALID_HANDLE_VALUE;
+    CString root_;
+    WIN32_FIND_DATAA current_{};
+    WIN32_FIND_DATAA next_{};
+    bool hasCurrent_ = false;
+    bool hasNext_ = false;
+};

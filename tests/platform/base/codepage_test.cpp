@@ -1,0 +1,69 @@
+#include "platform/base/codepage.h"
+
+#include <gtest/gtest.h>
+
+using tarnwick::CharLength;
+using tarnwick::CodePage;
+using tarnwick::ScopedCodePage;
+
+TEST(CodePage, CharsetNamesMapToCodePages)
+{
+    struct Case {
+        const char* charset;
+        CodePage expected;
+    };
+    const Case cases[] = {
+        {"UTF-8", CodePage::Utf8},          {"utf8", CodePage::Utf8},
+        {"SHIFT_JIS", CodePage::ShiftJis},  {"SJIS", CodePage::ShiftJis},
+        {"CP932", CodePage::ShiftJis},      {"GBK", CodePage::Gbk},
+        {"BIG5", CodePage::Gbk},            {"ANSI_X3.4-1968", CodePage::SingleByte},
+        {"ISO-8859-1", CodePage::SingleByte},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tarnwick::CodePageForCharset(c.charset), c.expected) << c.charset;
+}
+
+TEST(CodePage, CharacterLengthsNeverPassTheTerminator)
+{
+    struct Case {
+        CodePage page;
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {CodePage::SingleByte, "\x83\x5C", 1},
+        {CodePage::ShiftJis, "\x83\x5C", 2},   // katakana so: its trail byte is '\'
+        {CodePage::ShiftJis, "\x83", 1},       // a lead byte before the terminator stands alone
+        {CodePage::ShiftJis, "\x83\x0A", 1},   // a control character is never a trail byte
+        {CodePage::ShiftJis, "A\x83\x5C", 1},
+        {CodePage::Utf8, "\xE3\x81\x82x", 3},  // hiragana a
+        {CodePage::Utf8, "\xE3\x81", 1},       // cut short
+        {CodePage::Utf8, "\x80", 1},           // a stray continuation byte
+        {CodePage::Gbk, "\xB1\x5C", 2},
+        {CodePage::Gbk, "", 0},
+    };
+    for (const auto& c : cases) {
+        ScopedCodePage page(c.page);
+        EXPECT_EQ(CharLength(c.text), c.expected) << c.text;
+    }
+}
+
+TEST(CodePage, LeadBytesAreReportedOnlyForDoubleByteCodePages)
+{
+    {
+        ScopedCodePage page(CodePage::ShiftJis);
+        EXPECT_TRUE(IsDBCSLeadByte(0x83));
+        EXPECT_FALSE(IsDBCSLeadByte(0x5C));
+        EXPECT_FALSE(IsDBCSLeadByte(0xA0)); // half-width katakana is single-byte
+    }
+    ScopedCodePage page(CodePage::Utf8);
+    EXPECT_FALSE(IsDBCSLeadByte(0xE3));
+}
+
+TEST(CodePage, CharNextStepsOverWholeCharacters)
+{
+    ScopedCodePage page(CodePage::ShiftJis);
+    const char* text = "\x83\x5C" "a";
+    EXPECT_EQ(CharNextA(text), text + 2);
+    EXPECT_EQ(CharNextA(text + 3), text + 3);
+}

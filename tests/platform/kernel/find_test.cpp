@@ -1,0 +1,130 @@
+#include "platform/kernel/find.h"
+
+#include "platform/kernel/lasterror.h"
+#include "tests/support/TempTree.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+using tarnwick::test::TempTree;
+
+namespace {
+
+// Every entry of a listing, by name, with its attributes.
+std::map<std::string, DWORD> List(const std::string& pattern)
+{
+    std::map<std::string, DWORD> entries;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return entries;
+    do
+        entries[data.cFileName] = data.dwFileAttributes;
+    while (FindNextFileA(find, &data));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    EXPECT_TRUE(FindClose(find));
+    return entries;
+}
+
+} // namespace
+
+TEST(FindFile, ListsEveryEntryWithItsKind)
+{
+    TempTree tree;
+    tree.AddFile("plain.txt");
+    tree.AddFile(".hidden");
+    tree.AddFolder("folder");
+    tree.AddFolder(".hidden folder");
+    ASSERT_EQ(symlink("folder", tree.path("link to folder").c_str()), 0);
+    ASSERT_EQ(symlink("plain.txt", tree.path("link to file").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", tree.path("dangling").c_str()), 0);
+
+    const auto entries = List(tree.path() + "\\*");
+    const std::map<std::string, DWORD> expected = {
+        {".", FILE_ATTRIBUTE_DIRECTORY},
+        {"..", FILE_ATTRIBUTE_DIRECTORY},
+        {"plain.txt", FILE_ATTRIBUTE_NORMAL},
+        {".hidden", FILE_ATTRIBUTE_HIDDEN},
+        {"folder", FILE_ATTRIBUTE_DIRECTORY},
+        {".hidden folder", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
+        {"link to folder", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT},
+        {"link to file", FILE_ATTRIBUTE_REPARSE_POINT},
+        {"dangling", FILE_ATTRIBUTE_REPARSE_POINT},
+    };
+    EXPECT_EQ(entries, expected);
+}
+
+TEST(FindFile, MatchesWildcardsByWholeCharacters)
+{
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*", "anything", true},   {"*.*", "no dot", true},  {"*.txt", "a.txt", true},
+        {"*.txt", "a.txt.bak", false}, {"a?c", "abc", true}, {"a?c", "ac", false},
+        {"a*b*c", "aXbYc", true},  {"a*b*c", "aXbY", false}, {"exact", "exact", true},
+        {"exact", "Exact", false}, {"?", "\xE3\x81\x82", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tarnwick::MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+TEST(FindFile, FailsWhereNothingCanBeListed)
+{
+    TempTree tree;
+    tree.AddFile("file.txt");
+    const std::string overLong = tree.path() + "/" + std::string(MAX_PATH, 'x') + "/*";
+    struct Case {
+        const char* name;
+        std::string pattern;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"missing folder", tree.path("missing") + "/*", ERROR_FILE_NOT_FOUND},
+        {"a file is not a folder", tree.path("file.txt") + "/*", ERROR_PATH_NOT_FOUND},
+        {"no match", tree.path() + "/*.none", ERROR_FILE_NOT_FOUND},
+        {"pattern over the path bound", overLong, ERROR_FILENAME_EXCED_RANGE},
+        {"empty pattern", "", ERROR_PATH_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WIN32_FIND_DATAA data;
+        EXPECT_EQ(FindFirstFileA(c.pattern.c_str(), &data), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+}
+
+TEST(FindFile, RefusesStaleHandles)
+{
+    TempTree tree;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((tree.path() + "/*").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(FindClose(find));
+    EXPECT_FALSE(FindNextFileA(find, &data));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(FindClose(find));
+    EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
+}
+
+TEST(FindFile, AnUnreadableFolderCannotBeListed)
+{
+    TempTree tree;
+    tree.AddFile("locked/inside.txt");
+    ASSERT_EQ(chmod(tree.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(tree.path("locked").c_str(), 0), 0);
+    const std::string pattern = tree.path("locked") + "/*";
+
+    // Root reads every folder, so the listing runs as an ordinary user.
+    const int status = tarnwick::test::RunUnprivileged([&] {
+        WIN32_FIND_DATAA data;
+        if (FindFirstFileA(pattern.c_str(), &data) != INVALID_HANDLE_VALUE)
+            return 1;
+        return GetLastError() == ERROR_ACCESS_DENIED ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+}

@@ -1,0 +1,62 @@
+#include "search/PathParts.h"
+
+#include "platform/base/codepage.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using tarnwick::CodePage;
+using tarnwick::ScopedCodePage;
+
+TEST(PathParts, SplitsAndComposesAgain)
+{
+    CPathParts parts("C:\\a\\b\\file.txt");
+    EXPECT_EQ(parts.GetDrive(), "C:");
+    EXPECT_EQ(parts.GetDir(), "\\a\\b\\");
+    EXPECT_EQ(parts.GetFName(), "file");
+    EXPECT_EQ(parts.GetExt(), ".txt");
+    EXPECT_STREQ(parts.MakePath(), "C:\\a\\b\\file.txt");
+
+    parts.SetFName("other");
+    parts.SetExt("md");
+    EXPECT_STREQ(parts.MakePath(), "C:\\a\\b\\other.md");
+}
+
+TEST(PathParts, FolderOfAFileEndsInASeparator)
+{
+    const std::string dir256 = "\\" + std::string(254, 'd') + "\\"; // 256 characters
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string folder;
+        CodePage page = CodePage::SingleByte;
+    };
+    const Case cases[] = {
+        {"drive path", "C:\\a\\b\\file.txt", "C:\\a\\b\\"},
+        {"root of a drive", "C:\\file.txt", "C:\\"},
+        {"network path", "\\\\server\\share\\folder\\file", "\\\\server\\share\\folder\\"},
+        {"posix path", "/home/user/long name.txt", "/home/user/"},
+        {"posix root", "/file", "/"},
+        {"dotted directory", "C:\\dir.d\\file", "C:\\dir.d\\"},
+        // The split cuts the 256-character directory's last backslash; composing puts it back.
+        {"258-character folder", "C:" + dir256 + "f", "C:" + dir256},
+        {"trail byte equal to backslash", "/x/\x83\x5C/\x83\x5C.txt", "/x/\x83\x5C/", CodePage::ShiftJis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedCodePage page(c.page);
+        CPathParts parts(c.path.c_str());
+        parts.SetFName(nullptr);
+        parts.SetExt(nullptr);
+        const std::string folder = parts.MakePath();
+        EXPECT_EQ(folder, c.folder);
+        EXPECT_LE(folder.size(), 258u);
+    }
+}
+
+TEST(PathParts, MakePathIsEmptyBeforeAnOverLongComposition)
+{
+    CPathParts parts(("C:\\" + std::string(250, 'd') + "\\x").c_str());
+    parts.SetFName(std::string(200, 'n').c_str());
+    EXPECT_STREQ(parts.MakePath(), "");
+}
