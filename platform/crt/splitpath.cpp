@@ -25,7 +25,8 @@ void CopyPart(char* out, std::size_t size, std::string_view part)
             break;
         kept += length;
     }
-    std::memcpy(out, part.data(), kept);
+    if (kept > 0)
+        std::memcpy(out, part.data(), kept);
     out[kept] = '\0';
 }
 
@@ -96,7 +97,8 @@ int _makepath_s(char* path, std::size_t size, const char* drive, const char* dir
             fits = false;
             return;
         }
-        std::memcpy(path + used, text.data(), text.size());
+        if (!text.empty())
+            std::memcpy(path + used, text.data(), text.size());
         used += text.size();
     };
 
