@@ -66,6 +66,14 @@ TEST_F(MoveFileTest, RenamesInPlace)
     EXPECT_EQ(tree_.ReadFile("new.txt"), "old content");
 }
 
+TEST_F(MoveFileTest, ANewPathOfExactly259BytesIsAccepted)
+{
+    const std::string name(MAX_PATH - 1 - tree_.path().size() - 1, 'n');
+    ASSERT_LE(name.size(), 255u) << "the temporary folder's path is too short for this case";
+    EXPECT_TRUE(MoveFileA(Path("old name.txt").c_str(), Path(name).c_str()));
+    EXPECT_EQ(tree_.ReadFile(name), "old content");
+}
+
 TEST_F(MoveFileTest, AcceptsBackslashesAndRelativePaths)
 {
     EXPECT_TRUE(MoveFileA((tree_.path() + "\\old name.txt").c_str(), "new.txt"));
