@@ -60,7 +60,45 @@ using LPPOINT = POINT*;
     using name = name##__*
 
 TARNWICK_DECLARE_HANDLE(HINSTANCE);
+TARNWICK_DECLARE_HANDLE(HWND);
+TARNWICK_DECLARE_HANDLE(HDC);
+TARNWICK_DECLARE_HANDLE(HFONT);
+TARNWICK_DECLARE_HANDLE(HBITMAP);
+TARNWICK_DECLARE_HANDLE(HPALETTE);
+TARNWICK_DECLARE_HANDLE(HBRUSH);
+TARNWICK_DECLARE_HANDLE(HPEN);
+TARNWICK_DECLARE_HANDLE(HICON);
+TARNWICK_DECLARE_HANDLE(HMENU);
+TARNWICK_DECLARE_HANDLE(HDWP);
+using HCURSOR = HICON;
 using HMODULE = HINSTANCE;
 using HANDLE = void*;
+// Any drawing object: fonts, bitmaps, palettes, brushes and pens all convert to it.
+using HGDIOBJ = void*;
+
+#undef TARNWICK_DECLARE_HANDLE
+
+// Packing of two 16-bit values, as messages carry them.
+constexpr WORD LOWORD(std::uintptr_t value) { return WORD(value & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t value) { return WORD((value >> 16) & 0xFFFF); }
+constexpr DWORD MAKELONG(WORD low, WORD high) { return DWORD(low) | (DWORD(high) << 16); }
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return WPARAM(MAKELONG(low, high)); }
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) { return LPARAM(MAKELONG(low, high)); }
+constexpr LRESULT MAKELRESULT(WORD low, WORD high) { return LRESULT(MAKELONG(low, high)); }
+
+constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
+{
+    return COLORREF(red) | (COLORREF(green) << 8) | (COLORREF(blue) << 16);
+}
+constexpr BYTE GetRValue(COLORREF color) { return BYTE(color & 0xFF); }
+constexpr BYTE GetGValue(COLORREF color) { return BYTE((color >> 8) & 0xFF); }
+constexpr BYTE GetBValue(COLORREF color) { return BYTE((color >> 16) & 0xFF); }
+
+// An integer resource name, as resources are addressed by number.
+inline LPCSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPCSTR>(std::uintptr_t(id)); }
+inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }
+
+// a * b / c with a 64-bit product, rounded half away from zero; -1 when c is 0.
+int MulDiv(int number, int numerator, int denominator);
 
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));

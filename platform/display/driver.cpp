@@ -1,0 +1,59 @@
+#include "platform/display/driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tarnwick::display {
+namespace {
+
+DisplayDriver* g_driver = nullptr;
+
+int CharacterHeight(const FontSpec& font)
+{
+    return font.height > 0 ? font.height : 11;
+}
+
+} // namespace
+
+void HeadlessDisplay::WaitForInput()
+{
+    // A loop that waits here would wait for ever: nobody can give it input.
+    std::fputs("tarnwick: a message loop waited for input, but no display is attached\n", stderr);
+    std::abort();
+}
+
+TextMetrics HeadlessDisplay::MeasureFont(const FontSpec& font)
+{
+    const int h = CharacterHeight(font);
+    return {h + 2, h, (7 * h + 5) / 11};
+}
+
+SIZE HeadlessDisplay::MeasureText(const FontSpec& font, std::string_view text)
+{
+    const TextMetrics metrics = MeasureFont(font);
+    return {LONG(metrics.averageWidth * LONG(text.size())), metrics.height};
+}
+
+DisplayDriver& Driver()
+{
+    static HeadlessDisplay fallback;
+    return g_driver != nullptr ? *g_driver : fallback;
+}
+
+void SetDriver(DisplayDriver* driver)
+{
+    g_driver = driver;
+}
+
+ScopedDriver::ScopedDriver(DisplayDriver& driver)
+    : previous_(g_driver)
+{
+    g_driver = &driver;
+}
+
+ScopedDriver::~ScopedDriver()
+{
+    g_driver = previous_;
+}
+
+} // namespace tarnwick::display

@@ -1,0 +1,105 @@
+#pragma once
+
+// The display driver: mirrors the window model on a screen (or on nothing) and turns what a
+// person does into input for the model. The model decides; the driver only shows.
+
+#include "platform/base/windef.h"
+
+#include <string>
+#include <string_view>
+
+namespace tarnwick::display {
+
+// What the driver needs of a font to measure or draw with it.
+struct FontSpec {
+    std::string face;
+    int height = 0;    // character height in pixels, without internal leading
+    int weight = 400;  // 400 normal, 700 bold
+    bool italic = false;
+};
+
+struct TextMetrics {
+    int height = 0;       // line height in pixels
+    int ascent = 0;
+    int averageWidth = 0; // average character width in pixels
+};
+
+enum class WindowChange {
+    Created,
+    Destroyed,
+    Moved,       // rectangle changed
+    Shown,       // visible, minimised or restored
+    Text,
+    Font,
+    Style,
+    Focus,       // the window gained the keyboard focus
+    Enabled,
+    Activated,
+    Invalidated, // its surface must be shown again
+    Content,     // a control's own data changed (edit selection, list rows, ...)
+};
+
+enum class CursorKind { Arrow, Wait };
+
+class DisplayDriver {
+public:
+    virtual ~DisplayDriver() = default;
+
+    virtual void WindowChanged(HWND window, WindowChange change) = 0;
+    // Brackets a deferred batch of moves, so a screen can show them all at once.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
+
+    // Called by a message loop with nothing to do: returns once input has been given to the
+    // model (or the driver has decided the loop cannot go on).
+    virtual void WaitForInput() = 0;
+
+    virtual TextMetrics MeasureFont(const FontSpec& font) = 0;
+    // Extent of one line of text.
+    virtual SIZE MeasureText(const FontSpec& font, std::string_view text) = 0;
+
+    virtual void SetCursor(CursorKind cursor) = 0;
+    virtual SIZE ScreenSize() = 0;
+    // The screen less the desktop's own bars, in screen coordinates.
+    virtual RECT WorkArea() = 0;
+};
+
+// Fixed, documented metrics for running without a screen, so that dialog-unit arithmetic is
+// exact in tests. A font of character height h pixels (11 for an 8-point font at 96 dpi) has
+// lines of h + 2 pixels and characters (7h + 5) / 11 pixels wide, every byte alike, bold or
+// not: the 8-point dialog font measures its 52 letters at 364 by 13 pixels. The screen is
+// 1280 by 1024 with a 40-pixel bar at the bottom.
+class HeadlessDisplay : public DisplayDriver {
+public:
+    void WindowChanged(HWND, WindowChange) override {}
+    void WaitForInput() override;
+    TextMetrics MeasureFont(const FontSpec& font) override;
+    SIZE MeasureText(const FontSpec& font, std::string_view text) override;
+    void SetCursor(CursorKind cursor) override { cursor_ = cursor; }
+    SIZE ScreenSize() override { return {1280, 1024}; }
+    RECT WorkArea() override { return {0, 0, 1280, 984}; }
+
+    CursorKind Cursor() const { return cursor_; }
+
+private:
+    CursorKind cursor_ = CursorKind::Arrow;
+};
+
+// The driver the model talks to. Without one installed, a HeadlessDisplay that refuses to
+// wait for input (there is nobody to give it).
+DisplayDriver& Driver();
+void SetDriver(DisplayDriver* driver);
+
+// Installs a driver for a scope and puts the previous one back.
+class ScopedDriver {
+public:
+    explicit ScopedDriver(DisplayDriver& driver);
+    ~ScopedDriver();
+    ScopedDriver(const ScopedDriver&) = delete;
+    ScopedDriver& operator=(const ScopedDriver&) = delete;
+
+private:
+    DisplayDriver* previous_;
+};
+
+} // namespace tarnwick::display
