@@ -1,0 +1,90 @@
+#include "platform/display/scripted.h"
+
+#include "platform/user/msgbox.h"
+#include "platform/user/window.h"
+
+namespace tarnwick::display {
+
+std::string Describe(HWND window)
+{
+    if (window == nullptr)
+        return "no window";
+    if (!IsWindow(window))
+        return "a destroyed window";
+    char className[64];
+    GetClassNameA(window, className, sizeof className);
+    char text[128];
+    GetWindowTextA(window, text, sizeof text);
+    return std::string(className) + " " + std::to_string(GetDlgCtrlID(window)) + " \"" + text + "\"";
+}
+
+ScriptedDriver& ScriptedDriver::Add(std::string description, std::function<void()> run)
+{
+    steps_.push_back({std::move(description), std::move(run)});
+    return *this;
+}
+
+ScriptedDriver& ScriptedDriver::Type(std::string text)
+{
+    return Add("type \"" + text + "\"", [text] { input::TypeText(text); });
+}
+
+ScriptedDriver& ScriptedDriver::Key(UINT virtualKey, unsigned modifiers)
+{
+    return Add("press key " + std::to_string(virtualKey), [=] { input::PressKey(virtualKey, modifiers); });
+}
+
+ScriptedDriver& ScriptedDriver::Click(int controlId, unsigned modifiers)
+{
+    return Add("click control " + std::to_string(controlId), [=] {
+        const HWND active = GetActiveWindow();
+        const HWND control = GetDlgItem(active, controlId);
+        if (control == nullptr)
+            throw ScriptFailure("no control " + std::to_string(controlId) + " in the active window, " + Describe(active));
+        input::ClickCenter(control, modifiers);
+    });
+}
+
+ScriptedDriver& ScriptedDriver::Close()
+{
+    return Add("close the active window", [] {
+        const HWND active = GetActiveWindow();
+        if (active == nullptr)
+            throw ScriptFailure("no active window to close");
+        input::Close(active);
+    });
+}
+
+ScriptedDriver& ScriptedDriver::AnswerMessageBox()
+{
+    return Add("answer a message box", [this] {
+        const HWND active = GetActiveWindow();
+        user::MessageBoxInfo info;
+        if (!user::GetMessageBoxInfo(active, info))
+            throw ScriptFailure("expected a message box, but the active window is " + Describe(active));
+        messageBoxes_.push_back({info.caption, info.text, info.type});
+        input::PressKey(VK_RETURN);
+    });
+}
+
+ScriptedDriver& ScriptedDriver::Then(std::string description, std::function<void()> step)
+{
+    return Add(std::move(description), std::move(step));
+}
+
+void ScriptedDriver::WindowChanged(HWND window, WindowChange change)
+{
+    changes_.push_back({window, change, batchDepth_ > 0});
+}
+
+void ScriptedDriver::WaitForInput()
+{
+    if (steps_.empty())
+        throw ScriptFailure("a message loop waited for input with no step left; the active window is "
+                            + Describe(GetActiveWindow()));
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    step.run();
+}
+
+} // namespace tarnwick::display

@@ -1,0 +1,76 @@
+#pragma once
+
+// The scripted driver: runs the window model without a screen. A test queues what a person
+// would do; each time a message loop waits for input, the next step is carried out. A loop
+// that waits with no step left fails at once with ScriptFailure instead of hanging.
+
+#include "platform/display/driver.h"
+#include "platform/user/input.h"
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarnwick::display {
+
+class ScriptFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SeenMessageBox {
+    std::string caption;
+    std::string text;
+    UINT type = 0; // buttons and icon
+};
+
+struct SeenChange {
+    HWND window;
+    WindowChange change;
+    bool inBatch; // reported between BeginBatch and EndBatch
+};
+
+class ScriptedDriver : public HeadlessDisplay {
+public:
+    // Characters typed into the focus window.
+    ScriptedDriver& Type(std::string text);
+    ScriptedDriver& Key(UINT virtualKey, unsigned modifiers = input::kNoModifiers);
+    // A click in the middle of the control with this id in the active window.
+    ScriptedDriver& Click(int controlId, unsigned modifiers = input::kNoModifiers);
+    // The close box of the active window.
+    ScriptedDriver& Close();
+    // Checks that a message box is the active window, records it, and presses its OK.
+    ScriptedDriver& AnswerMessageBox();
+    // Any other step, such as looking at the windows while a loop waits.
+    ScriptedDriver& Then(std::string description, std::function<void()> step);
+
+    const std::vector<SeenMessageBox>& MessageBoxes() const { return messageBoxes_; }
+    const std::vector<SeenChange>& Changes() const { return changes_; }
+    void ClearChanges() { changes_.clear(); }
+    bool Finished() const { return steps_.empty(); }
+
+    void WindowChanged(HWND window, WindowChange change) override;
+    void BeginBatch() override { ++batchDepth_; }
+    void EndBatch() override { --batchDepth_; }
+    void WaitForInput() override;
+
+private:
+    struct Step {
+        std::string description;
+        std::function<void()> run;
+    };
+
+    ScriptedDriver& Add(std::string description, std::function<void()> run);
+
+    std::deque<Step> steps_;
+    std::vector<SeenMessageBox> messageBoxes_;
+    std::vector<SeenChange> changes_;
+    int batchDepth_ = 0;
+};
+
+// Describes a window for failure messages: its class, id and text.
+std::string Describe(HWND window);
+
+} // namespace tarnwick::display

@@ -1,0 +1,376 @@
+#include "platform/user/dialog_data.h"
+
+#include "platform/base/module.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/stock.h"
+#include "platform/user/controls.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+using tarnwick::user::DialogData;
+using tarnwick::user::Find;
+using tarnwick::user::FindDialog;
+using tarnwick::user::Window;
+
+namespace tarnwick::user {
+namespace {
+
+struct Resources {
+    std::map<WORD, DialogTemplate> dialogs;
+    std::map<UINT, std::string> strings;
+};
+
+Resources& TheResources()
+{
+    static Resources resources;
+    return resources;
+}
+
+// Messages whose answer is the dialog procedure's own return value, not DWLP_MSGRESULT.
+bool AnswersDirectly(UINT message)
+{
+    return message == WM_INITDIALOG || message == WM_QUERYDRAGICON || message == WM_CTLCOLORSTATIC;
+}
+
+LONG ScaleDialogUnits(LONG value, LONG baseUnit, LONG divisor)
+{
+    return MulDiv(value, baseUnit, divisor);
+}
+
+RECT DialogUnitsToPixels(const RECT& rect, SIZE baseUnits)
+{
+    return {ScaleDialogUnits(rect.left, baseUnits.cx, 4), ScaleDialogUnits(rect.top, baseUnits.cy, 8),
+            ScaleDialogUnits(rect.right, baseUnits.cx, 4), ScaleDialogUnits(rect.bottom, baseUnits.cy, 8)};
+}
+
+void FocusFirstTabStop(HWND dialog, HWND control)
+{
+    if (control == nullptr)
+        return;
+    SetFocus(control);
+    if ((SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
+        SendMessageA(control, EM_SETSEL, 0, -1);
+    (void)dialog;
+}
+
+} // namespace
+
+DialogData* FindDialog(HWND handle)
+{
+    Window* window = Find(handle);
+    return window != nullptr ? window->dialog.get() : nullptr;
+}
+
+LONG_PTR GetDialogLong(Window& window, int index)
+{
+    switch (index) {
+    case DWLP_MSGRESULT: return window.dialog->messageResult;
+    case DWLP_DLGPROC: return reinterpret_cast<LONG_PTR>(window.dialog->procedure);
+    case DWLP_USER: return window.dialog->user;
+    default: return 0;
+    }
+}
+
+LONG_PTR SetDialogLong(Window& window, int index, LONG_PTR value)
+{
+    LONG_PTR previous = GetDialogLong(window, index);
+    switch (index) {
+    case DWLP_MSGRESULT: window.dialog->messageResult = value; break;
+    case DWLP_DLGPROC: window.dialog->procedure = reinterpret_cast<DLGPROC>(value); break;
+    case DWLP_USER: window.dialog->user = value; break;
+    default: previous = 0; break;
+    }
+    return previous;
+}
+
+int DefaultButtonId(HWND dialog)
+{
+    const DialogData* data = FindDialog(dialog);
+    if (data != nullptr && data->defaultId != 0)
+        return data->defaultId;
+    for (HWND child = GetTopWindow(dialog); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        if ((SendMessageA(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0)
+            return GetDlgCtrlID(child);
+    return IDOK;
+}
+
+SIZE BaseUnitsOf(HFONT font)
+{
+    const SIZE extent = gdi::MeasureText(font, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return {LONG((unsigned(extent.cx) / 26 + 1) / 2), extent.cy};
+}
+
+bool IsDialogEnded(HWND dialog)
+{
+    const DialogData* data = FindDialog(dialog);
+    return data == nullptr || data->ended;
+}
+
+INT_PTR DialogResult(HWND dialog)
+{
+    const DialogData* data = FindDialog(dialog);
+    return data != nullptr ? data->result : 0;
+}
+
+void SetDisabledOwner(HWND dialog, HWND owner)
+{
+    if (DialogData* data = FindDialog(dialog))
+        data->disabledOwner = owner;
+}
+
+void RegisterDialogTemplate(WORD id, DialogTemplate dialogTemplate)
+{
+    TheResources().dialogs[id] = std::move(dialogTemplate);
+}
+
+const DialogTemplate* FindDialogTemplate(HINSTANCE instance, WORD id)
+{
+    if (instance != ProgramModule())
+        return nullptr;
+    const auto& dialogs = TheResources().dialogs;
+    const auto found = dialogs.find(id);
+    return found != dialogs.end() ? &found->second : nullptr;
+}
+
+void RegisterString(UINT id, std::string text)
+{
+    TheResources().strings[id] = std::move(text);
+}
+
+} // namespace tarnwick::user
+
+int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int maxCount)
+{
+    if (buffer == nullptr || maxCount <= 0)
+        return 0;
+    buffer[0] = '\0';
+    if (instance != tarnwick::ProgramModule())
+        return 0;
+    const auto& strings = tarnwick::user::TheResources().strings;
+    const auto found = strings.find(id);
+    if (found == strings.end())
+        return 0;
+    const int copied = std::min(int(found->second.size()), maxCount - 1);
+    std::memcpy(buffer, found->second.data(), std::size_t(copied));
+    buffer[copied] = '\0';
+    return copied;
+}
+
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DialogData* data = FindDialog(dialog);
+    if (data == nullptr)
+        return DefWindowProcA(dialog, message, wParam, lParam);
+
+    if (data->procedure != nullptr) {
+        data->messageResult = 0;
+        const INT_PTR handled = data->procedure(dialog, message, wParam, lParam);
+        data = FindDialog(dialog);
+        if (data == nullptr)
+            return 0;
+        if (tarnwick::user::AnswersDirectly(message))
+            return handled;
+        if (handled)
+            return data->messageResult;
+    }
+
+    switch (message) {
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(data->font);
+    case DM_GETDEFID:
+        return LRESULT(MAKELONG(WORD(tarnwick::user::DefaultButtonId(dialog)), DC_HASDEFID));
+    case DM_SETDEFID:
+        data->defaultId = int(wParam);
+        return TRUE;
+    case WM_CLOSE:
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        return 0;
+    case WM_SETFOCUS: {
+        HWND target = data->lastFocus != nullptr && IsChild(dialog, data->lastFocus) ? data->lastFocus
+                                                                                    : GetNextDlgTabItem(dialog, nullptr, FALSE);
+        if (target != nullptr)
+            SetFocus(target);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (wParam == 0) {
+            HWND focus = GetFocus();
+            if (IsChild(dialog, focus))
+                data->lastFocus = focus;
+        }
+        return 0;
+    case WM_NCDESTROY:
+        if (data->ownsFont && data->font != nullptr)
+            DeleteObject(data->font);
+        data->font = nullptr;
+        return DefWindowProcA(dialog, message, wParam, lParam);
+    default:
+        return DefWindowProcA(dialog, message, wParam, lParam);
+    }
+}
+
+HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner, DLGPROC procedure,
+                                LPARAM initParam)
+{
+    using namespace tarnwick::user;
+    if (dialogTemplate == nullptr)
+        return nullptr;
+    const DialogTemplate& source = *dialogTemplate;
+
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    bool ownsFont = false;
+    if ((source.style & DS_SETFONT) != 0) {
+        const LOGFONTA logFont = tarnwick::gdi::LogFontForPoints(source.font.face.c_str(), source.font.pointSize,
+                                                                 source.font.weight, source.font.italic != 0,
+                                                                 source.font.charSet);
+        font = CreateFontIndirectA(&logFont);
+        ownsFont = true;
+    }
+    const SIZE baseUnits = BaseUnitsOf(font);
+
+    const RECT client = DialogUnitsToPixels({source.x, source.y, source.x + source.cx, source.y + source.cy}, baseUnits);
+    Window probe;
+    probe.style = source.style & ~WS_CHILD;
+    probe.exStyle = source.exStyle;
+    const RECT insets = FrameInsets(probe);
+    RECT frame{client.left, client.top, client.right + insets.left + insets.right,
+               client.bottom + insets.top + insets.bottom};
+    if ((source.style & DS_CENTER) != 0) {
+        const RECT work = tarnwick::display::Driver().WorkArea();
+        const LONG width = frame.right - frame.left;
+        const LONG height = frame.bottom - frame.top;
+        frame = {work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2, 0, 0};
+        frame.right = frame.left + width;
+        frame.bottom = frame.top + height;
+    }
+
+    CREATESTRUCTA create{};
+    create.hInstance = instance;
+    create.hwndParent = owner;
+    create.x = frame.left;
+    create.y = frame.top;
+    create.cx = frame.right - frame.left;
+    create.cy = frame.bottom - frame.top;
+    create.style = LONG(source.style & ~WS_VISIBLE);
+    create.dwExStyle = source.exStyle;
+    create.lpszName = source.caption.c_str();
+    create.lpszClass = WC_DIALOG;
+    const HWND dialog = CreateWindowWith(create, [&](Window& window) {
+        window.dialog = std::make_unique<DialogData>();
+        window.dialog->procedure = procedure;
+        window.dialog->font = font;
+        window.dialog->ownsFont = ownsFont;
+        window.dialog->baseUnits = baseUnits;
+        window.font = font;
+    });
+    if (dialog == nullptr) {
+        if (ownsFont)
+            DeleteObject(font);
+        return nullptr;
+    }
+
+    for (const DialogItemTemplate& item : source.items) {
+        const RECT rect = DialogUnitsToPixels({item.x, item.y, item.x + item.cx, item.y + item.cy}, baseUnits);
+        const HWND control = CreateWindowExA(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
+                                             rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, dialog,
+                                             reinterpret_cast<HMENU>(std::intptr_t(item.id)), instance, nullptr);
+        if (control == nullptr) {
+            DestroyWindow(dialog);
+            return nullptr;
+        }
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+
+    const HWND firstTabStop = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    const LRESULT focusDefault = SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), initParam);
+    if (!IsWindow(dialog))
+        return nullptr;
+    if (focusDefault != 0)
+        FocusFirstTabStop(dialog, GetNextDlgTabItem(dialog, nullptr, FALSE));
+    if ((source.style & WS_VISIBLE) != 0 && !IsWindowVisible(dialog))
+        ShowWindow(dialog, SW_SHOWNORMAL);
+    return dialog;
+}
+
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner, DLGPROC procedure,
+                                LPARAM initParam)
+{
+    const HWND ownerRoot = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
+    const bool disabledOwner = ownerRoot != nullptr && IsWindowEnabled(ownerRoot);
+    if (disabledOwner)
+        EnableWindow(ownerRoot, FALSE);
+
+    INT_PTR result = -1;
+    const HWND dialog = CreateDialogIndirectParamA(instance, dialogTemplate, ownerRoot, procedure, initParam);
+    if (dialog != nullptr) {
+        tarnwick::user::SetDisabledOwner(dialog, disabledOwner ? ownerRoot : nullptr);
+        if (!IsWindowVisible(dialog))
+            ShowWindow(dialog, SW_SHOWNORMAL);
+        MSG message{};
+        while (!tarnwick::user::IsDialogEnded(dialog)) {
+            if (!GetMessageA(&message, nullptr, 0, 0)) {
+                // A quit ends every loop: pass it on to the next one out.
+                PostQuitMessage(int(message.wParam));
+                break;
+            }
+            if (!IsDialogMessageA(dialog, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+        }
+        result = tarnwick::user::DialogResult(dialog);
+    }
+    if (dialog != nullptr && IsWindow(dialog)) {
+        EndDialog(dialog, result); // gives the owner its input back
+        DestroyWindow(dialog);
+    } else if (disabledOwner && IsWindow(ownerRoot) && !IsWindowEnabled(ownerRoot)) {
+        EnableWindow(ownerRoot, TRUE);
+    }
+    if (ownerRoot != nullptr && IsWindow(ownerRoot))
+        SetActiveWindow(ownerRoot);
+    return result;
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result)
+{
+    DialogData* data = FindDialog(dialog);
+    if (data == nullptr)
+        return FALSE;
+    data->ended = true;
+    data->result = result;
+    // The owner takes input again at once, as the dialog disappears before its loop ends.
+    if (data->disabledOwner != nullptr) {
+        const HWND owner = data->disabledOwner;
+        data->disabledOwner = nullptr;
+        EnableWindow(owner, TRUE);
+    }
+    ShowWindow(dialog, SW_HIDE);
+    return TRUE;
+}
+
+BOOL MapDialogRect(HWND dialog, LPRECT rect)
+{
+    const DialogData* data = FindDialog(dialog);
+    if (data == nullptr || rect == nullptr)
+        return FALSE;
+    *rect = tarnwick::user::DialogUnitsToPixels(*rect, data->baseUnits);
+    return TRUE;
+}
+
+LONG GetDialogBaseUnits()
+{
+    const SIZE units = tarnwick::user::BaseUnitsOf(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    return LONG(MAKELONG(WORD(units.cx), WORD(units.cy)));
+}
+
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
+{
+    return SetWindowTextA(GetDlgItem(dialog, id), text);
+}
+
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int maxCount)
+{
+    return UINT(GetWindowTextA(GetDlgItem(dialog, id), text, maxCount));
+}

@@ -1,0 +1,302 @@
+#include "platform/user/control_procs.h"
+
+#include "platform/base/codepage.h"
+#include "platform/gdi/font.h"
+#include "platform/user/dialog.h"
+#include "platform/user/keyboard.h"
+#include "platform/user/queue.h"
+#include "platform/user/window_record.h"
+
+#include <algorithm>
+
+namespace tarnwick::user {
+namespace {
+
+// A single-line edit's default limit, in bytes.
+constexpr int kDefaultLimit = 30000;
+
+struct EditData : WindowData {
+    EditSelection selection;
+    int limit = kDefaultLimit;
+};
+
+EditData& DataOf(Window& window)
+{
+    if (window.control == nullptr)
+        window.control = std::make_unique<EditData>();
+    return static_cast<EditData&>(*window.control);
+}
+
+int TextLength(const Window& window)
+{
+    return int(window.text.size());
+}
+
+// The start of the character before / after a byte position.
+int PreviousCharacter(const std::string& text, int position)
+{
+    int index = 0;
+    int previous = 0;
+    while (index < position) {
+        previous = index;
+        index += std::max(1, CharLength(std::string_view(text).substr(std::size_t(index))));
+    }
+    return previous;
+}
+
+int NextCharacter(const std::string& text, int position)
+{
+    if (position >= int(text.size()))
+        return int(text.size());
+    return position + std::max(1, CharLength(std::string_view(text).substr(std::size_t(position))));
+}
+
+// A position that falls inside a character moves to that character's start.
+int CharacterBoundary(const std::string& text, int position)
+{
+    position = std::clamp(position, 0, int(text.size()));
+    int index = 0;
+    while (index < position) {
+        const int next = NextCharacter(text, index);
+        if (next > position)
+            return index;
+        index = next;
+    }
+    return index;
+}
+
+void SetSelection(HWND handle, Window& window, int anchor, int caret)
+{
+    EditData& data = DataOf(window);
+    const EditSelection selection{CharacterBoundary(window.text, anchor), CharacterBoundary(window.text, caret)};
+    if (selection.anchor == data.selection.anchor && selection.caret == data.selection.caret)
+        return;
+    data.selection = selection;
+    Notify(handle, display::WindowChange::Content);
+}
+
+bool FitsWidth(const Window& window, const std::string& text)
+{
+    if ((window.style & ES_AUTOHSCROLL) != 0)
+        return true;
+    RECT client{};
+    GetClientRect(window.handle, &client);
+    return gdi::MeasureText(window.font, text).cx <= client.right;
+}
+
+// Replaces the selection with `insert`. False when the limit or the width refuses it.
+bool ReplaceSelection(HWND handle, Window& window, std::string_view insert)
+{
+    EditData& data = DataOf(window);
+    const int start = std::min(data.selection.anchor, data.selection.caret);
+    const int end = std::max(data.selection.anchor, data.selection.caret);
+    std::string text = window.text;
+    text.replace(std::size_t(start), std::size_t(end - start), insert);
+    if (int(text.size()) > data.limit) {
+        NotifyParent(handle, EN_MAXTEXT);
+        return false;
+    }
+    if (!FitsWidth(window, text)) {
+        NotifyParent(handle, EN_MAXTEXT);
+        return false;
+    }
+    window.text = std::move(text);
+    const int caret = start + int(insert.size());
+    data.selection = {caret, caret};
+    Notify(handle, display::WindowChange::Text);
+    NotifyParent(handle, EN_UPDATE);
+    NotifyParent(handle, EN_CHANGE);
+    return true;
+}
+
+void MoveCaret(HWND handle, Window& window, int caret, bool extend)
+{
+    const EditSelection selection = DataOf(window).selection;
+    SetSelection(handle, window, extend ? selection.anchor : caret, caret);
+}
+
+void OnKeyDown(HWND handle, Window& window, UINT key)
+{
+    const bool shift = (HeldModifiers() & input::kShift) != 0;
+    const EditSelection selection = DataOf(window).selection;
+    const int start = std::min(selection.anchor, selection.caret);
+    const int end = std::max(selection.anchor, selection.caret);
+    switch (key) {
+    case VK_LEFT:
+        MoveCaret(handle, window, !shift && start != end ? start : PreviousCharacter(window.text, selection.caret), shift);
+        break;
+    case VK_RIGHT:
+        MoveCaret(handle, window, !shift && start != end ? end : NextCharacter(window.text, selection.caret), shift);
+        break;
+    case VK_HOME:
+        MoveCaret(handle, window, 0, shift);
+        break;
+    case VK_END:
+        MoveCaret(handle, window, TextLength(window), shift);
+        break;
+    case VK_DELETE:
+        if ((window.style & ES_READONLY) != 0)
+            break;
+        if (start == end)
+            SetSelection(handle, window, start, NextCharacter(window.text, start));
+        ReplaceSelection(handle, window, {});
+        break;
+    default:
+        break;
+    }
+}
+
+void OnChar(HWND handle, Window& window, unsigned char ch)
+{
+    if ((window.style & ES_READONLY) != 0)
+        return;
+    const EditSelection selection = DataOf(window).selection;
+    if (ch == 0x08) {
+        if (selection.anchor == selection.caret)
+            SetSelection(handle, window, PreviousCharacter(window.text, selection.caret), selection.caret);
+        ReplaceSelection(handle, window, {});
+        return;
+    }
+    // Control characters (RETURN, ESC, Ctrl+letters) type nothing in a single-line edit.
+    if (ch < 0x20 || ch == 0x7F)
+        return;
+    const char text[1] = {char(ch)};
+    if (!ReplaceSelection(handle, window, std::string_view(text, 1)))
+        MessageBeep(0);
+}
+
+// The byte position nearest to an x coordinate in client pixels.
+int PositionAt(const Window& window, int x)
+{
+    int position = 0;
+    while (position < TextLength(window)) {
+        const int next = NextCharacter(window.text, position);
+        const LONG middle = (gdi::MeasureText(window.font, window.text.substr(0, std::size_t(position))).cx
+                             + gdi::MeasureText(window.font, window.text.substr(0, std::size_t(next))).cx)
+            / 2;
+        if (x < middle)
+            break;
+        position = next;
+    }
+    return position;
+}
+
+LRESULT EditWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* window = Find(handle);
+    if (window == nullptr)
+        return 0;
+    EditData& data = DataOf(*window);
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_SETTEXT: {
+        DefWindowProcA(handle, message, wParam, lParam);
+        data.selection = {0, 0};
+        Notify(handle, display::WindowChange::Content);
+        NotifyParent(handle, EN_UPDATE);
+        NotifyParent(handle, EN_CHANGE);
+        return TRUE;
+    }
+    case WM_SETFONT:
+        window->font = reinterpret_cast<HFONT>(wParam);
+        Notify(handle, display::WindowChange::Font);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(window->font);
+    case WM_CHAR:
+        OnChar(handle, *window, static_cast<unsigned char>(wParam));
+        return 0;
+    case WM_KEYDOWN:
+        OnKeyDown(handle, *window, UINT(wParam));
+        return DefWindowProcA(handle, message, wParam, lParam);
+    case WM_LBUTTONDOWN: {
+        SetFocus(handle);
+        const int position = PositionAt(*window, short(LOWORD(WPARAM(lParam))));
+        MoveCaret(handle, *window, position, (wParam & MK_SHIFT) != 0);
+        return 0;
+    }
+    case WM_SETFOCUS:
+        NotifyParent(handle, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyParent(handle, EN_KILLFOCUS);
+        return 0;
+    case EM_GETSEL: {
+        const int start = std::min(data.selection.anchor, data.selection.caret);
+        const int end = std::max(data.selection.anchor, data.selection.caret);
+        if (wParam != 0)
+            *reinterpret_cast<DWORD*>(wParam) = DWORD(start);
+        if (lParam != 0)
+            *reinterpret_cast<DWORD*>(lParam) = DWORD(end);
+        return LRESULT(MAKELONG(WORD(start), WORD(end)));
+    }
+    case EM_SETSEL: {
+        const int length = TextLength(*window);
+        int start = int(std::intptr_t(wParam));
+        int end = int(lParam);
+        if (start == -1) {
+            // -1 as the start removes the selection and keeps the caret.
+            MoveCaret(handle, *window, data.selection.caret, false);
+            return 0;
+        }
+        if (end < 0 || end > length)
+            end = length;
+        start = std::clamp(start, 0, length);
+        SetSelection(handle, *window, start, end);
+        return 0;
+    }
+    case EM_REPLACESEL:
+        ReplaceSelection(handle, *window, lParam != 0 ? reinterpret_cast<LPCSTR>(lParam) : "");
+        return 0;
+    case EM_LIMITTEXT:
+        data.limit = wParam == 0 ? 0x7FFFFFFE : int(wParam);
+        return 0;
+    case EM_GETLIMITTEXT:
+        return data.limit;
+    default:
+        return DefWindowProcA(handle, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+WNDPROC EditProcedure()
+{
+    return EditWindowProc;
+}
+
+EditSelection GetEditSelection(HWND edit)
+{
+    Window* window = Find(edit);
+    if (window == nullptr || window->windowClass->procedure != EditWindowProc)
+        return {};
+    return DataOf(*window).selection;
+}
+
+void SetEditFromDisplay(HWND edit, const char* text, EditSelection selection)
+{
+    Window* window = Find(edit);
+    if (window == nullptr || window->windowClass->procedure != EditWindowProc)
+        return;
+    const std::string newText = text != nullptr ? text : "";
+    if (newText != window->text) {
+        window->text = newText;
+        NotifyParent(edit, EN_UPDATE);
+        NotifyParent(edit, EN_CHANGE);
+        window = Find(edit);
+        if (window == nullptr)
+            return;
+    }
+    DataOf(*window).selection = {CharacterBoundary(window->text, selection.anchor),
+                                 CharacterBoundary(window->text, selection.caret)};
+}
+
+void NotifyParent(HWND control, WORD code)
+{
+    HWND parent = GetAncestor(control, GA_PARENT);
+    if (parent != nullptr)
+        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(control)), code), reinterpret_cast<LPARAM>(control));
+}
+
+} // namespace tarnwick::user

@@ -1,0 +1,126 @@
+#include "platform/user/msgbox.h"
+
+#include "platform/gdi/font.h"
+#include "platform/gdi/stock.h"
+#include "platform/kernel/lasterror.h"
+#include "platform/user/controls.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace tarnwick::user {
+namespace {
+
+constexpr const char* kFace = "MS Shell Dlg";
+constexpr int kPoints = 8;
+
+struct MessageBoxRun {
+    MessageBoxInfo info;
+};
+
+INT_PTR MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        return TRUE;
+    case WM_COMMAND: {
+        const auto* run = reinterpret_cast<const MessageBoxRun*>(GetWindowLongPtrA(dialog, DWLP_USER));
+        const bool okOnly = run == nullptr || (run->info.type & MB_TYPEMASK) == MB_OK;
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, okOnly ? IDOK : IDCANCEL);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+    default:
+        return FALSE;
+    }
+}
+
+// Dialog units that hold `pixels`, rounded up.
+short ToDialogUnits(LONG pixels, LONG baseUnit, LONG divisor)
+{
+    return short((pixels * divisor + baseUnit - 1) / baseUnit);
+}
+
+DialogTemplate BuildTemplate(const MessageBoxInfo& info)
+{
+    const LOGFONTA logFont = gdi::LogFontForPoints(kFace, kPoints);
+    HFONT font = CreateFontIndirectA(&logFont);
+    const SIZE units = BaseUnitsOf(font);
+    LONG textWidth = 0;
+    LONG textHeight = 0;
+    std::istringstream lines(info.text);
+    for (std::string line; std::getline(lines, line);) {
+        const SIZE extent = gdi::MeasureText(font, line);
+        textWidth = std::max(textWidth, extent.cx);
+        textHeight += extent.cy;
+    }
+    DeleteObject(font);
+
+    const bool hasIcon = (info.type & MB_ICONMASK) != 0;
+    const bool hasCancel = (info.type & MB_TYPEMASK) == MB_OKCANCEL;
+    const short textX = hasIcon ? 41 : 7;
+    const short textCx = std::max<short>(ToDialogUnits(textWidth, units.cx, 4), 1);
+    const short textCy = std::max<short>(ToDialogUnits(textHeight, units.cy, 8), 8);
+    const short bodyCy = std::max<short>(textCy, hasIcon ? 20 : 0);
+    const short buttonsCx = hasCancel ? 50 + 4 + 50 : 50;
+    const short cx = std::max<short>(short(textX + textCx + 7), short(buttonsCx + 14));
+    const short buttonsY = short(7 + bodyCy + 7);
+
+    DialogTemplate dialog;
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+    dialog.cx = cx;
+    dialog.cy = short(buttonsY + 14 + 7);
+    dialog.caption = info.caption;
+    dialog.font = {kFace, kPoints, 0, 0, 1};
+    if (hasIcon)
+        dialog.items.push_back({kMessageBoxIconId, "Static", "", 7, 7, 21, 20, SS_ICON | WS_VISIBLE, 0});
+    dialog.items.push_back({kMessageBoxTextId, "Static", info.text, textX, short(7 + (bodyCy - textCy) / 2), textCx, textCy,
+                            SS_LEFT | SS_NOPREFIX | WS_VISIBLE | WS_GROUP, 0});
+    const short okX = short((cx - buttonsCx) / 2);
+    dialog.items.push_back({IDOK, "Button", "OK", okX, buttonsY, 50, 14,
+                            BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE | WS_GROUP, 0});
+    if (hasCancel)
+        dialog.items.push_back({IDCANCEL, "Button", "Cancel", short(okX + 54), buttonsY, 50, 14,
+                                BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0});
+    return dialog;
+}
+
+} // namespace
+
+bool GetMessageBoxInfo(HWND window, MessageBoxInfo& info)
+{
+    if (!IsWindow(window) || GetClassWord(window, GCW_ATOM) != WC_DIALOG_ATOM
+        || reinterpret_cast<DLGPROC>(GetWindowLongPtrA(window, DWLP_DLGPROC)) != MessageBoxProc)
+        return false;
+    const auto* run = reinterpret_cast<const MessageBoxRun*>(GetWindowLongPtrA(window, DWLP_USER));
+    if (run == nullptr)
+        return false;
+    info = run->info;
+    return true;
+}
+
+} // namespace tarnwick::user
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    using namespace tarnwick::user;
+    const UINT buttons = type & MB_TYPEMASK;
+    if (buttons != MB_OK && buttons != MB_OKCANCEL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    MessageBoxRun run;
+    run.info.text = text != nullptr ? text : "";
+    run.info.caption = caption != nullptr ? caption : "Error";
+    run.info.type = type;
+    const DialogTemplate dialog = BuildTemplate(run.info);
+    return int(DialogBoxIndirectParamA(nullptr, &dialog, owner, MessageBoxProc, reinterpret_cast<LPARAM>(&run)));
+}
