@@ -165,8 +165,9 @@ HWND CreateWindowWith(const CREATESTRUCTA& create, const std::function<void(Wind
 
     if (prepare)
         prepare(window);
-    if (table.creationHook)
-        table.creationHook(handle);
+    // A copy, as the hook may replace itself while it runs.
+    if (const CreationHook hook = table.creationHook)
+        hook(handle);
 
     CREATESTRUCTA params = create;
     if (!SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&params)) || SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&params)) == -1) {

@@ -1,0 +1,16 @@
+#pragma once
+
+// The framework classes, as the program's own code includes them.
+
+#include "platform/mfc/cdialog.h"
+#include "platform/mfc/cmdtarget.h"
+#include "platform/mfc/cstring.h"
+#include "platform/mfc/cwinapp.h"
+#include "platform/mfc/cwnd.h"
+#include "platform/mfc/ddx.h"
+#include "platform/mfc/filefind.h"
+#include "platform/user/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/keyboard.h"
+#include "platform/user/msgbox.h"
+#include "platform/user/window.h"

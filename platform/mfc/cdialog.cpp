@@ -1,0 +1,127 @@
+#include "platform/mfc/cdialog.h"
+
+#include "platform/mfc/cwinapp.h"
+#include "platform/user/dialog.h"
+#include "platform/user/window_record.h"
+
+CDialog::CDialog(UINT templateId, CWnd* parent)
+    : m_templateId(templateId)
+    , m_pParentWnd(parent)
+{
+}
+
+INT_PTR CDialog::DoModal()
+{
+    const DialogTemplate* dialogTemplate = tarnwick::user::FindDialogTemplate(AfxGetResourceHandle(), WORD(m_templateId));
+    if (dialogTemplate == nullptr)
+        return -1;
+
+    HWND owner = m_pParentWnd != nullptr ? GetAncestor(m_pParentWnd->GetSafeHwnd(), GA_ROOT) : nullptr;
+    const bool disableOwner = owner != nullptr && IsWindowEnabled(owner);
+    if (disableOwner)
+        ::EnableWindow(owner, FALSE);
+
+    // The object is attached before the window's first message, so that its handlers see the
+    // WM_SIZE that arrives while the window is being made.
+    tarnwick::user::SetCreationHook([this](HWND window) {
+        tarnwick::user::SetCreationHook(nullptr);
+        SubclassWindow(window);
+    });
+    const HWND dialog = CreateDialogIndirectParamA(AfxGetResourceHandle(), dialogTemplate, owner, nullptr, 0);
+    tarnwick::user::SetCreationHook(nullptr);
+    if (dialog == nullptr) {
+        if (disableOwner)
+            ::EnableWindow(owner, TRUE);
+        return -1;
+    }
+    tarnwick::user::SetDisabledOwner(dialog, disableOwner ? owner : nullptr);
+    if (!IsWindowVisible(dialog))
+        ::ShowWindow(dialog, SW_SHOWNORMAL);
+
+    MSG message{};
+    while (!tarnwick::user::IsDialogEnded(dialog)) {
+        if (!GetMessageA(&message, nullptr, 0, 0)) {
+            PostQuitMessage(int(message.wParam));
+            break;
+        }
+        if (!WalkPreTranslateTree(&message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    const INT_PTR result = tarnwick::user::IsDialogEnded(dialog) && IsWindow(dialog) ? tarnwick::user::DialogResult(dialog)
+                                                                                     : IDCANCEL;
+    if (IsWindow(dialog)) {
+        ::EndDialog(dialog, result);
+        ::DestroyWindow(dialog);
+    } else if (disableOwner && IsWindow(owner) && !IsWindowEnabled(owner)) {
+        ::EnableWindow(owner, TRUE);
+    }
+    if (owner != nullptr && IsWindow(owner))
+        SetActiveWindow(owner);
+    return result;
+}
+
+void CDialog::EndDialog(int result)
+{
+    ::EndDialog(m_hWnd, result);
+}
+
+BOOL CDialog::WalkPreTranslateTree(MSG* message)
+{
+    for (HWND window = message->hwnd; window != nullptr; window = GetAncestor(window, GA_PARENT)) {
+        CWnd* object = FromHandlePermanent(window);
+        if (object != nullptr && object->PreTranslateMessage(message))
+            return TRUE;
+        if (window == m_hWnd)
+            break;
+    }
+    return FALSE;
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* message)
+{
+    return IsDialogMessageA(m_hWnd, message);
+}
+
+const MessageMap* CDialog::GetThisMessageMap()
+{
+    static const MessageMap map{CWnd::GetThisMessageMap(), {
+        MapMessage(WM_INITDIALOG, &CDialog::HandleInitDialog),
+        MapCommand(IDOK, &CDialog::OkCommand),
+        MapCommand(IDCANCEL, &CDialog::CancelCommand),
+    }};
+    return &map;
+}
+
+const MessageMap* CDialog::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
+{
+    const BOOL focusDefault = OnInitDialog();
+    // The framework centres a dialog that its handler has neither moved nor shown.
+    if (!IsWindowVisible(m_hWnd))
+        CenterWindow();
+    return focusDefault;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// CWinApp: the one application object, its start-up and its commands.
+
+#include "platform/mfc/cwnd.h"
+
+class CWinApp : public CCmdTarget {
+public:
+    // The program's one application object registers itself; the name is the program file's,
+    // without its extension, when none is given.
+    explicit CWinApp(LPCTSTR appName = nullptr);
+    ~CWinApp() override;
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    LPCTSTR m_pszAppName = nullptr;
+    CWnd* m_pMainWnd = nullptr;
+
+    virtual BOOL InitInstance();
+    // The message loop, for an application whose InitInstance returned TRUE.
+    virtual int Run();
+    virtual int ExitInstance();
+
+    // The classic three-dimensional look of dialog controls, which is the only look here.
+    BOOL Enable3dControlsStatic();
+
+    void BeginWaitCursor();
+    void EndWaitCursor();
+
+    // The help command's handler: there is no help file, and the user is told so.
+    void OnHelp();
+
+protected:
+    static const MessageMap* GetThisMessageMap();
+    const MessageMap* GetMessageMap() const override;
+
+private:
+    CString appName_;
+};
+
+CWinApp* AfxGetApp();
+HINSTANCE AfxGetResourceHandle();
+HINSTANCE AfxGetInstanceHandle();
+
+// The program's entry: takes the code page from the environment, runs InitInstance, and runs
+// the message loop only when it returns TRUE. Returns the exit code.
+int AfxWinMain();
+
+// Shows a message box owned by the active window of the program, captioned with the
+// application's name; with no icon asked for, an OK box has the exclamation icon.
+int AfxMessageBox(LPCTSTR text, UINT type = 0, UINT helpId = 0);
+
+// An hourglass while any lives; nested ones count.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    void Restore();
+};
+
+namespace tarnwick::mfc {
+
+// How many wait cursors live now.
+int WaitCursorCount();
+
+} // namespace tarnwick::mfc
