@@ -30,6 +30,9 @@ public:
     // are read by whole characters, so a trail byte never matches.
     int FindOneOf(LPCSTR set) const;
 
+    // Replaces the text by string `id` of the program's resources; FALSE when there is none.
+    BOOL LoadString(UINT id);
+
     // Replaces the text by the printf-style formatting of the arguments.
     void Format(LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -252,3 +252,13 @@ TEST_F(FrameworkTest, WaitCursorsNest)
     }
     EXPECT_EQ(driver_.Cursor(), tarnwick::display::CursorKind::Arrow);
 }
+
+TEST(CStringResources, LoadStringReadsTheStringTable)
+{
+    tarnwick::user::RegisterString(102, "Tarnwick");
+    CString title("old");
+    EXPECT_TRUE(title.LoadString(102));
+    EXPECT_EQ(title, "Tarnwick");
+    EXPECT_FALSE(title.LoadString(9999));
+    EXPECT_EQ(title, "Tarnwick") << "a missing string changes nothing";
+}
