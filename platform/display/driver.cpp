@@ -1,5 +1,7 @@
 #include "platform/display/driver.h"
 
+#include "platform/gdi/surface.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +34,20 @@ SIZE HeadlessDisplay::MeasureText(const FontSpec& font, std::string_view text)
 {
     const TextMetrics metrics = MeasureFont(font);
     return {LONG(metrics.averageWidth * LONG(text.size())), metrics.height};
+}
+
+void HeadlessDisplay::DrawTextLine(gdi::Surface& surface, const FontSpec& font, POINT origin, std::string_view text,
+                                   COLORREF color, const RECT& clip, int)
+{
+    const TextMetrics metrics = MeasureFont(font);
+    const DWORD pixel = gdi::PixelOf(color);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' || text[i] == '\t')
+            continue;
+        const LONG left = origin.x + LONG(i) * metrics.averageWidth;
+        const RECT cell{left, origin.y, left + metrics.averageWidth, origin.y + metrics.height};
+        surface.Fill(gdi::Intersection(cell, clip), pixel);
+    }
 }
 
 DisplayDriver& Driver()

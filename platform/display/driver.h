@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace tarnwick::gdi {
+class Surface;
+}
+
 namespace tarnwick::display {
 
 // What the driver needs of a font to measure or draw with it.
@@ -57,6 +61,12 @@ public:
     virtual TextMetrics MeasureFont(const FontSpec& font) = 0;
     // Extent of one line of text.
     virtual SIZE MeasureText(const FontSpec& font, std::string_view text) = 0;
+    // Draws one line of text into a surface: the top left corner of its first character cell at
+    // `origin`, the characters in `color` and nothing else (the background is the caller's), no
+    // pixel outside `clip` or the surface touched. `underline` is the byte index of a character
+    // to underline (a mnemonic), or -1.
+    virtual void DrawTextLine(gdi::Surface& surface, const FontSpec& font, POINT origin, std::string_view text,
+                              COLORREF color, const RECT& clip, int underline) = 0;
 
     virtual void SetCursor(CursorKind cursor) = 0;
     virtual SIZE ScreenSize() = 0;
@@ -67,14 +77,19 @@ public:
 // Fixed, documented metrics for running without a screen, so that dialog-unit arithmetic is
 // exact in tests. A font of character height h pixels (11 for an 8-point font at 96 dpi) has
 // lines of h + 2 pixels and characters (7h + 5) / 11 pixels wide, every byte alike, bold or
-// not: the 8-point dialog font measures its 52 letters at 364 by 13 pixels. The screen is
-// 1280 by 1024 with a 40-pixel bar at the bottom.
+// not: the 8-point dialog font measures its 52 letters at 364 by 13 pixels. Text is drawn as
+// blocks: every byte but a blank (space or tab) fills its whole character cell, (7h + 5) / 11
+// wide and h + 2 high, in the text colour; a blank leaves its cell alone, and an underline
+// falls inside its character's block, so it shows nothing more. The screen is 1280 by 1024
+// with a 40-pixel bar at the bottom.
 class HeadlessDisplay : public DisplayDriver {
 public:
     void WindowChanged(HWND, WindowChange) override {}
     void WaitForInput() override;
     TextMetrics MeasureFont(const FontSpec& font) override;
     SIZE MeasureText(const FontSpec& font, std::string_view text) override;
+    void DrawTextLine(gdi::Surface& surface, const FontSpec& font, POINT origin, std::string_view text,
+                      COLORREF color, const RECT& clip, int underline) override;
     void SetCursor(CursorKind cursor) override { cursor_ = cursor; }
     SIZE ScreenSize() override { return {1280, 1024}; }
     RECT WorkArea() override { return {0, 0, 1280, 984}; }

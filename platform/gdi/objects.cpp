@@ -1,6 +1,7 @@
 #include "platform/gdi/objects.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <unordered_map>
 
 namespace tarnwick::gdi {
@@ -59,8 +60,17 @@ bool RemoveObject(const void* handle)
     const auto found = table.entries.find(Key(handle));
     if (found == table.entries.end() || found->second.stock)
         return false;
+    // The object dies only once the table is consistent again, so that whatever its destructor
+    // does cannot meet a half-erased entry.
+    std::unique_ptr<Object> doomed = std::move(found->second.object);
     table.entries.erase(found);
+    doomed.reset();
     return true;
+}
+
+void ReportMisuse(const char* call, const char* problem)
+{
+    std::fprintf(stderr, "tarnwick: %s: %s\n", call, problem);
 }
 
 int LiveObjectCount()

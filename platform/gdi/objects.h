@@ -15,6 +15,10 @@ class Object {
 public:
     virtual ~Object() = default;
     virtual ObjectKind Kind() const = 0;
+
+    // Device contexts that have this object selected. A selected object is never deleted, so a
+    // device context can rely on what it holds.
+    int selections = 0;
 };
 
 // Takes ownership and returns the new handle.
@@ -30,6 +34,10 @@ T* Find(const void* handle)
     Object* object = FindObject(handle);
     return object != nullptr && object->Kind() == T::kKind ? static_cast<T*>(object) : nullptr;
 }
+
+// Reports a misuse of the drawing calls by their caller (a stale handle, an object of the wrong
+// kind, deleting what is still selected) on the standard error stream.
+void ReportMisuse(const char* call, const char* problem);
 
 // Live objects that were created (stock objects do not count), of one kind or in all.
 int LiveObjectCount();

@@ -4,6 +4,7 @@
 // display drivers read it to mirror it and never change it.
 
 #include "platform/display/driver.h"
+#include "platform/gdi/surface.h"
 #include "platform/user/window.h"
 
 #include <functional>
@@ -52,6 +53,9 @@ struct Window {
     bool needsPaint = false;
     bool needsErase = false;
     RECT updateRect{};           // client coordinates
+
+    // The pixels the window paints itself into, at its client size; made when first drawn.
+    std::unique_ptr<gdi::Surface> surface;
 
     bool destroying = false;
     std::unique_ptr<DialogData> dialog;

@@ -1,0 +1,35 @@
+#pragma once
+
+// Device contexts of windows: each draws into its window's own surface, in client
+// coordinates.
+
+#include "platform/base/windef.h"
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+};
+using LPPAINTSTRUCT = PAINTSTRUCT*;
+
+// A device context over the window's client area; the screen's for a null window (a memory
+// surface of one pixel, as nothing draws on the screen itself). ReleaseDC ends it.
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC hdc);
+
+// Begins painting: the update region is taken (validated), the background erased with
+// WM_ERASEBKGND when it was asked for, and a device context given until EndPaint.
+HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+namespace tarnwick::gdi {
+
+class Surface;
+
+// The surface a window paints into, sized to its client area; null for a window that is gone.
+Surface* WindowSurface(HWND window);
+
+} // namespace tarnwick::gdi
