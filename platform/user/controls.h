@@ -2,6 +2,7 @@
 
 // The stock controls: Static, Edit (single line) and Button (push, default push, group box).
 
+#include "platform/gdi/image.h"
 #include "platform/user/window.h"
 
 // Static styles.
@@ -24,8 +25,6 @@ inline constexpr UINT STM_GETICON = 0x0171;
 inline constexpr UINT STM_SETIMAGE = 0x0172;
 inline constexpr UINT STM_GETIMAGE = 0x0173;
 
-inline constexpr UINT IMAGE_BITMAP = 0;
-inline constexpr UINT IMAGE_ICON = 1;
 
 // Edit styles, messages and notifications.
 inline constexpr DWORD ES_LEFT = 0x0000;

@@ -1,6 +1,8 @@
 #include "platform/user/controls.h"
 
 #include "platform/user/control_procs.h"
+#include "platform/gdi/icon.h"
+#include "platform/gdi/stock.h"
 #include "platform/user/dialog.h"
 #include "platform/user/window_record.h"
 
@@ -12,7 +14,19 @@ namespace {
 struct StaticData : WindowData {
     HANDLE image = nullptr;
     UINT imageType = IMAGE_BITMAP;
+    bool ownsImage = false; // loaded from the control's own resource name, so freed with it
 };
+
+void FreeOwnedImage(StaticData& data)
+{
+    if (!data.ownsImage || data.image == nullptr)
+        return;
+    if (data.imageType == IMAGE_ICON)
+        DestroyIcon(static_cast<HICON>(data.image));
+    else
+        DeleteObject(data.image);
+    data.ownsImage = false;
+}
 
 StaticData& DataOf(Window& window)
 {
@@ -42,6 +56,8 @@ HANDLE SetImage(HWND handle, Window& window, UINT type, HANDLE image)
     return previous;
 }
 
+// A stock static is drawn by the display driver from its text, style, font and image; only a
+// static that a program sub-classes to paint itself uses its surface.
 LRESULT StaticWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* window = Find(handle);
@@ -54,6 +70,7 @@ LRESULT StaticWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
             const UINT type = (window->style & SS_TYPEMASK) == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP;
             const int id = std::atoi(create->lpszName + 1);
             SetImage(handle, *window, type, LoadResourceImage(create->hInstance, id, type));
+            DataOf(*window).ownsImage = true;
             window->text.clear();
         }
         return 0;
@@ -79,16 +96,17 @@ LRESULT StaticWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         InvalidateRect(handle, nullptr, TRUE);
         return 0;
     case STM_SETIMAGE:
+        FreeOwnedImage(DataOf(*window));
         return reinterpret_cast<LRESULT>(SetImage(handle, *window, UINT(wParam), reinterpret_cast<HANDLE>(lParam)));
     case STM_GETIMAGE:
         return reinterpret_cast<LRESULT>(DataOf(*window).image);
     case STM_SETICON:
+        FreeOwnedImage(DataOf(*window));
         return reinterpret_cast<LRESULT>(SetImage(handle, *window, IMAGE_ICON, reinterpret_cast<HANDLE>(wParam)));
     case STM_GETICON:
         return reinterpret_cast<LRESULT>(DataOf(*window).image);
-    case WM_PAINT:
-        // FIXME: statics draw their text and picture once window device contexts exist; until
-        // then a display driver shows them from the model's text, style and image.
+    case WM_NCDESTROY:
+        FreeOwnedImage(DataOf(*window));
         return DefWindowProcA(handle, message, wParam, lParam);
     default:
         return DefWindowProcA(handle, message, wParam, lParam);

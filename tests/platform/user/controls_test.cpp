@@ -1,4 +1,7 @@
 #include "platform/base/codepage.h"
+#include "platform/base/module.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/resources.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
@@ -172,4 +175,37 @@ TEST_F(ControlsTest, StaticsKeepTheirTextStyleAndFont)
     const HFONT font = reinterpret_cast<HFONT>(std::uintptr_t(0x1234));
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)), font);
+}
+
+TEST_F(ControlsTest, APictureStaticShowsItsResourceAtTheResourcesSize)
+{
+    tarnwick::gdi::BitmapResource bitmap;
+    bitmap.width = 5;
+    bitmap.height = 3;
+    bitmap.bitsPerPixel = 8;
+    bitmap.colorTable = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+    bitmap.indices.assign(15, 1);
+    ASSERT_TRUE(tarnwick::gdi::RegisterBitmapResource(4242, bitmap));
+    const int before = tarnwick::gdi::LiveObjectCount();
+
+    const HWND picture = CreateWindowExA(0, "Static", "#4242", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_REALSIZEIMAGE, 10,
+                                         10, 117, 32, parent_, reinterpret_cast<HMENU>(1010), tarnwick::ProgramModule(),
+                                         nullptr);
+    const HANDLE image = tarnwick::user::GetStaticImage(picture);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(tarnwick::gdi::LiveObjectCount(), before + 1);
+    EXPECT_EQ(reinterpret_cast<HANDLE>(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0)), image);
+    RECT client{};
+    GetClientRect(picture, &client);
+    EXPECT_EQ(client.right, 5);
+    EXPECT_EQ(client.bottom, 3);
+    EXPECT_EQ(Text(picture), "") << "the resource name is not text";
+
+    DestroyWindow(picture);
+    EXPECT_EQ(tarnwick::gdi::LiveObjectCount(), before) << "the static frees the picture it loaded";
+    tarnwick::gdi::UnregisterBitmapResource(4242);
+
+    const HWND missing = CreateWindowExA(0, "Static", "#4243", WS_CHILD | SS_BITMAP, 0, 0, 20, 20, parent_, nullptr,
+                                         tarnwick::ProgramModule(), nullptr);
+    EXPECT_EQ(tarnwick::user::GetStaticImage(missing), nullptr);
 }
