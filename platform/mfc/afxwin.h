@@ -2,6 +2,8 @@
 
 // The framework classes, as the program's own code includes them.
 
+#include "platform/gdi/gdi.h"
+#include "platform/mfc/cdc.h"
 #include "platform/mfc/cdialog.h"
 #include "platform/mfc/cmdtarget.h"
 #include "platform/mfc/cstring.h"
