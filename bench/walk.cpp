@@ -1,11 +1,9 @@
-// Walks a tree depth-first through CFileFind, exactly as the search does, and prints how many
-// files have names longer than the limit. With -p it prints each (name, folder) as well, as the
-// search keeps every result.
+// Walks a tree exactly as the search does and prints how many files have names longer than
+// the limit. With -p it prints each (name, folder) as well, as the search keeps every result.
 //
 //     tarnwick_walk [-p] TREE LIMIT
 
-#include "platform/mfc/filefind.h"
-#include "search/PathParts.h"
+#include "search/LongNameSearch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,64 +11,41 @@
 
 namespace {
 
-struct Walk {
-    unsigned long limit = 0;
-    bool print = false;
-    unsigned long found = 0;
-
-    void Folder(const CString& folder)
+class CCounter : public CFoundFileSink {
+public:
+    explicit CCounter(bool bPrint)
+        : m_bPrint(bPrint)
     {
-        if (folder.IsEmpty())
-            return;
-        CString pattern = folder;
-        if (pattern.GetAt(pattern.GetLength() - 1) != '\\')
-            pattern += '\\';
-        pattern += '*';
-
-        CFileFind finder;
-        if (!finder.FindFile(pattern))
-            return;
-        BOOL more;
-        do {
-            more = finder.FindNextFile();
-            if (finder.IsDots())
-                continue;
-            if (finder.IsDirectory()) {
-                Folder(finder.GetFilePath());
-                continue;
-            }
-            const CString name = finder.GetFileName();
-            if (unsigned(name.GetLength()) > limit) {
-                ++found;
-                if (print) {
-                    CPathParts parts(finder.GetFilePath());
-                    parts.SetFName(nullptr);
-                    parts.SetExt(nullptr);
-                    std::printf("%s\t%s\n", static_cast<LPCSTR>(name), parts.MakePath());
-                }
-            }
-        } while (more);
-        finder.Close();
     }
+
+    void OnFoundFile(LPCTSTR lpszName, int, LPCTSTR lpszFolder) override
+    {
+        ++m_nFound;
+        if (m_bPrint)
+            std::printf("%s\t%s\n", lpszName, lpszFolder);
+    }
+
+    unsigned long m_nFound = 0;
+
+private:
+    bool m_bPrint;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Walk walk;
     int arg = 1;
-    if (arg < argc && std::strcmp(argv[arg], "-p") == 0) {
-        walk.print = true;
+    const bool bPrint = arg < argc && std::strcmp(argv[arg], "-p") == 0;
+    if (bPrint)
         ++arg;
-    }
     if (argc - arg != 2) {
         std::fprintf(stderr, "usage: tarnwick_walk [-p] TREE LIMIT\n");
         return 2;
     }
-    walk.limit = std::strtoul(argv[arg + 1], nullptr, 10);
-    walk.Folder(argv[arg]);
-    if (!walk.print)
-        std::printf("%lu\n", walk.found);
+    CCounter counter(bPrint);
+    SearchFolderTree(argv[arg], UINT(std::strtoul(argv[arg + 1], nullptr, 10)), counter);
+    if (!bPrint)
+        std::printf("%lu\n", counter.m_nFound);
     return 0;
 }

@@ -1,0 +1,115 @@
+#include "search/LongNameSearch.h"
+
+#include "platform/base/codepage.h"
+#include "tests/support/TempTree.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using tarnwick::test::TempTree;
+
+namespace {
+
+struct Found {
+    std::string name;
+    int length;
+    std::string folder;
+    bool operator==(const Found&) const = default;
+};
+
+class CCollector : public CFoundFileSink {
+public:
+    void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder) override
+    {
+        found.push_back({lpszName, nLength, lpszFolder});
+    }
+    std::vector<Found> found;
+};
+
+std::vector<Found> Search(const std::string& folder, UINT limit)
+{
+    CCollector collector;
+    SearchFolderTree(folder.c_str(), limit, collector);
+    return collector.found;
+}
+
+} // namespace
+
+TEST(LongNameSearch, ListsNamesLongerThanTheLimitInBytes)
+{
+    TempTree tree;
+    tree.AddFile("ten_bytes_");
+    tree.AddFile("eleven_byte");
+    tree.AddFile(".hidden_long_name");
+    tree.AddFile("caf\xC3\xA9_menu"); // nine characters, ten bytes
+    tree.AddFile("d\xC3\xA9j\xC3\xA0_vu_x");
+    tree.AddFolder("a folder with a long name");
+    const std::string root = tree.path() + "/";
+
+    auto found = Search(tree.path(), 10);
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
+    const std::vector<Found> expected = {
+        {".hidden_long_name", 17, root},
+        {"d\xC3\xA9j\xC3\xA0_vu_x", 11, root},
+        {"eleven_byte", 11, root},
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(Search(tree.path(), 4294967295u).empty());
+}
+
+TEST(LongNameSearch, EntersEachFolderWhereTheListingMeetsIt)
+{
+    TempTree tree;
+    tree.AddFile("long file name one.txt");
+    tree.AddFile("a folder with a long name/long file inside it.txt");
+    tree.AddFile("a folder with a long name/deeper/long file deeper down.txt");
+    tree.AddFile("long file name two.txt");
+
+    const auto found = Search(tree.path(), 5);
+    ASSERT_EQ(found.size(), 4u);
+    // Whatever order the file system lists in, a folder's subtree stays together.
+    std::vector<std::string> folders;
+    for (const auto& each : found)
+        folders.push_back(each.folder);
+    const std::string sub = tree.path() + "/a folder with a long name/";
+    const std::string deeper = sub + "deeper/";
+    const auto first = std::find(folders.begin(), folders.end(), sub);
+    const auto deep = std::find(folders.begin(), folders.end(), deeper);
+    ASSERT_NE(first, folders.end());
+    ASSERT_NE(deep, folders.end());
+    EXPECT_EQ(std::abs(first - deep), 1) << "the subfolder's rows are next to each other";
+    EXPECT_EQ(Search(tree.path(), 5), found) << "two runs find the same";
+}
+
+TEST(LongNameSearch, StartingTextsThatNameNoFolderFindNothing)
+{
+    TempTree tree;
+    tree.AddFile("a long file name.txt");
+    for (const std::string& start : {std::string(), tree.path("missing"), tree.path("a long file name.txt")})
+        EXPECT_TRUE(Search(start, 1).empty()) << start;
+}
+
+TEST(LongNameSearch, FoldersAreAbsoluteForARelativeStart)
+{
+    TempTree tree;
+    tree.AddFile("sub/a long file name.txt");
+    ASSERT_EQ(chdir(tree.path().c_str()), 0);
+    const auto found = Search("sub", 5);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].folder, tree.path() + "/sub/");
+}
+
+TEST(LongNameSearch, LinkedFolderLoopsEndAtThePathBound)
+{
+    TempTree tree;
+    tree.AddFile("loop/a long file name.txt");
+    ASSERT_EQ(symlink("..", tree.path("loop/again").c_str()), 0);
+    const auto found = Search(tree.path(), 5);
+    EXPECT_GE(found.size(), 2u);
+    for (const auto& each : found)
+        EXPECT_LE(each.folder.size(), 259u);
+}
