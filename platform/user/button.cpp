@@ -2,6 +2,7 @@
 
 #include "platform/user/dialog.h"
 #include "platform/user/keyboard.h"
+#include "platform/user/listview.h"
 #include "platform/user/window_record.h"
 
 namespace tarnwick::user {
@@ -139,6 +140,7 @@ void RegisterControlClasses()
         {"Static", StaticProcedure()},
         {"Edit", EditProcedure()},
         {"Button", ButtonProcedure()},
+        {WC_LISTVIEWA, ListViewProcedure()},
     };
     for (const auto& each : classes) {
         WNDCLASSA windowClass{};

@@ -1,0 +1,194 @@
+#pragma once
+
+// What the list control keeps for one window, and the functions its source files share.
+// Private to the window model.
+
+#include "platform/user/listview.h"
+#include "platform/user/window_record.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace tarnwick::user::listview {
+
+// The texts of one row, each with its width in pixels as the display measured it in the list's
+// font, packed in one heap block: a 4-byte cell count, then per cell a 4-byte length and a
+// 4-byte width, then the texts one after another without terminators. A row without text holds
+// no block at all, so a row costs one allocation and a few bytes beyond its texts.
+class RowCells {
+public:
+    int Count() const;
+    // Empty, and 0 pixels wide, past the last cell.
+    std::string_view Text(int cell) const;
+    int Width(int cell) const;
+    // Replaces one cell, adding empty cells before it when the row has fewer.
+    void Set(int cell, std::string_view text, int width);
+    void SetWidth(int cell, int width);
+
+private:
+    struct Entry {
+        std::uint32_t length; // bytes
+        std::int32_t width;   // pixels
+    };
+    static constexpr std::size_t kHeaderSize = sizeof(std::uint32_t);
+
+    Entry EntryAt(int cell) const;
+    const char* TextAt(int cell) const;
+
+    std::unique_ptr<std::byte[]> block_;
+};
+
+struct Row {
+    RowCells cells;
+    std::uint8_t state = 0; // LVIS_SELECTED, LVIS_CUT and LVIS_DROPHILITED; the focus is the list's
+};
+
+struct Column {
+    std::string header;
+    int format = LVCFMT_LEFT; // LVCFMT_LEFT, LVCFMT_RIGHT or LVCFMT_CENTER
+    int width = 0;            // pixels
+    int subItem = 0;          // the cell of each row the column shows
+};
+
+// The widest measured text in one cell index over all rows, kept as rows come and go, so that
+// sizing a column never walks the rows while it is known.
+struct Widest {
+    int width = 0;     // pixels
+    bool known = true; // false once the widest text may have narrowed; found again on demand
+};
+
+struct LabelEdit {
+    HWND editor = nullptr;           // the child Edit while an edit is open
+    int row = -1;                    // the row being edited; follows insertions, -1 once deleted
+    WNDPROC editProcedure = nullptr; // the Edit procedure the editor's sub-class passes on to
+    bool ending = false;             // from the end notification until the editor is gone
+};
+
+struct ListViewData : WindowData {
+    // Rows and columns.
+    std::vector<Row> rows;
+    std::vector<Column> columns;     // in display order
+    std::vector<Widest> widest;      // by cell index
+    bool widthsStale = false;        // the font changed after cells were measured
+    int selectedCount = 0;           // rows with LVIS_SELECTED
+
+    // Focus and selection.
+    int focus = -1;                  // the row with LVIS_FOCUSED, or -1
+    int anchor = -1;                 // the selection mark, where a Shift range starts; -1 for none
+
+    // Scrolling.
+    int topRow = 0;                  // the first row shown
+    int scrollX = 0;                 // pixels the columns are scrolled to the left
+
+    // Mouse.
+    int clickEditRow = -1;           // a plain click on this row's label waits to open the editor
+
+    LabelEdit edit;
+};
+
+// Geometry in pixels, from the list font's line height h: the header band is h + 6 high and each
+// row h + 4; a cell's text stands kTextMargin pixels inside each side of its column, so a column
+// fits a text w pixels wide at w + 2 * kTextMargin.
+inline constexpr int kHeaderPadding = 6;
+inline constexpr int kRowPadding = 4;
+inline constexpr int kTextMargin = 6;
+
+// The model has no timers yet, so the list posts itself WM_TIMER with this id in place of the
+// double-click delay that separates a click that opens the editor from the first half of a
+// double click. FIXME: this tells the two apart only when the second click is queued before the
+// posted message runs, as the scripted driver queues a double click; a display that hands over
+// the second click later needs a real timer of the double-click time.
+inline constexpr UINT kTimerMessage = 0x0113;
+inline constexpr WPARAM kEditTimerId = 0x4C56;
+
+// The control id of the label editor within the list.
+inline constexpr int kEditorId = 1;
+
+// The state of a list window, or null for a window that is not a list.
+ListViewData* DataOf(HWND list);
+// Tells the display that rows, columns, selection or scrolling changed.
+void Changed(HWND list);
+// Sends WM_NOTIFY to the list's parent with the header filled in; the parent's answer.
+LRESULT SendNotify(HWND list, NMHDR& header, UINT code);
+
+// Rows and columns (listview_rows.cpp).
+int InsertItem(HWND list, const LVITEMA* item);
+BOOL SetItem(HWND list, const LVITEMA* item);
+BOOL GetItem(HWND list, LVITEMA* item);
+BOOL DeleteItem(HWND list, int row);
+BOOL DeleteAllItems(HWND list);
+int GetItemText(HWND list, int row, LVITEMA* item);
+BOOL SetItemText(HWND list, int row, const LVITEMA* item);
+// Stores one cell's text and width and keeps the widest text of its cell index up to date.
+void StoreCell(HWND list, ListViewData& data, int row, int cell, std::string_view text);
+int InsertColumn(HWND list, int column, const LVCOLUMNA* source);
+BOOL GetColumn(HWND list, int column, LVCOLUMNA* target);
+BOOL SetColumn(HWND list, int column, const LVCOLUMNA* source);
+BOOL DeleteColumn(HWND list, int column);
+
+// Selection and focus (listview_rows.cpp). The helpers change the state only; callers report
+// the change with Changed.
+BOOL SetItemState(HWND list, int row, const LVITEMA* item);
+UINT GetItemState(HWND list, int row, UINT mask);
+int GetNextItem(HWND list, int start, UINT flags);
+void SetRowSelected(ListViewData& data, int row, bool selected);
+void DeselectAll(ListViewData& data);
+void SelectOnly(ListViewData& data, int row);
+// Selects rows first..last in either order; the other rows keep their state only if asked.
+void SelectRange(ListViewData& data, int first, int last, bool keepOthers);
+bool IsSingleSelection(HWND list);
+
+// Geometry, scrolling and column sizing (listview_size.cpp).
+struct View {
+    int headerHeight = 0;  // pixels at the top of the client area
+    int rowHeight = 0;     // pixels
+    RECT rows{};           // client coordinates of the area rows are shown in
+};
+View ViewOf(HWND list, const ListViewData& data);
+int ColumnLeft(const ListViewData& data, int column); // content coordinates, before scrolling
+RECT CellRect(const View& view, const ListViewData& data, int row, int column);
+RECT RowRect(const View& view, const ListViewData& data, int row);
+int CountPerPage(const View& view);
+
+enum class HitArea { Nowhere, Header, Cell };
+struct Hit {
+    HitArea area = HitArea::Nowhere;
+    int row = -1;
+    int column = -1;
+};
+Hit HitTest(HWND list, const ListViewData& data, POINT point);
+
+BOOL GetItemRect(HWND list, int row, RECT* rect);
+BOOL GetSubItemRect(HWND list, int row, RECT* rect);
+int SubItemHitTest(HWND list, LVHITTESTINFO* info);
+BOOL EnsureVisible(HWND list, int row);
+BOOL Scroll(HWND list, int dx, int dy);
+// Keeps the top row and the horizontal offset within what there is to show.
+void ClampScroll(HWND list, ListViewData& data);
+int MeasureWidth(HWND list, std::string_view text);
+BOOL SetColumnWidth(HWND list, int column, int width);
+// The font changed: every measured width is stale until the next sizing.
+void FontChanged(HWND list, ListViewData& data);
+
+// Keyboard and mouse (listview_input.cpp).
+void OnButtonDown(HWND list, WPARAM keys, POINT point, bool doubleClick);
+void OnButtonUp(HWND list);
+void OnEditTimer(HWND list);
+void OnKeyDown(HWND list, UINT key);
+void OnChar(HWND list, char typed);
+
+// Label editing (listview_edit.cpp).
+HWND EditLabel(HWND list, int row);
+enum class EditEnd { Accept, Cancel };
+// Ends the open edit, if any: notifies the parent, stores an accepted label, destroys the editor.
+void EndEdit(HWND list, EditEnd how);
+// The editor grows with its text; the list hears of typing through EN_UPDATE.
+void OnEditorCommand(HWND list, HWND editor, WORD code);
+// Rows shifted or went away under an open edit.
+void EditRowInserted(ListViewData& data, int row);
+void EditRowDeleted(ListViewData& data, int row);
+
+} // namespace tarnwick::user::listview

@@ -1,0 +1,318 @@
+#include "platform/user/listview_data.h"
+
+#include "platform/gdi/font.h"
+
+#include <algorithm>
+
+namespace tarnwick::user::listview {
+namespace {
+
+int LineHeight(HWND list)
+{
+    return display::Driver().MeasureFont(gdi::SpecOf(Find(list)->font)).height;
+}
+
+int TotalWidth(const ListViewData& data)
+{
+    int total = 0;
+    for (const Column& column : data.columns)
+        total += column.width;
+    return total;
+}
+
+// The column at an x coordinate in content space, or -1 right of the last one.
+int ColumnAt(const ListViewData& data, int x)
+{
+    int left = 0;
+    for (int column = 0; column < int(data.columns.size()); ++column) {
+        const int right = left + data.columns[std::size_t(column)].width;
+        if (x >= left && x < right)
+            return column;
+        left = right;
+    }
+    return -1;
+}
+
+// The column that shows the row's label, cell 0; -1 when no column does.
+int LabelColumn(const ListViewData& data)
+{
+    for (int column = 0; column < int(data.columns.size()); ++column)
+        if (data.columns[std::size_t(column)].subItem == 0)
+            return column;
+    return -1;
+}
+
+bool RowsOverflow(const ListViewData& data, const View& view, int height)
+{
+    return std::int64_t(data.rows.size()) * view.rowHeight > height - view.headerHeight;
+}
+
+// Cell widths as measured in a font that is no longer the list's are measured again.
+void MeasureAgain(HWND list, ListViewData& data)
+{
+    std::fill(data.widest.begin(), data.widest.end(), Widest{});
+    for (Row& row : data.rows) {
+        for (int cell = 0; cell < row.cells.Count(); ++cell) {
+            const int width = MeasureWidth(list, row.cells.Text(cell));
+            row.cells.SetWidth(cell, width);
+            if (int(data.widest.size()) <= cell)
+                data.widest.resize(std::size_t(cell) + 1);
+            data.widest[std::size_t(cell)].width = std::max(data.widest[std::size_t(cell)].width, width);
+        }
+    }
+    data.widthsStale = false;
+}
+
+int WidestCell(HWND list, ListViewData& data, int cell)
+{
+    if (data.widthsStale)
+        MeasureAgain(list, data);
+    if (cell >= int(data.widest.size()))
+        return 0;
+    Widest& widest = data.widest[std::size_t(cell)];
+    if (!widest.known) {
+        widest = {0, true};
+        for (const Row& row : data.rows)
+            widest.width = std::max(widest.width, row.cells.Width(cell));
+    }
+    return widest.width;
+}
+
+// What is left of the list's width right of the other columns, as the rows area will be once
+// the columns fit it: narrower by the vertical scroll bar when the rows overflow.
+int RemainingWidth(HWND list, const ListViewData& data, int column)
+{
+    const View view = ViewOf(list, data);
+    RECT client{};
+    GetClientRect(list, &client);
+    const bool scrollBar = (GetWindowLongPtrA(list, GWL_STYLE) & LVS_NOSCROLL) == 0 && RowsOverflow(data, view, client.bottom);
+    const int width = client.right - (scrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    return width - (TotalWidth(data) - data.columns[std::size_t(column)].width);
+}
+
+int FittingWidth(HWND list, ListViewData& data, int column, bool useHeader)
+{
+    const Column& target = data.columns[std::size_t(column)];
+    int width = WidestCell(list, data, target.subItem) + 2 * kTextMargin;
+    if (useHeader) {
+        width = std::max(width, MeasureWidth(list, target.header) + 2 * kTextMargin);
+        if (column == int(data.columns.size()) - 1)
+            width = std::max(width, RemainingWidth(list, data, column));
+    }
+    return width;
+}
+
+} // namespace
+
+View ViewOf(HWND list, const ListViewData& data)
+{
+    View view;
+    const int line = LineHeight(list);
+    const auto style = DWORD(GetWindowLongPtrA(list, GWL_STYLE));
+    view.headerHeight = (style & LVS_NOCOLUMNHEADER) != 0 ? 0 : line + kHeaderPadding;
+    view.rowHeight = line + kRowPadding;
+    RECT client{};
+    GetClientRect(list, &client);
+
+    // Each scroll bar takes room that may make the other one necessary, so settle them together.
+    bool vertical = false;
+    bool horizontal = false;
+    if ((style & LVS_NOSCROLL) == 0) {
+        const int total = TotalWidth(data);
+        for (int pass = 0; pass < 3; ++pass) {
+            horizontal = total > client.right - (vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+            vertical = RowsOverflow(data, view, client.bottom - (horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0));
+        }
+    }
+    const int top = std::min<int>(view.headerHeight, client.bottom);
+    view.rows = {0, top, std::max<LONG>(0, client.right - (vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0)),
+                 std::max<LONG>(top, client.bottom - (horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0))};
+    return view;
+}
+
+int ColumnLeft(const ListViewData& data, int column)
+{
+    int left = 0;
+    for (int before = 0; before < column; ++before)
+        left += data.columns[std::size_t(before)].width;
+    return left;
+}
+
+RECT CellRect(const View& view, const ListViewData& data, int row, int column)
+{
+    const int left = ColumnLeft(data, column) - data.scrollX;
+    const int top = view.rows.top + (row - data.topRow) * view.rowHeight;
+    return {left, top, left + data.columns[std::size_t(column)].width, top + view.rowHeight};
+}
+
+RECT RowRect(const View& view, const ListViewData& data, int row)
+{
+    const int top = view.rows.top + (row - data.topRow) * view.rowHeight;
+    return {-data.scrollX, top, TotalWidth(data) - data.scrollX, top + view.rowHeight};
+}
+
+int CountPerPage(const View& view)
+{
+    return view.rowHeight > 0 ? (view.rows.bottom - view.rows.top) / view.rowHeight : 0;
+}
+
+Hit HitTest(HWND list, const ListViewData& data, POINT point)
+{
+    const View view = ViewOf(list, data);
+    if (point.x < view.rows.left || point.x >= view.rows.right || point.y < 0)
+        return {};
+    if (point.y < view.headerHeight)
+        return {HitArea::Header, -1, ColumnAt(data, point.x + data.scrollX)};
+    if (point.y >= view.rows.bottom)
+        return {};
+    const int row = data.topRow + (point.y - view.rows.top) / view.rowHeight;
+    const int column = ColumnAt(data, point.x + data.scrollX);
+    if (row >= int(data.rows.size()) || column < 0)
+        return {};
+    return {HitArea::Cell, row, column};
+}
+
+BOOL GetItemRect(HWND list, int row, RECT* rect)
+{
+    const ListViewData* data = DataOf(list);
+    if (rect == nullptr || row < 0 || row >= int(data->rows.size()))
+        return FALSE;
+    const View view = ViewOf(list, *data);
+    const int label = LabelColumn(*data);
+    const RECT bounds = RowRect(view, *data, row);
+    const RECT labelRect = label >= 0 ? CellRect(view, *data, row, label) : RECT{bounds.left, bounds.top, bounds.left, bounds.bottom};
+    switch (rect->left) {
+    case LVIR_BOUNDS:
+    case LVIR_SELECTBOUNDS:
+        *rect = bounds;
+        return TRUE;
+    case LVIR_LABEL:
+        *rect = labelRect;
+        return TRUE;
+    case LVIR_ICON:
+        // Rows have no images: the icon part is empty, at the label's left edge.
+        *rect = {labelRect.left, labelRect.top, labelRect.left, labelRect.bottom};
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL GetSubItemRect(HWND list, int row, RECT* rect)
+{
+    const ListViewData* data = DataOf(list);
+    if (rect == nullptr || row < 0 || row >= int(data->rows.size()))
+        return FALSE;
+    const int column = rect->top;
+    const int part = rect->left;
+    if (column < 0 || column >= int(data->columns.size()) || part < LVIR_BOUNDS || part > LVIR_SELECTBOUNDS)
+        return FALSE;
+    const View view = ViewOf(list, *data);
+    // Column 0's bounds are the whole row's, as for the item itself.
+    if (column == 0 && part == LVIR_BOUNDS) {
+        *rect = RowRect(view, *data, row);
+        return TRUE;
+    }
+    const RECT cell = CellRect(view, *data, row, column);
+    *rect = part == LVIR_ICON ? RECT{cell.left, cell.top, cell.left, cell.bottom} : cell;
+    return TRUE;
+}
+
+int SubItemHitTest(HWND list, LVHITTESTINFO* info)
+{
+    const ListViewData* data = DataOf(list);
+    if (info == nullptr)
+        return -1;
+    const Hit hit = HitTest(list, *data, info->pt);
+    if (hit.area != HitArea::Cell) {
+        info->flags = LVHT_NOWHERE;
+        info->iItem = -1;
+        info->iSubItem = -1;
+        return -1;
+    }
+    info->flags = LVHT_ONITEMLABEL;
+    info->iItem = hit.row;
+    info->iSubItem = hit.column;
+    return hit.row;
+}
+
+BOOL EnsureVisible(HWND list, int row)
+{
+    ListViewData* data = DataOf(list);
+    if (row < 0 || row >= int(data->rows.size()))
+        return FALSE;
+    const int perPage = std::max(1, CountPerPage(ViewOf(list, *data)));
+    const int top = data->topRow;
+    if (row < data->topRow)
+        data->topRow = row;
+    else if (row >= data->topRow + perPage)
+        data->topRow = row - perPage + 1;
+    ClampScroll(list, *data);
+    if (data->topRow != top)
+        Changed(list);
+    return TRUE;
+}
+
+BOOL Scroll(HWND list, int dx, int dy)
+{
+    ListViewData* data = DataOf(list);
+    // The editor would no longer stand over its row, so scrolling ends the edit first.
+    if (data->edit.editor != nullptr) {
+        EndEdit(list, EditEnd::Accept);
+        data = DataOf(list);
+        if (data == nullptr)
+            return FALSE;
+    }
+    const View view = ViewOf(list, *data);
+    // Rows scroll in whole lines, to the nearest line: half a row or more is a row.
+    const int half = view.rowHeight / 2;
+    const int lines = dy >= 0 ? (dy + half) / view.rowHeight : -((-dy + half) / view.rowHeight);
+    const int top = data->topRow;
+    const int scrollX = data->scrollX;
+    data->topRow += lines;
+    data->scrollX += dx;
+    ClampScroll(list, *data);
+    if (data->topRow != top || data->scrollX != scrollX)
+        Changed(list);
+    return TRUE;
+}
+
+void ClampScroll(HWND list, ListViewData& data)
+{
+    const View view = ViewOf(list, data);
+    const int perPage = std::max(1, CountPerPage(view));
+    data.topRow = std::clamp(data.topRow, 0, std::max(0, int(data.rows.size()) - perPage));
+    data.scrollX = std::clamp(data.scrollX, 0, std::max(0, TotalWidth(data) - int(view.rows.right - view.rows.left)));
+}
+
+int MeasureWidth(HWND list, std::string_view text)
+{
+    return text.empty() ? 0 : int(gdi::MeasureText(Find(list)->font, text).cx);
+}
+
+BOOL SetColumnWidth(HWND list, int column, int width)
+{
+    ListViewData* data = DataOf(list);
+    if (column < 0 || column >= int(data->columns.size()))
+        return FALSE;
+    if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER)
+        width = FittingWidth(list, *data, column, width == LVSCW_AUTOSIZE_USEHEADER);
+    if (width < 0)
+        return FALSE;
+    Column& target = data->columns[std::size_t(column)];
+    if (target.width == width)
+        return TRUE;
+    target.width = width;
+    ClampScroll(list, *data);
+    Changed(list);
+    return TRUE;
+}
+
+void FontChanged(HWND list, ListViewData& data)
+{
+    if (!data.rows.empty())
+        data.widthsStale = true;
+    ClampScroll(list, data);
+}
+
+} // namespace tarnwick::user::listview
