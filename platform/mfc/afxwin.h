@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cdialog.h"
+#include "platform/mfc/clistctrl.h"
 #include "platform/mfc/cmdtarget.h"
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/cwinapp.h"
