@@ -3,6 +3,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/listview.h"
+#include "platform/user/treeview.h"
 #include "platform/user/window_record.h"
 
 namespace tarnwick::user {
@@ -141,6 +142,7 @@ void RegisterControlClasses()
         {"Edit", EditProcedure()},
         {"Button", ButtonProcedure()},
         {WC_LISTVIEWA, ListViewProcedure()},
+        {WC_TREEVIEWA, TreeViewProcedure()},
     };
     for (const auto& each : classes) {
         WNDCLASSA windowClass{};
