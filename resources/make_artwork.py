@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Draws Tarnwick's icon (resource 128) and banner (bitmap 132) and writes them as C++ data.
+
+    python3 resources/make_artwork.py > resources/artwork.cpp
+
+The motif is a row of name blocks cut by a red limit line: what Tarnwick finds and shortens.
+The banner keeps the standard greys (128, 192, 223) where the dialog's own face should show,
+so that loading it with the 3-D colour mapping blends it into the user's colour scheme.
+"""
+
+BANNER_W, BANNER_H = 101, 23
+
+# The banner's 256-colour table: fixed colours first, then a blue ramp for the name blocks,
+# then a grey ramp to fill the table.
+FIXED = [
+    (0, 0, 0),        # 0 black
+    (128, 128, 128),  # 1 shadow grey
+    (192, 192, 192),  # 2 face grey
+    (223, 223, 223),  # 3 light grey
+    (255, 255, 255),  # 4 white
+    (0, 0, 128),      # 5 dark blue
+    (200, 30, 30),    # 6 limit red
+    (150, 170, 200),  # 7 faded blue, for the part past the limit
+]
+RAMP_START = len(FIXED)
+RAMP_LEN = 64
+TABLE = list(FIXED)
+for i in range(RAMP_LEN):
+    t = i / (RAMP_LEN - 1)
+    TABLE.append((int(20 + 40 * t), int(60 + 90 * t), int(150 + 90 * t)))
+while len(TABLE) < 256:
+    g = len(TABLE) - RAMP_START - RAMP_LEN
+    v = int(255 * g / max(1, 256 - RAMP_START - RAMP_LEN - 1))
+    TABLE.append((v, v, v))
+
+# The VGA colours, for the 16-colour icon images.
+VGA = [
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
+    (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
+    (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+
+
+def banner():
+    px = [[2] * BANNER_W for _ in range(BANNER_H)]
+    # A sunken frame.
+    for x in range(BANNER_W):
+        px[0][x] = 1
+        px[BANNER_H - 1][x] = 4
+    for y in range(BANNER_H):
+        px[y][0] = 1
+        px[y][BANNER_W - 1] = 4
+    # A row of name blocks, each a shade of the ramp, with gaps between words.
+    limit_x = 70
+    x = 5
+    widths = [9, 6, 12, 7, 10, 8, 11, 6, 9]
+    for n, w in enumerate(widths):
+        for dx in range(w):
+            cx = x + dx
+            if cx >= BANNER_W - 5:
+                break
+            for y in range(7, 16):
+                shade = RAMP_START + (n * 7 + (y - 7) * 3) % RAMP_LEN
+                px[y][cx] = shade if cx < limit_x else 7
+            px[16][cx] = 1 if cx < limit_x else 3
+        x += w + 2
+    # The limit: a red line across the row, with small ticks.
+    for y in range(3, 20):
+        px[y][limit_x] = 6
+    for dx in (-2, -1, 1, 2):
+        px[3][limit_x + dx] = 6
+        px[19][limit_x + dx] = 6
+    return px
+
+
+def icon(size):
+    """A page with name lines, the last one cut by a red line; black outline, masked corners."""
+    s = size / 32
+    px = [[0] * size for _ in range(size)]
+    mask = [[1] * size for _ in range(size)]
+    left, right = int(5 * s), int(26 * s)
+    top, bottom = int(2 * s), int(29 * s)
+    fold = int(6 * s)
+    for y in range(top, bottom + 1):
+        for x in range(left, right + 1):
+            if x > right - fold + (y - top) and y < top + fold:
+                continue  # the folded corner is see-through
+            mask[y][x] = 0
+            edge = x in (left, right) or y in (top, bottom) or x == right - fold + (y - top)
+            px[y][x] = 0 if edge else 15
+    lines = [(int(9 * s), 0.9), (int(14 * s), 0.7), (int(19 * s), 1.0), (int(24 * s), 0.8)]
+    limit = int(19 * s)
+    for y, frac in lines:
+        end = left + 3 + int((right - left - 6) * frac)
+        for x in range(left + int(3 * s), end):
+            for t in range(max(1, int(2 * s))):
+                px[y + t][x] = 4 if x < limit else 12
+    for y in range(top + int(5 * s), bottom - int(2 * s)):
+        px[y][limit] = 9
+    return px, mask
+
+
+def rgb_hex(c):
+    return "0x%02X%02X%02X" % c
+
+
+def emit():
+    out = []
+    out.append("// Made by resources/make_artwork.py; edit that script, not this file.")
+    out.append("")
+    out.append('#include "resources/artwork.h"')
+    out.append("")
+    out.append("namespace tarnwick::resources {")
+    out.append("")
+    out.append("gdi::BitmapResource BannerBitmap()")
+    out.append("{")
+    out.append("    gdi::BitmapResource bitmap;")
+    out.append("    bitmap.width = %d;" % BANNER_W)
+    out.append("    bitmap.height = %d;" % BANNER_H)
+    out.append("    bitmap.bitsPerPixel = 8;")
+    out.append("    bitmap.colorTable = {")
+    for i in range(0, 256, 4):
+        row = ", ".join("{%d, %d, %d, 0}" % (b, g, r) for (r, g, b) in TABLE[i:i + 4])
+        out.append("        %s," % row)
+    out.append("    };")
+    out.append("    bitmap.indices = {")
+    for row in banner():
+        out.append("        " + ", ".join(str(v) for v in row) + ",")
+    out.append("    };")
+    out.append("    return bitmap;")
+    out.append("}")
+    out.append("")
+    out.append("gdi::IconResource ProgramIcon()")
+    out.append("{")
+    out.append("    gdi::IconResource icon;")
+    for size in (32, 16):
+        px, mask = icon(size)
+        out.append("    {")
+        out.append("        gdi::IconImage image;")
+        out.append("        image.width = %d;" % size)
+        out.append("        image.height = %d;" % size)
+        out.append("        image.pixels = {")
+        for row in px:
+            out.append("            " + ", ".join(rgb_hex(VGA[v]) for v in row) + ",")
+        out.append("        };")
+        out.append("        image.mask = {")
+        for row in mask:
+            out.append("            " + ", ".join(str(v) for v in row) + ",")
+        out.append("        };")
+        out.append("        icon.images.push_back(std::move(image));")
+        out.append("    }")
+    out.append("    return icon;")
+    out.append("}")
+    out.append("")
+    out.append("} // namespace tarnwick::resources")
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    emit()

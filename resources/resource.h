@@ -1,0 +1,26 @@
+#pragma once
+
+// Resource numbers of Tarnwick.
+
+inline constexpr unsigned IDD_TARNWICK_DIALOG = 102;
+inline constexpr unsigned IDS_TITLE = 102;
+inline constexpr unsigned IDR_MAINFRAME = 128;
+inline constexpr unsigned IDB_BANNER = 132;
+
+inline constexpr int IDC_FOLDER = 1003;
+inline constexpr int IDC_BROWSE = 1004;
+inline constexpr int IDC_GO = 1009;
+inline constexpr int IDC_BANNER = 1010;
+inline constexpr int IDC_HEADING = 1011;
+inline constexpr int IDC_INSTRUCTIONS = 1012;
+inline constexpr int IDC_LIMIT = 1013;
+inline constexpr int IDC_RESULTS = 1014;
+inline constexpr int IDC_FOUND_FILES = 1015;
+
+namespace tarnwick::resources {
+
+// Puts the program's dialog, string, icon and bitmap into its module's resources. Once is
+// enough; later calls do nothing.
+void RegisterProgramResources();
+
+} // namespace tarnwick::resources

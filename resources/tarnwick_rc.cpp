@@ -1,0 +1,59 @@
+#include "resources/artwork.h"
+#include "resources/resource.h"
+
+#include "platform/user/controls.h"
+#include "platform/user/dialog.h"
+
+namespace tarnwick::resources {
+namespace {
+
+DialogTemplate MainDialog()
+{
+    DialogTemplate dialog;
+    dialog.style = 0x90CF0040; // popup, visible, caption, system menu, resizable, minimise and maximise boxes, font
+    dialog.exStyle = 0x00040000; // a taskbar button
+    dialog.x = 0;
+    dialog.y = 0;
+    dialog.cx = 344;
+    dialog.cy = 196;
+    dialog.caption = "Tarnwick";
+    dialog.font = {"ms shell dlg", 8, 0, 0, 1};
+    dialog.items = {
+        // id, class, text, x, y, cx, cy, style
+        {IDC_BANNER, "Static", "#132", 7, 7, 67, 20, 0x5000080E, 0},
+        {-1, "Static", "www.tarnwick.example", 7, 23, 74, 8, 0x50020000, 0},
+        {IDC_HEADING, "Static", "T a r n w i c k", 85, 7, 252, 22, 0x50020201, 0},
+        {IDC_INSTRUCTIONS, "Static",
+         "Specify the starting folder and filename length limit, then click GO!\n"
+         "The filenames longer than the limit are listed.  To rename the file, click twice, or press F2 or RETURN.\n"
+         "When the name is correct, press RETURN to accept or ESC to abort.",
+         7, 43, 330, 26, 0x50020000, 0},
+        {-1, "Button", " Find parameters ", 7, 74, 330, 45, 0x50000007, 0},
+        {-1, "Static", "Where to look", 15, 89, 46, 8, 0x50020000, 0},
+        {IDC_FOLDER, "Edit", "", 63, 86, 116, 12, 0x50810080, 0},
+        {IDC_BROWSE, "Button", "&Browse ...", 183, 86, 44, 12, 0x50010000, 0},
+        {-1, "Static", "List files whose names are longer than", 15, 105, 120, 8, 0x50020000, 0},
+        {IDC_LIMIT, "Edit", "", 139, 102, 40, 12, 0x50810080, 0},
+        {-1, "Static", "characters", 183, 105, 34, 8, 0x50020000, 0},
+        {IDC_GO, "Button", "&GO!", 258, 84, 72, 29, 0x50012301, 0},
+        {IDC_FOUND_FILES, "Button", " Found files ", 7, 123, 330, 67, 0x50000007, 0},
+        {IDC_RESULTS, "SysListView32", "List1", 14, 134, 315, 51, 0x50810209, 0},
+    };
+    return dialog;
+}
+
+} // namespace
+
+void RegisterProgramResources()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    user::RegisterDialogTemplate(IDD_TARNWICK_DIALOG, MainDialog());
+    user::RegisterString(IDS_TITLE, "Tarnwick");
+    gdi::RegisterIconResource(IDR_MAINFRAME, ProgramIcon());
+    gdi::RegisterBitmapResource(IDB_BANNER, BannerBitmap());
+}
+
+} // namespace tarnwick::resources
