@@ -3,6 +3,10 @@
 // The framework classes, as the program's own code includes them.
 
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/fullpath.h"
+#include "platform/kernel/lasterror.h"
+#include "platform/kernel/process.h"
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cdialog.h"
 #include "platform/mfc/clistctrl.h"

@@ -1,0 +1,127 @@
+#include "app/TarnwickDlg.h"
+
+#include "layout/Layout.h"
+#include "resources/resource.h"
+
+CTarnwickDlg::CTarnwickDlg(CWnd* pParent)
+    : CDialog(IDD_TARNWICK_DIALOG, pParent)
+    , m_nLimit(0)
+    , m_hIcon(static_cast<HICON>(LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 16, 16,
+                                            LR_DEFAULTCOLOR)))
+{
+}
+
+CTarnwickDlg::~CTarnwickDlg()
+{
+    if (m_hIcon != nullptr)
+        DestroyIcon(m_hIcon);
+}
+
+void CTarnwickDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_RESULTS, m_list);
+    DDX_Control(pDX, IDC_INSTRUCTIONS, m_instructions);
+    DDX_Control(pDX, IDC_HEADING, m_heading);
+    DDX_Text(pDX, IDC_FOLDER, m_strFolder);
+    DDX_Text(pDX, IDC_LIMIT, m_nLimit);
+}
+
+const MessageMap* CTarnwickDlg::GetThisMessageMap()
+{
+    static const MessageMap map{CDialog::GetThisMessageMap(), {
+        MapMessage(WM_PAINT, &CTarnwickDlg::OnPaint),
+        MapMessage(WM_QUERYDRAGICON, &CTarnwickDlg::OnQueryDragIcon),
+        MapCommand(IDC_BROWSE, &CTarnwickDlg::OnBrowse),
+        MapCommand(IDC_GO, &CTarnwickDlg::OnGo),
+        MapNotify(LVN_BEGINLABELEDITA, IDC_RESULTS, &CTarnwickDlg::OnBeginLabelEdit),
+        MapNotify(LVN_ENDLABELEDITA, IDC_RESULTS, &CTarnwickDlg::OnEndLabelEdit),
+        MapMessage(WM_SIZE, &CTarnwickDlg::OnSize),
+        MapMessage(WM_APP, &CTarnwickDlg::OnEditNextRow),
+    }};
+    return &map;
+}
+
+const MessageMap* CTarnwickDlg::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+BOOL CTarnwickDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+    LOGFONT lf{};
+    m_heading.QueryLogFont(&lf);
+    lf.lfWeight = FW_BOLD;
+    m_heading.ApplyLogFont(&lf, TRUE);
+    m_instructions.ApplyTextColor(RGB(0, 0, 128), TRUE);
+
+    m_banner.LoadFromResource(AfxGetResourceHandle(), IDB_BANNER, TRUE);
+    m_banner.SubclassDlgItem(IDC_BANNER, this);
+
+    m_list.InsertColumn(0, "Name", LVCFMT_LEFT, -1, 0);
+    m_list.InsertColumn(1, "Length", LVCFMT_RIGHT, -1, 1);
+    m_list.InsertColumn(2, "In Folder", LVCFMT_LEFT, -1, 2);
+    AutoSizeColumns();
+
+    GetCurrentDirectoryA(MAX_PATH, m_strFolder.GetBuffer(MAX_PATH));
+    m_strFolder.ReleaseBuffer(-1);
+    UpdateTitleAndDirectory(m_strFolder);
+    UpdateData(FALSE);
+
+    return TRUE;
+}
+
+void CTarnwickDlg::UpdateTitleAndDirectory(CString strFolder)
+{
+    CString strTitle;
+    strTitle.LoadString(IDS_TITLE);
+    strTitle += " - ";
+    strTitle += strFolder;
+    SetWindowText(strTitle);
+    SetCurrentDirectoryA(strFolder);
+}
+
+void CTarnwickDlg::OnPaint()
+{
+    if (!IsIconic()) {
+        Default();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    RECT rect;
+    GetClientRect(&rect);
+    const int x = (rect.right - rect.left - cxIcon + 1) / 2;
+    const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+    DrawIcon(dc, x, y, m_hIcon);
+}
+
+HICON CTarnwickDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}
+
+void CTarnwickDlg::OnSize(UINT, int cx, int cy)
+{
+    Default();
+    if (GetSafeHwnd() != nullptr && cx > 0 && cy > 0) {
+        ApplyLayout(m_hWnd, g_MainDlgLayout);
+        AutoSizeColumns();
+    }
+}
+
+void CTarnwickDlg::AutoSizeColumns()
+{
+    if (m_list.GetSafeHwnd() == nullptr)
+        return;
+    m_list.SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER);
+    m_list.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER);
+    m_list.SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
+}

@@ -1,0 +1,59 @@
+#include "app/TarnwickDlg.h"
+
+#include "resources/resource.h"
+#include "search/RenameRules.h"
+
+BOOL CTarnwickDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN
+        && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_F2)) {
+        const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
+        if (nItem != -1) {
+            m_list.EditLabel(nItem);
+            return TRUE;
+        }
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CTarnwickDlg::OnBeginLabelEdit(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+}
+
+void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const auto* pDispInfo = reinterpret_cast<const LV_DISPINFO*>(pNMHDR);
+    *pResult = FALSE;
+    if (pDispInfo->item.pszText == nullptr)
+        return;
+
+    const CString strNewName(pDispInfo->item.pszText);
+    if (HasRefusedChars(strNewName)) {
+        AfxMessageBox(g_szRefusedMessage, MB_OK);
+        return;
+    }
+
+    const int nItem = pDispInfo->item.iItem;
+    const CString strFolder = m_list.GetItemText(nItem, 2);
+    const CString strOldName = m_list.GetItemText(nItem, 0);
+    if (!RenameInFolder(strFolder, strOldName, strNewName)) {
+        AfxMessageBox("Unable to rename file", MB_OK);
+        return;
+    }
+
+    CString strLength;
+    strLength.Format("%d", strNewName.GetLength());
+    m_list.SetItemText(nItem, 1, strLength);
+    // The next editor may open only once the list has stored this label and closed its editor.
+    PostMessage(WM_APP, 0, 0);
+    *pResult = TRUE;
+}
+
+LRESULT CTarnwickDlg::OnEditNextRow(WPARAM, LPARAM)
+{
+    const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
+    if (nItem != -1 && nItem + 1 < m_list.GetItemCount())
+        m_list.EditLabel(nItem + 1);
+    return 0;
+}

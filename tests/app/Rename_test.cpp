@@ -1,0 +1,202 @@
+#include "tests/app/TarnwickFixture.h"
+
+#include <filesystem>
+#include <map>
+
+using tarnwick::input::kControl;
+using tarnwick::input::kShift;
+using tarnwick::test::Row;
+using tarnwick::test::TarnwickTest;
+
+namespace {
+
+const char* const kRefused =
+    "Filenames cannot contain: < > : \" / \\ |\n\nPlease remove these characters.  The file has not been renamed.";
+
+class RenameTest : public TarnwickTest {
+protected:
+    RenameTest()
+    {
+        tree_.AddFile("first long name.txt", "1");
+        tree_.AddFile("second long name.txt", "2");
+        tree_.AddFile("third long name.txt", "3");
+        Search(tree_.path(), "10");
+        KeepRows(listed_);
+    }
+
+    // Opens the editor on a row with a click and F2.
+    void Edit(int row, unsigned modifiers = tarnwick::input::kNoModifiers)
+    {
+        ClickRow(row);
+        driver_.Key(VK_F2, modifiers);
+    }
+
+    void ExpectEditorOn(int row)
+    {
+        driver_.Then("the editor is open on row " + std::to_string(row), [row] {
+            const HWND list = Item(IDC_RESULTS);
+            EXPECT_NE(tarnwick::user::GetListEditor(list), nullptr);
+            EXPECT_EQ(tarnwick::user::GetListFocusRow(list), row);
+        });
+    }
+
+    void ExpectNoEditor()
+    {
+        driver_.Then("no editor is open", [] { EXPECT_EQ(tarnwick::user::GetListEditor(Item(IDC_RESULTS)), nullptr); });
+    }
+
+    std::vector<Row> listed_;
+};
+
+} // namespace
+
+TEST_F(RenameTest, ReturnRenamesAndMovesTheEditorToTheNextRow)
+{
+    std::vector<Row> rows;
+    Edit(0);
+    driver_.Type("a.txt").Key(VK_RETURN);
+    ExpectEditorOn(1);
+    driver_.Type("bb.txt").Key(VK_RETURN);
+    ExpectEditorOn(2);
+    driver_.Type("ccc.txt").Key(VK_RETURN);
+    ExpectNoEditor();
+    KeepRows(rows);
+    Run();
+    ASSERT_EQ(listed_.size(), 3u);
+    const std::vector<Row> expected = {{"a.txt", "5", Folder()}, {"bb.txt", "6", Folder()}, {"ccc.txt", "7", Folder()}};
+    EXPECT_EQ(rows, expected) << "renamed rows stay, though no longer over the limit";
+    // Each file keeps its content under its new name.
+    const std::map<std::string, std::string> content = {
+        {"first long name.txt", "1"}, {"second long name.txt", "2"}, {"third long name.txt", "3"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(tree_.Exists(listed_[i].name));
+        EXPECT_EQ(tree_.ReadFile(expected[i].name), content.at(listed_[i].name));
+    }
+    EXPECT_TRUE(driver_.MessageBoxes().empty());
+}
+
+TEST_F(RenameTest, EscapeRenamesNothing)
+{
+    std::vector<Row> rows;
+    Edit(0);
+    driver_.Type("other.txt").Key(VK_ESCAPE);
+    ExpectNoEditor();
+    KeepRows(rows);
+    Run();
+    EXPECT_EQ(rows, listed_);
+    EXPECT_TRUE(tree_.Exists(listed_[0].name));
+    EXPECT_FALSE(tree_.Exists("other.txt"));
+}
+
+TEST_F(RenameTest, EachRefusedCharacterIsRefusedWithItsMessage)
+{
+    const std::string refused = "<>:\"/\\|";
+    std::vector<Row> rows;
+    for (char ch : refused) {
+        Edit(0);
+        driver_.Type(std::string("bad") + ch + "name").Key(VK_RETURN).AnswerMessageBox();
+        ExpectNoEditor();
+    }
+    KeepRows(rows);
+    Run();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>(refused.size(), kRefused));
+    EXPECT_EQ(rows, listed_);
+    for (const auto& row : listed_)
+        EXPECT_TRUE(tree_.Exists(row.name));
+}
+
+TEST_F(RenameTest, FailedRenamesSayUnableAndChangeNothing)
+{
+    const std::string overLong(MAX_PATH - tree_.path().size(), 'n');
+    struct Case {
+        const char* name;
+        std::string newName;
+    };
+    const Case cases[] = {
+        {"a name already taken", "taken.txt"},
+        {"an asterisk the file system refuses", "a*b.txt"},
+        {"a question mark", "a?b.txt"},
+        {"an empty name", ""},
+        {"a new path over 259 bytes", overLong},
+    };
+    tree_.AddFile("taken.txt", "taken");
+    std::vector<Row> rows;
+    for (const auto& c : cases) {
+        Edit(0);
+        if (c.newName.empty())
+            driver_.Key(VK_DELETE);
+        else
+            driver_.Type(c.newName);
+        driver_.Key(VK_RETURN).AnswerMessageBox();
+        ExpectNoEditor();
+    }
+    KeepRows(rows);
+    Run();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>(std::size(cases), "Unable to rename file"));
+    EXPECT_EQ(rows, listed_);
+    EXPECT_EQ(tree_.ReadFile("taken.txt"), "taken");
+    for (const auto& row : listed_)
+        EXPECT_TRUE(tree_.Exists(row.name));
+}
+
+TEST_F(RenameTest, AFileGoneSinceTheSearchCannotBeRenamed)
+{
+    ClickRow(0);
+    driver_.Then("remove the file", [&] { std::filesystem::remove(tree_.path(listed_[0].name)); })
+        .Key(VK_F2)
+        .Type("new.txt")
+        .Key(VK_RETURN)
+        .AnswerMessageBox();
+    Run();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Unable to rename file"});
+    EXPECT_FALSE(tree_.Exists("new.txt"));
+}
+
+TEST_F(RenameTest, AnUnchangedNameIsAcceptedAndTheEditorMovesOn)
+{
+    Edit(0);
+    driver_.Key(VK_RETURN);
+    ExpectEditorOn(1);
+    driver_.Key(VK_ESCAPE);
+    Run();
+    EXPECT_TRUE(driver_.MessageBoxes().empty());
+    EXPECT_TRUE(tree_.Exists(listed_[0].name));
+}
+
+TEST_F(RenameTest, ReturnOrF2WithAnyModifierStartsAnEdit)
+{
+    struct Case {
+        UINT key;
+        unsigned modifiers;
+    };
+    const Case cases[] = {{VK_F2, 0}, {VK_RETURN, 0}, {VK_F2, kShift}, {VK_RETURN, kControl}};
+    ClickRow(0);
+    for (const auto& c : cases) {
+        driver_.Key(VK_HOME).Key(VK_DOWN);
+        driver_.Key(c.key, c.modifiers);
+        ExpectEditorOn(1);
+        driver_.Key(VK_ESCAPE);
+    }
+    Run();
+}
+
+TEST_F(RenameTest, ReturnWithNoFocusedRowOpensNoEditor)
+{
+    driver_.Then("give the list the focus without a focused row", [] {
+        const HWND list = Item(IDC_RESULTS);
+        SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+        SetFocus(list);
+    });
+    driver_.Key(VK_F2);
+    ExpectNoEditor();
+    Run();
+}
+
+TEST_F(RenameTest, ClickingTheSelectedRowsNameOpensTheEditor)
+{
+    ClickRow(2);
+    ClickRow(2);
+    ExpectEditorOn(2);
+    driver_.Key(VK_ESCAPE);
+    Run();
+}
