@@ -1,0 +1,125 @@
+#pragma once
+
+// The peers of the stock controls: Static, Edit, Button (push buttons and group boxes), and the
+// plain peer of any other window, which shows what the window paints into its surface.
+
+#include "platform/qt/peer_p.h"
+#include "platform/user/controls.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tarnwick::qt {
+
+// A static's text or picture, drawn as the static's styles ask: alignment, word wrap, mnemonic
+// underline, vertical centring. Qt's own label shows a mnemonic only with a buddy, so the static
+// draws itself.
+class StaticView : public QWidget {
+public:
+    struct Look {
+        QString text;
+        int flags = 0;                // Qt::AlignmentFlag and Qt::TextFlag values
+        QImage picture;               // shown instead of the text when set
+        bool centerPicture = false;
+        std::optional<QColor> textColor;  // the parent's choice; the palette's otherwise
+        std::optional<QColor> background; // filled first when the parent gave a brush
+    };
+
+    explicit StaticView(QWidget* parent);
+    void SetLook(Look look);
+    const Look& GetLook() const { return look_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Look look_;
+};
+
+class StaticPeer : public Peer {
+public:
+    StaticPeer(DisplayState& display, HWND window);
+
+    void SyncText() override;
+    void SyncFont() override;
+    void SyncStyle() override;
+    void SyncContent() override;
+    void SyncEnabled() override;
+    void Refresh() override;
+
+    StaticView& View() const { return *view_; }
+
+protected:
+    void Invalidated() override;
+
+private:
+    QImage Picture() const;
+    // Asks the parent for the static's colours with WM_CTLCOLORSTATIC, as the static would
+    // before painting.
+    void AskColors();
+
+    StaticView* view_;
+};
+
+class EditPeer : public Peer {
+public:
+    EditPeer(DisplayState& display, HWND window);
+
+    void SyncText() override;
+    void SyncFont() override;
+    void SyncStyle() override;
+    void SyncContent() override;
+    void SyncFocus() override;
+    void FocusLost() override;
+    MouseRoute RouteOf(const QWidget* target) const override;
+
+    QLineEdit& LineEdit() const { return *edit_; }
+
+private:
+    // The person selected text with the mouse (or Qt changed the text itself): the model takes it.
+    void Report();
+
+    QLineEdit* edit_;
+};
+
+class ButtonPeer : public Peer {
+public:
+    ButtonPeer(DisplayState& display, HWND window);
+
+    void SyncText() override;
+    void SyncFont() override;
+    void SyncStyle() override;
+    void SyncContent() override;
+    void Refresh() override;
+
+    QPushButton& Button() const { return *button_; }
+
+private:
+    QPushButton* button_;
+};
+
+class GroupBoxPeer : public Peer {
+public:
+    GroupBoxPeer(DisplayState& display, HWND window);
+
+    void SyncText() override;
+    void SyncFont() override;
+
+private:
+    QGroupBox* box_;
+};
+
+// Any other window: its peer shows only what the window paints itself.
+class PlainPeer : public Peer {
+public:
+    PlainPeer(DisplayState& display, HWND window);
+};
+
+} // namespace tarnwick::qt

@@ -1,0 +1,105 @@
+#include "platform/qt/fonts_p.h"
+
+#include "platform/gdi/surface.h"
+#include "platform/qt/text_p.h"
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tarnwick::qt {
+
+QString FamilyFor(const std::string& face)
+{
+    const QString family = ToQt(face);
+    if (!family.isEmpty() && QFontDatabase::hasFamily(family))
+        return family;
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+QFont MakeFont(const display::FontSpec& spec)
+{
+    QFont font(FamilyFor(spec.face));
+    constexpr double kPointsPerPixelAt96Dpi = 72.0 / 96.0;
+    font.setPointSizeF(std::max(1, spec.height) * kPointsPerPixelAt96Dpi);
+    font.setWeight(QFont::Weight(std::clamp(spec.weight, 100, 900)));
+    font.setItalic(spec.italic);
+    return font;
+}
+
+const FontCache::Entry& FontCache::Find(const display::FontSpec& spec)
+{
+    const Key key{spec.face, spec.height, spec.weight, spec.italic};
+    auto found = entries_.find(key);
+    if (found == entries_.end()) {
+        const QFont font = MakeFont(spec);
+        found = entries_.emplace(key, Entry{font, QFontMetrics(font)}).first;
+    }
+    return found->second;
+}
+
+const QFont& FontCache::Font(const display::FontSpec& spec)
+{
+    return Find(spec).font;
+}
+
+const QFontMetrics& FontCache::Metrics(const display::FontSpec& spec)
+{
+    return Find(spec).metrics;
+}
+
+display::TextMetrics MeasureFont(const QFontMetrics& metrics)
+{
+    return {metrics.height(), metrics.ascent(), metrics.averageCharWidth()};
+}
+
+SIZE MeasureText(const QFontMetrics& metrics, std::string_view text)
+{
+    return {LONG(metrics.horizontalAdvance(ToQt(text))), LONG(metrics.height())};
+}
+
+void DrawTextLine(gdi::Surface& surface, const QFont& font, POINT origin, std::string_view text, COLORREF color,
+                  const RECT& clip, int underline)
+{
+    const RECT area = gdi::Intersection(clip, surface.Bounds());
+    if (gdi::IsEmptyArea(area) || text.empty())
+        return;
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+
+    // The text is drawn over a copy of what is there, so that its smoothed edges blend with the
+    // caller's background, and only the clipped area is copied back.
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xFF000000u | surface.Pixel(area.left + x, area.top + y);
+    }
+    {
+        QPainter painter(&image);
+        painter.translate(origin.x - area.left, origin.y - area.top);
+        const QColor pen(GetRValue(color), GetGValue(color), GetBValue(color));
+        painter.setPen(pen);
+        painter.setFont(font);
+        const QFontMetrics metrics(font, &image);
+        const QString shown = ToQt(text);
+        painter.drawText(QPoint(0, metrics.ascent()), shown);
+        if (underline >= 0 && underline < int(text.size())) {
+            const int first = UnitsBefore(text, underline);
+            const QString prefix = shown.left(first);
+            const int left = metrics.horizontalAdvance(prefix);
+            const int right = metrics.horizontalAdvance(shown.left(first + 1));
+            const int y = metrics.ascent() + std::max(1, metrics.underlinePos());
+            painter.fillRect(QRect(left, y, std::max(1, right - left), std::max(1, metrics.lineWidth())), pen);
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            surface.SetPixel(area.left + x, area.top + y, line[x] & 0x00FFFFFFu);
+    }
+}
+
+} // namespace tarnwick::qt

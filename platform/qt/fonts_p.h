@@ -1,0 +1,54 @@
+#pragma once
+
+// The model's fonts as Qt fonts: measured with Qt's metrics and drawn with Qt's painter, so that
+// dialog units and text extents follow the real font on the screen.
+
+#include "platform/display/driver.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace tarnwick::gdi {
+class Surface;
+}
+
+namespace tarnwick::qt {
+
+// The family a face is shown in: the face itself when the desktop has it, else the desktop's
+// default sans-serif (the Windows dialog faces, such as "MS Shell Dlg", are never installed).
+QString FamilyFor(const std::string& face);
+
+// A font of the model's size: the character height in pixels on a 96-dpi screen becomes the
+// same point size, so an 11-pixel font is 8.25 points.
+QFont MakeFont(const display::FontSpec& spec);
+
+class FontCache {
+public:
+    const QFont& Font(const display::FontSpec& spec);
+    const QFontMetrics& Metrics(const display::FontSpec& spec);
+
+private:
+    struct Entry {
+        QFont font;
+        QFontMetrics metrics;
+    };
+    using Key = std::tuple<std::string, int, int, bool>;
+
+    const Entry& Find(const display::FontSpec& spec);
+
+    std::map<Key, Entry> entries_;
+};
+
+display::TextMetrics MeasureFont(const QFontMetrics& metrics);
+SIZE MeasureText(const QFontMetrics& metrics, std::string_view text);
+
+// Draws one line into a surface as DisplayDriver::DrawTextLine describes it.
+void DrawTextLine(gdi::Surface& surface, const QFont& font, POINT origin, std::string_view text, COLORREF color,
+                  const RECT& clip, int underline);
+
+} // namespace tarnwick::qt

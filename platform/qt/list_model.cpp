@@ -1,0 +1,127 @@
+#include "platform/qt/list_p.h"
+
+#include "platform/qt/text_p.h"
+
+namespace tarnwick::qt {
+namespace {
+
+Qt::Alignment AlignmentOf(int format)
+{
+    switch (format & LVCFMT_JUSTIFYMASK) {
+    case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
+    case LVCFMT_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+bool SameColumns(const std::vector<user::ListColumn>& a, const std::vector<user::ListColumn>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].subItem != b[i].subItem)
+            return false;
+    return true;
+}
+
+} // namespace
+
+ListModel::ListModel(HWND list)
+    : list_(list)
+{
+}
+
+void ListModel::Reload()
+{
+    const int rows = user::GetListRowCount(list_);
+    std::vector<user::ListColumn> columns = user::GetListColumns(list_);
+    const int rowHeight = user::GetListMetrics(list_).rowHeight;
+    if (rows != rows_ || rowHeight != rowHeight_ || !SameColumns(columns, columns_)) {
+        beginResetModel();
+        rows_ = rows;
+        columns_ = std::move(columns);
+        rowHeight_ = rowHeight;
+        endResetModel();
+        return;
+    }
+    columns_ = std::move(columns);
+    if (!columns_.empty())
+        headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+    if (rows_ > 0 && !columns_.empty())
+        dataChanged(index(0, 0), index(rows_ - 1, int(columns_.size()) - 1));
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= int(columns_.size()))
+        return {};
+    const user::ListColumn& column = columns_[std::size_t(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return ToQt(user::GetListCellText(list_, index.row(), column.subItem));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(AlignmentOf(column.format));
+    case Qt::SizeHintRole:
+        return QSize(column.width, rowHeight_);
+    default:
+        return {};
+    }
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_.size()))
+        return {};
+    const user::ListColumn& column = columns_[std::size_t(section)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return ToQt(column.header);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(AlignmentOf(column.format));
+    default:
+        return {};
+    }
+}
+
+HeaderView::HeaderView(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent)
+{
+}
+
+void HeaderView::SetBandHeight(int height)
+{
+    if (height == height_)
+        return;
+    height_ = height;
+    updateGeometry();
+}
+
+QSize HeaderView::sizeHint() const
+{
+    QSize hint = QHeaderView::sizeHint();
+    hint.setHeight(height_);
+    return hint;
+}
+
+RowsView::RowsView(QWidget* parent)
+    : QTreeView(parent)
+{
+}
+
+void RowsView::LayOutNow()
+{
+    executeDelayedItemsLayout();
+    updateGeometries();
+}
+
+} // namespace tarnwick::qt

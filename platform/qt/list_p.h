@@ -1,0 +1,85 @@
+#pragma once
+
+// The peer of the report-view list: a Qt model over the list's own rows (no Qt object per row)
+// shown in a tree view whose header band and rows have the model's heights, so that a point
+// means the same row and column on both sides. The label editor is the model's own Edit child,
+// whose peer stands over the row like any child window's.
+
+#include "platform/qt/peer_p.h"
+#include "platform/user/listview.h"
+
+#include <QAbstractTableModel>
+#include <QFrame>
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <vector>
+
+namespace tarnwick::qt {
+
+class ListModel : public QAbstractTableModel {
+public:
+    explicit ListModel(HWND list);
+
+    // Takes the list's rows and columns again: a reset when their number changed, else a
+    // change of every cell.
+    void Reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    HWND list_;
+    // What Qt was last told; the list may have changed since, until the next Reload.
+    int rows_ = 0;
+    std::vector<user::ListColumn> columns_;
+    int rowHeight_ = 0; // pixels
+};
+
+// A header band of the model's height.
+class HeaderView : public QHeaderView {
+public:
+    explicit HeaderView(QWidget* parent);
+    void SetBandHeight(int height);
+    QSize sizeHint() const override;
+
+private:
+    int height_ = 0;
+};
+
+class RowsView : public QTreeView {
+public:
+    explicit RowsView(QWidget* parent);
+    // Lays the rows out now, so that the scroll bars' ranges are right before they are set.
+    void LayOutNow();
+};
+
+class ListPeer : public Peer {
+public:
+    ListPeer(DisplayState& display, HWND window);
+
+    QWidget* FocusWidget() const override { return view_; }
+    void SyncFont() override;
+    void SyncStyle() override;
+    void SyncContent() override;
+    void Refresh() override;
+    MouseRoute RouteOf(const QWidget* target) const override;
+
+    RowsView& View() const { return *view_; }
+    ListModel& Model() const { return *model_; }
+
+private:
+    void Reload();
+    void ReloadSelection();
+    // The person scrolled with the scroll bars or the wheel: the list scrolls by as much.
+    void ReportScroll();
+
+    QFrame* frame_;
+    RowsView* view_;
+    HeaderView* header_;
+    ListModel* model_;
+};
+
+} // namespace tarnwick::qt

@@ -1,0 +1,154 @@
+#include "platform/qt/list_p.h"
+
+#include "platform/qt/display_state_p.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace tarnwick::qt {
+
+ListPeer::ListPeer(DisplayState& display, HWND window)
+    : Peer(display, window)
+    , frame_(new QFrame(ParentHost()))
+    , view_(new RowsView(frame_))
+    , header_(new HeaderView(view_))
+    , model_(new ListModel(window))
+{
+    auto* layout = new QVBoxLayout(frame_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_);
+
+    model_->setParent(view_);
+    view_->setHeader(header_);
+    view_->setModel(model_);
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setRootIsDecorated(false);
+    view_->setItemsExpandable(false);
+    view_->setIndentation(0);
+    view_->setUniformRowHeights(true);
+    view_->setAllColumnsShowFocus(true);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setAutoScroll(false);
+    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setFocusPolicy(Qt::NoFocus);
+    header_->setSectionsMovable(false);
+    header_->setStretchLastSection(false);
+    header_->setMinimumSectionSize(0);
+    header_->setSectionResizeMode(QHeaderView::Fixed);
+    header_->setFocusPolicy(Qt::NoFocus);
+
+    QObject::connect(view_->verticalScrollBar(), &QAbstractSlider::actionTriggered, [this] { ReportScroll(); });
+    QObject::connect(view_->horizontalScrollBar(), &QAbstractSlider::actionTriggered, [this] { ReportScroll(); });
+    Adopt(frame_);
+}
+
+void ListPeer::SyncFont()
+{
+    view_->setFont(ModelFont());
+    display_.RefreshLater(*this);
+}
+
+void ListPeer::SyncStyle()
+{
+    const user::Window* record = Record();
+    if (record == nullptr)
+        return;
+    const int border = user::FrameInsets(*record).left;
+    frame_->setFrameStyle(border > 0 ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    frame_->setLineWidth(border);
+    header_->setVisible((record->style & LVS_NOCOLUMNHEADER) == 0);
+    view_->setSelectionMode((record->style & LVS_SINGLESEL) != 0 ? QAbstractItemView::SingleSelection
+                                                                  : QAbstractItemView::ExtendedSelection);
+    display_.RefreshLater(*this);
+}
+
+void ListPeer::SyncContent()
+{
+    // Rows come and go by the thousand while a list fills: they are shown once it is done.
+    display_.RefreshLater(*this);
+}
+
+void ListPeer::Refresh()
+{
+    Peer::Refresh();
+    if (Record() != nullptr)
+        Reload();
+}
+
+void ListPeer::Reload()
+{
+    const HWND list = Window();
+    const DisplayState::MirrorScope mirror(display_);
+    header_->SetBandHeight(user::GetListMetrics(list).headerHeight);
+    model_->Reload();
+    const std::vector<user::ListColumn> columns = user::GetListColumns(list);
+    for (int column = 0; column < int(columns.size()); ++column)
+        if (header_->sectionSize(column) != columns[std::size_t(column)].width)
+            header_->resizeSection(column, columns[std::size_t(column)].width);
+    view_->LayOutNow();
+    ReloadSelection();
+    view_->verticalScrollBar()->setValue(user::GetListTopRow(list));
+    view_->horizontalScrollBar()->setValue(user::GetListScrollX(list));
+}
+
+void ListPeer::ReloadSelection()
+{
+    const HWND list = Window();
+    const int rows = model_->rowCount();
+    const int lastColumn = model_->columnCount() - 1;
+    QItemSelection selection;
+    if (lastColumn >= 0) {
+        for (int row = 0; row < rows;) {
+            if (!user::IsListRowSelected(list, row)) {
+                ++row;
+                continue;
+            }
+            const int first = row;
+            while (row < rows && user::IsListRowSelected(list, row))
+                ++row;
+            selection.select(model_->index(first, 0), model_->index(row - 1, lastColumn));
+        }
+    }
+    QItemSelectionModel* selectionModel = view_->selectionModel();
+    selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
+    const int focus = user::GetListFocusRow(list);
+    if (focus >= 0 && focus < rows)
+        selectionModel->setCurrentIndex(model_->index(focus, 0), QItemSelectionModel::NoUpdate);
+    else
+        selectionModel->clearCurrentIndex();
+}
+
+void ListPeer::ReportScroll()
+{
+    if (display_.Mirroring() || Record() == nullptr)
+        return;
+    const HWND list = Window();
+    QScrollBar* vertical = view_->verticalScrollBar();
+    QScrollBar* horizontal = view_->horizontalScrollBar();
+    // The slider has moved but its value is not set yet: the list decides where it ends up.
+    const int rowHeight = user::GetListMetrics(list).rowHeight;
+    const int dy = (vertical->sliderPosition() - user::GetListTopRow(list)) * rowHeight;
+    const int dx = horizontal->sliderPosition() - user::GetListScrollX(list);
+    if (dx != 0 || dy != 0)
+        SendMessageA(list, LVM_SCROLL, WPARAM(std::intptr_t(dx)), LPARAM(dy));
+    if (Record() == nullptr)
+        return;
+    const DisplayState::MirrorScope mirror(display_);
+    vertical->setSliderPosition(user::GetListTopRow(list));
+    horizontal->setSliderPosition(user::GetListScrollX(list));
+}
+
+Peer::MouseRoute ListPeer::RouteOf(const QWidget* target) const
+{
+    // Rows and header are the list's own; the scroll bars are Qt's, which tell the list.
+    if (target == frame_ || target == view_ || target == view_->viewport() || target == header_
+        || target == header_->viewport())
+        return MouseRoute::Model;
+    return MouseRoute::Qt;
+}
+
+} // namespace tarnwick::qt

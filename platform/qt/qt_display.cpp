@@ -1,0 +1,143 @@
+#include "platform/qt/qt_display.h"
+
+#include "platform/qt/display_state_p.h"
+#include "platform/qt/fonts_p.h"
+
+#include "platform/gdi/syscolors.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <iterator>
+#include <QScreen>
+
+namespace tarnwick::qt {
+namespace {
+
+// What a display without any screen reports, the headless display's numbers.
+constexpr SIZE kFallbackScreen{1280, 1024};
+
+QScreen* PrimaryScreen()
+{
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+QtDisplay::QtDisplay()
+    : state_(std::make_unique<DisplayState>(nullptr, nullptr))
+{
+}
+
+QtDisplay::QtDisplay(int& argc, char** argv)
+    : state_(std::make_unique<DisplayState>(&argc, argv))
+{
+}
+
+QtDisplay::~QtDisplay() = default;
+
+void QtDisplay::WindowChanged(HWND window, display::WindowChange change)
+{
+    state_->WindowChanged(window, change);
+}
+
+void QtDisplay::BeginBatch()
+{
+    state_->BeginBatch();
+}
+
+void QtDisplay::EndBatch()
+{
+    state_->EndBatch();
+}
+
+void QtDisplay::WaitForInput()
+{
+    state_->WaitForInput();
+}
+
+display::TextMetrics QtDisplay::MeasureFont(const display::FontSpec& font)
+{
+    return qt::MeasureFont(state_->Fonts().Metrics(font));
+}
+
+SIZE QtDisplay::MeasureText(const display::FontSpec& font, std::string_view text)
+{
+    return qt::MeasureText(state_->Fonts().Metrics(font), text);
+}
+
+void QtDisplay::DrawTextLine(gdi::Surface& surface, const display::FontSpec& font, POINT origin, std::string_view text,
+                             COLORREF color, const RECT& clip, int underline)
+{
+    qt::DrawTextLine(surface, state_->Fonts().Font(font), origin, text, color, clip, underline);
+}
+
+void QtDisplay::SetCursor(display::CursorKind cursor)
+{
+    state_->SetCursor(cursor);
+}
+
+SIZE QtDisplay::ScreenSize()
+{
+    const QScreen* screen = PrimaryScreen();
+    if (screen == nullptr)
+        return kFallbackScreen;
+    return {screen->geometry().width(), screen->geometry().height()};
+}
+
+RECT QtDisplay::WorkArea()
+{
+    const QScreen* screen = PrimaryScreen();
+    if (screen == nullptr)
+        return {0, 0, kFallbackScreen.cx, kFallbackScreen.cy};
+    const QRect area = screen->availableGeometry();
+    return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+void QtDisplay::Refresh()
+{
+    state_->Refresh();
+}
+
+bool QtDisplay::SaveWindowImage(HWND window, const std::string& path)
+{
+    const QImage image = state_->RenderWindow(window);
+    return !image.isNull() && image.save(QString::fromLocal8Bit(path.c_str()), "PNG");
+}
+
+namespace {
+
+COLORREF ColorOf(const QColor& color)
+{
+    return RGB(BYTE(color.red()), BYTE(color.green()), BYTE(color.blue()));
+}
+
+// The program's system colours become the desktop's, so that what the program paints itself
+// (backgrounds of styled texts, the banner's greys) matches what the desktop draws.
+void AdoptDesktopColors()
+{
+    const QPalette palette = QGuiApplication::palette();
+    const INT elements[] = {COLOR_BTNFACE,   COLOR_WINDOWTEXT,  COLOR_BTNTEXT,  COLOR_WINDOW,    COLOR_3DSHADOW,
+                            COLOR_3DLIGHT,   COLOR_3DHILIGHT,   COLOR_GRAYTEXT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT,
+                            COLOR_3DDKSHADOW};
+    const COLORREF colors[] = {
+        ColorOf(palette.color(QPalette::Window)),     ColorOf(palette.color(QPalette::WindowText)),
+        ColorOf(palette.color(QPalette::ButtonText)), ColorOf(palette.color(QPalette::Base)),
+        ColorOf(palette.color(QPalette::Mid)),        ColorOf(palette.color(QPalette::Midlight)),
+        ColorOf(palette.color(QPalette::Light)),      ColorOf(palette.color(QPalette::Disabled, QPalette::WindowText)),
+        ColorOf(palette.color(QPalette::Highlight)),  ColorOf(palette.color(QPalette::HighlightedText)),
+        ColorOf(palette.color(QPalette::Shadow)),
+    };
+    SetSysColors(int(std::size(elements)), elements, colors);
+}
+
+} // namespace
+
+int RunWithDisplay(int& argc, char** argv, const std::function<int()>& program)
+{
+    QtDisplay screen(argc, argv);
+    const display::ScopedDriver scope(screen);
+    AdoptDesktopColors();
+    return program();
+}
+
+} // namespace tarnwick::qt

@@ -1,0 +1,203 @@
+#include "platform/qt/controls_p.h"
+
+#include "platform/gdi/brush.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/stock.h"
+#include "platform/qt/display_state_p.h"
+#include "platform/qt/image_p.h"
+#include "platform/qt/text_p.h"
+#include "platform/user/msgbox.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+
+namespace tarnwick::qt {
+namespace {
+
+constexpr int kStandardIconSize = 32;
+
+// The picture a message box's icon static shows for the box's icon type.
+QImage MessageBoxIcon(UINT type)
+{
+    QStyle::StandardPixmap which = QStyle::SP_MessageBoxInformation;
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: which = QStyle::SP_MessageBoxCritical; break;
+    case MB_ICONQUESTION: which = QStyle::SP_MessageBoxQuestion; break;
+    case MB_ICONEXCLAMATION: which = QStyle::SP_MessageBoxWarning; break;
+    case MB_ICONINFORMATION: which = QStyle::SP_MessageBoxInformation; break;
+    default: return {};
+    }
+    return QApplication::style()->standardIcon(which).pixmap(kStandardIconSize, kStandardIconSize).toImage();
+}
+
+int TextFlags(DWORD style)
+{
+    const DWORD type = style & SS_TYPEMASK;
+    int flags = Qt::AlignLeft;
+    if (type == SS_CENTER)
+        flags = Qt::AlignHCenter;
+    else if (type == SS_RIGHT)
+        flags = Qt::AlignRight;
+    flags |= (style & SS_CENTERIMAGE) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
+    if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT)
+        flags |= Qt::TextWordWrap;
+    if ((style & SS_NOPREFIX) == 0)
+        flags |= Qt::TextShowMnemonic;
+    return flags;
+}
+
+bool ShowsPicture(DWORD style)
+{
+    const DWORD type = style & SS_TYPEMASK;
+    return type == SS_BITMAP || type == SS_ICON;
+}
+
+QColor ColorOf(COLORREF color)
+{
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+} // namespace
+
+StaticView::StaticView(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void StaticView::SetLook(Look look)
+{
+    look_ = std::move(look);
+    update();
+}
+
+void StaticView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (look_.background)
+        painter.fillRect(rect(), *look_.background);
+    if (!look_.picture.isNull()) {
+        QPoint at(0, 0);
+        if (look_.centerPicture)
+            at = QPoint((width() - look_.picture.width()) / 2, (height() - look_.picture.height()) / 2);
+        painter.drawImage(at, look_.picture);
+        return;
+    }
+    QColor color = palette().color(QPalette::Disabled, QPalette::WindowText);
+    if (isEnabled())
+        color = look_.textColor.value_or(palette().color(QPalette::Active, QPalette::WindowText));
+    painter.setPen(color);
+    painter.setFont(font());
+    painter.drawText(rect(), look_.flags, look_.text);
+}
+
+StaticPeer::StaticPeer(DisplayState& display, HWND window)
+    : Peer(display, window)
+    , view_(new StaticView(ParentHost()))
+{
+    Adopt(view_);
+}
+
+void StaticPeer::SyncText()
+{
+    const user::Window* record = Record();
+    if (record == nullptr)
+        return;
+    StaticView::Look look = view_->GetLook();
+    look.text = ToQt(record->text);
+    look.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    view_->SetLook(std::move(look));
+}
+
+void StaticPeer::SyncFont()
+{
+    view_->setFont(ModelFont());
+}
+
+void StaticPeer::SyncStyle()
+{
+    const user::Window* record = Record();
+    if (record == nullptr)
+        return;
+    StaticView::Look look = view_->GetLook();
+    look.flags = TextFlags(record->style);
+    look.centerPicture = (record->style & SS_CENTERIMAGE) != 0;
+    look.picture = Picture();
+    view_->SetLook(std::move(look));
+    // As the static's hit test says: without SS_NOTIFY the mouse goes to what lies beneath.
+    view_->setAttribute(Qt::WA_TransparentForMouseEvents, (record->style & SS_NOTIFY) == 0);
+    display_.RefreshLater(*this);
+}
+
+void StaticPeer::SyncContent()
+{
+    StaticView::Look look = view_->GetLook();
+    look.picture = Picture();
+    view_->SetLook(std::move(look));
+}
+
+void StaticPeer::SyncEnabled()
+{
+    Peer::SyncEnabled();
+    display_.RefreshLater(*this);
+}
+
+void StaticPeer::Invalidated()
+{
+    Peer::Invalidated();
+    display_.RefreshLater(*this);
+}
+
+void StaticPeer::Refresh()
+{
+    Peer::Refresh();
+    // A message box's icon is known only once the box has been set up, after its controls.
+    SyncContent();
+    AskColors();
+}
+
+QImage StaticPeer::Picture() const
+{
+    const user::Window* record = Record();
+    if (record == nullptr || !ShowsPicture(record->style))
+        return {};
+    const HANDLE image = user::GetStaticImage(Window());
+    if ((record->style & SS_TYPEMASK) == SS_BITMAP)
+        return ImageOfBitmap(static_cast<HBITMAP>(image));
+    if (image != nullptr)
+        return ImageOfIcon(static_cast<HICON>(image));
+    // A message box's icon is the box's type, not an icon handle.
+    user::MessageBoxInfo info;
+    if (record->id == user::kMessageBoxIconId && user::GetMessageBoxInfo(record->parent, info))
+        return MessageBoxIcon(info.type);
+    return {};
+}
+
+void StaticPeer::AskColors()
+{
+    const user::Window* record = Record();
+    if (record == nullptr || record->parent == nullptr)
+        return;
+    HDC dc = CreateCompatibleDC(nullptr);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(record->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Window())));
+    const COLORREF text = GetTextColor(dc);
+    DeleteDC(dc);
+    if (Record() == nullptr)
+        return;
+
+    StaticView::Look look = view_->GetLook();
+    look.textColor.reset();
+    look.background.reset();
+    // A parent that answers with no brush leaves the static to its defaults.
+    gdi::BrushPaint paint;
+    if (brush != nullptr && gdi::ResolveBrush(brush, paint)) {
+        look.textColor = ColorOf(text);
+        if (paint.paints)
+            look.background = ColorOf(paint.color);
+    }
+    view_->SetLook(std::move(look));
+}
+
+} // namespace tarnwick::qt

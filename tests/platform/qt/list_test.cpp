@@ -1,0 +1,251 @@
+#include "tests/platform/qt/qt_fixture.h"
+
+#include "platform/qt/controls_p.h"
+#include "platform/qt/list_p.h"
+#include "platform/user/listview.h"
+#include "tests/platform/qt/demo_dialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <set>
+#include <string>
+
+using tarnwick::qt::EditPeer;
+using tarnwick::qt::ListPeer;
+using tarnwick::test::kDemoListId;
+using tarnwick::test::kDemoRowCount;
+using tarnwick::test::QtTest;
+using tarnwick::user::GetListCellText;
+
+namespace {
+
+class ListTest : public QtTest {
+protected:
+    void SetUp() override
+    {
+        OpenDemo();
+        list_ = Item(kDemoListId);
+        SetFocus(list_);
+        Pump();
+    }
+
+    ListPeer& Peer() { return PeerAs<ListPeer>(list_); }
+    QModelIndex Index(int row, int column = 0) { return Peer().Model().index(row, column); }
+    QString Shown(int row, int column = 0) { return Peer().Model().data(Index(row, column), Qt::DisplayRole).toString(); }
+
+    // A click on a row's label, where the person sees it.
+    void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect rect = Peer().View().visualRect(Index(row));
+        Click(*Peer().View().viewport(), QPoint(rect.left() + 20, rect.center().y()), modifiers);
+        Pump();
+    }
+
+    std::set<int> ModelSelection()
+    {
+        std::set<int> rows;
+        for (int row = 0; row < tarnwick::user::GetListRowCount(list_); ++row)
+            if (tarnwick::user::IsListRowSelected(list_, row))
+                rows.insert(row);
+        return rows;
+    }
+
+    std::set<int> ShownSelection()
+    {
+        std::set<int> rows;
+        for (const QModelIndex& index : Peer().View().selectionModel()->selectedRows())
+            rows.insert(index.row());
+        return rows;
+    }
+
+    void Type(QWidget& target, const std::string& text)
+    {
+        for (char each : text)
+            SendKey(target, 0, Qt::NoModifier, QString(QChar(each)));
+    }
+
+    void AddRows(int count)
+    {
+        for (int row = 0; row < count; ++row) {
+            const std::string label = "extra row " + std::to_string(row);
+            LVITEMA item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = 1000;
+            item.pszText = const_cast<LPSTR>(label.c_str());
+            SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        }
+        Pump();
+    }
+
+    HWND list_ = nullptr;
+};
+
+TEST_F(ListTest, ThePeerShowsTheListsRowsColumnsAndGeometry)
+{
+    ASSERT_EQ(Peer().Model().rowCount(), kDemoRowCount);
+    const std::vector<tarnwick::user::ListColumn> columns = tarnwick::user::GetListColumns(list_);
+    ASSERT_EQ(Peer().Model().columnCount(), int(columns.size()));
+    for (int row = 0; row < kDemoRowCount; ++row)
+        for (int column = 0; column < int(columns.size()); ++column)
+            EXPECT_EQ(Shown(row, column).toStdString(), GetListCellText(list_, row, columns[std::size_t(column)].subItem));
+
+    QHeaderView& header = *Peer().View().header();
+    for (int column = 0; column < int(columns.size()); ++column) {
+        EXPECT_EQ(header.sectionSize(column), columns[std::size_t(column)].width);
+        EXPECT_EQ(Peer().Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
+                  columns[std::size_t(column)].header);
+    }
+    const auto alignment = [&](int column) {
+        return Peer().Model().data(Index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alignment(0), Qt::AlignLeft);
+    EXPECT_EQ(alignment(1), Qt::AlignRight) << "the length column is right-aligned";
+
+    // A point means the same row on both sides: the header band and the rows have the list's heights.
+    const tarnwick::user::ListMetrics metrics = tarnwick::user::GetListMetrics(list_);
+    EXPECT_EQ(header.height(), metrics.headerHeight);
+    EXPECT_EQ(Peer().View().visualRect(Index(0)).top(), 0);
+    EXPECT_EQ(Peer().View().visualRect(Index(2)).top(), 2 * metrics.rowHeight);
+    EXPECT_EQ(Peer().View().visualRect(Index(2)).height(), metrics.rowHeight);
+
+    // Changes to the rows show.
+    LVITEMA item{};
+    item.iSubItem = 0;
+    item.pszText = const_cast<LPSTR>("renamed.txt");
+    SendMessageA(list_, LVM_SETITEMTEXTA, 4, reinterpret_cast<LPARAM>(&item));
+    SendMessageA(list_, LVM_DELETEITEM, 0, 0);
+    Pump();
+    EXPECT_EQ(Peer().Model().rowCount(), kDemoRowCount - 1);
+    EXPECT_EQ(Shown(3), "renamed.txt");
+}
+
+TEST_F(ListTest, SelectionAndFocusFollowTheListBothWays)
+{
+    LVITEMA state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED;
+    SendMessageA(list_, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list_, LVM_SETITEMSTATE, 3, reinterpret_cast<LPARAM>(&state));
+    Pump();
+    EXPECT_EQ(ShownSelection(), (std::set<int>{1, 3}));
+    EXPECT_EQ(Peer().View().currentIndex().row(), 3);
+
+    struct Step {
+        int row;
+        Qt::KeyboardModifiers modifiers;
+        std::set<int> selected;
+    };
+    const Step steps[] = {
+        {2, Qt::NoModifier, {2}},
+        {4, Qt::ControlModifier, {2, 4}},
+        {0, Qt::ShiftModifier, {0, 1, 2, 3, 4}},
+        {2, Qt::ControlModifier, {0, 1, 3, 4}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE("a click on row " + std::to_string(step.row));
+        ClickRow(step.row, step.modifiers);
+        EXPECT_EQ(ModelSelection(), step.selected);
+        EXPECT_EQ(ShownSelection(), step.selected);
+        EXPECT_EQ(tarnwick::user::GetListFocusRow(list_), step.row);
+        EXPECT_EQ(Peer().View().currentIndex().row(), step.row);
+    }
+
+    // Keys go to the list through the model as well.
+    SendKey(*Peer().View().viewport(), Qt::Key_Down);
+    Pump();
+    EXPECT_EQ(ModelSelection(), (std::set<int>{3}));
+    EXPECT_EQ(ShownSelection(), (std::set<int>{3}));
+}
+
+TEST_F(ListTest, ScrollingEitherWayKeepsBothSidesOnTheSameRows)
+{
+    AddRows(60);
+    SendMessageA(list_, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(900, 0));
+    QScrollBar& vertical = *Peer().View().verticalScrollBar();
+    QScrollBar& horizontal = *Peer().View().horizontalScrollBar();
+
+    SendMessageA(list_, LVM_ENSUREVISIBLE, 40, FALSE);
+    Pump();
+    const int top = tarnwick::user::GetListTopRow(list_);
+    ASSERT_GT(top, 0);
+    EXPECT_EQ(vertical.value(), top);
+    EXPECT_EQ(Peer().View().visualRect(Index(top)).top(), 0) << "the list's top row is the first one shown";
+
+    vertical.triggerAction(QAbstractSlider::SliderPageStepSub);
+    Pump();
+    EXPECT_LT(tarnwick::user::GetListTopRow(list_), top);
+    EXPECT_EQ(tarnwick::user::GetListTopRow(list_), vertical.value());
+
+    vertical.triggerAction(QAbstractSlider::SliderToMinimum);
+    Pump();
+    EXPECT_EQ(tarnwick::user::GetListTopRow(list_), 0);
+    EXPECT_EQ(vertical.value(), 0);
+
+    horizontal.triggerAction(QAbstractSlider::SliderPageStepAdd);
+    Pump();
+    EXPECT_GT(tarnwick::user::GetListScrollX(list_), 0);
+    EXPECT_EQ(tarnwick::user::GetListScrollX(list_), horizontal.value());
+}
+
+TEST_F(ListTest, TheLabelEditorStandsOverItsRowAndReturnEndsTheEditThroughTheModel)
+{
+    const std::string label(GetListCellText(list_, 2, 0));
+    const auto editor = reinterpret_cast<HWND>(SendMessageA(list_, LVM_EDITLABELA, 2, 0));
+    ASSERT_NE(editor, nullptr);
+    Pump();
+    QLineEdit& line = PeerAs<EditPeer>(editor).LineEdit();
+    QPointer<QLineEdit> shown = &line;
+    ASSERT_TRUE(line.isVisible());
+    EXPECT_EQ(line.text().toStdString(), label);
+    EXPECT_EQ(line.selectedText(), line.text()) << "the whole label is selected, as the model has it";
+
+    // Over the row's label: where the row shows, in the widget both stand in.
+    const QRect row = Peer().View().visualRect(Index(2));
+    const QPoint rowTopLeft = Peer().View().viewport()->mapTo(line.parentWidget(), row.topLeft());
+    EXPECT_EQ(line.geometry().top(), rowTopLeft.y());
+    EXPECT_EQ(line.geometry().left(), rowTopLeft.x());
+    EXPECT_EQ(line.geometry().height(), row.height());
+
+    Received().clear();
+    Type(line, "short.txt");
+    Pump();
+    EXPECT_EQ(line.text(), "short.txt");
+
+    SendKey(line, Qt::Key_Return, Qt::NoModifier, "\r");
+    Pump();
+    EXPECT_EQ(tarnwick::user::GetListEditor(list_), nullptr);
+    EXPECT_EQ(GetListCellText(list_, 2, 0), "short.txt");
+    EXPECT_EQ(Shown(2), "short.txt");
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+    const bool ended = std::any_of(Received().begin(), Received().end(), [](const Seen& seen) {
+        return seen.message == WM_NOTIFY && seen.wParam == LVN_ENDLABELEDITA;
+    });
+    EXPECT_TRUE(ended);
+    const bool pressedDefault = std::any_of(Received().begin(), Received().end(), [](const Seen& seen) {
+        return seen.message == WM_COMMAND && LOWORD(seen.wParam) == IDOK;
+    });
+    EXPECT_FALSE(pressedDefault) << "RETURN belongs to the editor, not to the default button";
+}
+
+TEST_F(ListTest, AClickOnTheSelectedLabelOpensTheEditorOverIt)
+{
+    ClickRow(1);
+    ASSERT_EQ(tarnwick::user::GetListEditor(list_), nullptr);
+    ClickRow(1);
+    const HWND editor = tarnwick::user::GetListEditor(list_);
+    ASSERT_NE(editor, nullptr);
+    QLineEdit& line = PeerAs<EditPeer>(editor).LineEdit();
+    EXPECT_TRUE(line.isVisible());
+    const QRect row = Peer().View().visualRect(Index(1));
+    EXPECT_EQ(line.geometry().top(), Peer().View().viewport()->mapTo(line.parentWidget(), row.topLeft()).y());
+
+    SendKey(line, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    Pump();
+    EXPECT_EQ(tarnwick::user::GetListEditor(list_), nullptr);
+    EXPECT_EQ(Shown(1).toStdString(), std::string(GetListCellText(list_, 1, 0))) << "ESC keeps the label";
+}
+
+} // namespace
