@@ -2,7 +2,7 @@
 # Installs the Debian packages Tarnwick needs to build and test. Quick when all are present.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev python3 qt6-base-dev fonts-dejavu-core)
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev python3 qt6-base-dev fonts-dejavu-core xvfb xauth xdotool)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The real program on a virtual X screen, driven by real X key events: search a folder, rename
+# the one long name found from the keyboard, close with ESC, and check the file on disk.
+#
+#     xvfb-run -a rename_under_xvfb.sh PATH/TO/tarnwick
+set -euo pipefail
+
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+printf 'kept' > "a rather long file name to shorten.txt"
+touch short.txt
+
+timeout 60 "$program" > "$work/program.log" 2>&1 &
+pid=$!
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - " | head -n 1)
+xdotool windowfocus --sync "$window"
+
+# The folder field has the focus with the folder selected: Tab twice to the limit field.
+xdotool key Tab Tab
+xdotool type "20"
+xdotool key Return   # GO!
+xdotool key Tab Tab  # GO!, then the list
+xdotool key Down F2  # the first row, and its editor
+xdotool key ctrl+a
+xdotool type "shortened.txt"
+xdotool key Return   # accept: the file is renamed
+xdotool key Escape   # end the program
+
+if ! wait "$pid"; then
+  echo "the program did not end cleanly" >&2
+  cat "$work/program.log" >&2
+  exit 1
+fi
+if [[ ! -f shortened.txt || $(cat shortened.txt) != kept || -e "a rather long file name to shorten.txt" ]]; then
+  echo "the file was not renamed:" >&2
+  ls -la >&2
+  cat "$work/program.log" >&2
+  exit 1
+fi
+echo "renamed through the real program: 1 passed, 0 failed"
