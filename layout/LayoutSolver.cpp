@@ -347,35 +347,36 @@ void ConvertRuleOffsets(HWND hWnd, LAYOUTRULE* pRules)
     }
 }
 
+// Marks a rule's target as recomputed and clears the two metrics of the axis that the rule
+// sets, so that the one left known cannot bring them back.
+static void ClearTarget(LAYOUTCHILD* pChildren, int nID, int nMetric, int nOther)
+{
+    LAYOUTCHILD* pChild = FindLayoutChild(pChildren, nID);
+    if (pChild == NULL)
+        return;
+    pChild->fUntouched = 0;
+    pChild->afKnown[nMetric] = 0;
+    pChild->afKnown[nOther] = 0;
+}
+
 void ClearRuleTargets(HWND hWnd, LAYOUTRULE* pRules, LAYOUTCHILD* pChildren)
 {
     for (int i = 0; i < LAYOUT_MAX_RULES && pRules[i].nAction != LA_END; i++) {
         const LAYOUTRULE* pRule = &pRules[i];
-        LAYOUTCHILD* pChild;
         switch (pRule->nAction) {
         case LA_STRETCH:
             if (!IsLayoutMetric(pRule->nMetric)) {
                 LayoutAssertFailed("Invalid metric");
                 break;
             }
-            pChild = FindLayoutChild(pChildren, pRule->nID);
-            if (pChild == NULL)
-                break;
-            pChild->fUntouched = 0;
-            pChild->afKnown[pRule->nMetric] = 0;
-            pChild->afKnown[DependentMetric(pRule->nMetric)] = 0;
+            ClearTarget(pChildren, pRule->nID, pRule->nMetric, DependentMetric(pRule->nMetric));
             break;
         case LA_MOVE:
             if (!IsLayoutSide(pRule->nMetric)) {
                 LayoutAssertFailed("Invalid side");
                 break;
             }
-            pChild = FindLayoutChild(pChildren, pRule->nID);
-            if (pChild == NULL)
-                break;
-            pChild->fUntouched = 0;
-            pChild->afKnown[pRule->nMetric] = 0;
-            pChild->afKnown[OppositeSide(pRule->nMetric)] = 0;
+            ClearTarget(pChildren, pRule->nID, pRule->nMetric, OppositeSide(pRule->nMetric));
             break;
         case LA_CENTERVERT:
         case LA_CENTERHORZ:
