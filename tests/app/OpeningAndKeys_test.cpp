@@ -2,6 +2,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/window_dc.h"
+#include "platform/base/module.h"
 
 using tarnwick::test::Row;
 using tarnwick::test::TarnwickTest;
@@ -125,6 +126,31 @@ TEST_F(TarnwickTest, ResizingStretchesTheFoundFilesBoxAndTheList)
         EXPECT_EQ(clientRect(IDC_FOUND_FILES).right, group.right) << "minimising moves nothing";
         ShowWindow(Dialog(), SW_RESTORE);
         EXPECT_EQ(clientRect(IDC_FOUND_FILES).right, group.right);
+    });
+    Run();
+}
+
+TEST_F(TarnwickTest, TheBannerIsPaintedByItsOwnWindowFromBitmap132)
+{
+    driver_.Then("compare the banner's pixels with the bitmap's", [] {
+        const HWND picture = Item(IDC_BANNER);
+        UpdateWindow(picture);
+        const tarnwick::gdi::Surface* painted = tarnwick::gdi::WindowSurface(picture);
+        ASSERT_EQ(painted->Width(), 101);
+        ASSERT_EQ(painted->Height(), 23);
+
+        const auto bitmap = static_cast<HBITMAP>(LoadImageA(tarnwick::ProgramModule(), MAKEINTRESOURCEA(IDB_BANNER),
+                                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS));
+        HDC memory = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        int different = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 101; ++x)
+                different += tarnwick::gdi::ColorOf(painted->Pixel(x, y)) != GetPixel(memory, x, y) ? 1 : 0;
+        EXPECT_EQ(different, 0);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        DeleteObject(bitmap);
     });
     Run();
 }
