@@ -85,12 +85,13 @@ protected:
             driver_.Type(text);
     }
 
-    // Queues a search of the tree's folder with a limit.
+    // Queues a search: the two fields typed over, then RETURN in the limit field, which presses
+    // GO!, the default button.
     void Search(const std::string& folder, const std::string& limit)
     {
         Enter(IDC_FOLDER, folder);
         Enter(IDC_LIMIT, limit);
-        driver_.Click(IDC_GO);
+        driver_.Key(VK_RETURN);
     }
 
     // Queues a click on a row's name.
