@@ -15,6 +15,8 @@ void SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink)
     if (!finder.FindFile(strFolder + "*"))
         return;
 
+    // Every entry of one listing has the same folder, so it is composed once, on the first find.
+    CString strFoundIn;
     BOOL bMore;
     do {
         bMore = finder.FindNextFile();
@@ -27,10 +29,13 @@ void SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink)
         const CString strName = finder.GetFileName();
         const UINT nLength = UINT(strName.GetLength());
         if (nLength > nLimit) {
-            CPathParts parts(finder.GetFilePath());
-            parts.SetFName(nullptr);
-            parts.SetExt(nullptr);
-            sink.OnFoundFile(strName, int(nLength), parts.MakePath());
+            if (strFoundIn.IsEmpty()) {
+                CPathParts parts(finder.GetFilePath());
+                parts.SetFName(nullptr);
+                parts.SetExt(nullptr);
+                strFoundIn = parts.MakePath();
+            }
+            sink.OnFoundFile(strName, int(nLength), strFoundIn);
         }
     } while (bMore);
     finder.Close();
