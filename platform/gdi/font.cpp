@@ -47,16 +47,16 @@ display::FontSpec SpecOf(HFONT font)
     LOGFONTA logFont{};
     if (!GetLogFont(font, logFont))
         GetLogFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), logFont);
-    display::FontSpec spec;
-    spec.face = logFont.lfFaceName;
+    display::FontSpec wanted;
+    wanted.face = logFont.lfFaceName;
     // A positive height is the cell height, which includes two pixels of leading.
     if (logFont.lfHeight < 0)
-        spec.height = -logFont.lfHeight;
+        wanted.height = -logFont.lfHeight;
     else if (logFont.lfHeight > 2)
-        spec.height = logFont.lfHeight - 2;
-    spec.weight = logFont.lfWeight == FW_DONTCARE ? FW_NORMAL : logFont.lfWeight;
-    spec.italic = logFont.lfItalic != 0;
-    return spec;
+        wanted.height = logFont.lfHeight - 2;
+    wanted.weight = logFont.lfWeight == FW_DONTCARE ? FW_NORMAL : logFont.lfWeight;
+    wanted.italic = logFont.lfItalic != 0;
+    return wanted;
 }
 
 SIZE MeasureText(HFONT font, std::string_view text)

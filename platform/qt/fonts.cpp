@@ -19,35 +19,35 @@ QString FamilyFor(const std::string& face)
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
-QFont MakeFont(const display::FontSpec& spec)
+QFont MakeFont(const display::FontSpec& wanted)
 {
-    QFont font(FamilyFor(spec.face));
+    QFont font(FamilyFor(wanted.face));
     constexpr double kPointsPerPixelAt96Dpi = 72.0 / 96.0;
-    font.setPointSizeF(std::max(1, spec.height) * kPointsPerPixelAt96Dpi);
-    font.setWeight(QFont::Weight(std::clamp(spec.weight, 100, 900)));
-    font.setItalic(spec.italic);
+    font.setPointSizeF(std::max(1, wanted.height) * kPointsPerPixelAt96Dpi);
+    font.setWeight(QFont::Weight(std::clamp(wanted.weight, 100, 900)));
+    font.setItalic(wanted.italic);
     return font;
 }
 
-const FontCache::Entry& FontCache::Find(const display::FontSpec& spec)
+const FontCache::Entry& FontCache::Find(const display::FontSpec& wanted)
 {
-    const Key key{spec.face, spec.height, spec.weight, spec.italic};
+    const Key key{wanted.face, wanted.height, wanted.weight, wanted.italic};
     auto found = entries_.find(key);
     if (found == entries_.end()) {
-        const QFont font = MakeFont(spec);
+        const QFont font = MakeFont(wanted);
         found = entries_.emplace(key, Entry{font, QFontMetrics(font)}).first;
     }
     return found->second;
 }
 
-const QFont& FontCache::Font(const display::FontSpec& spec)
+const QFont& FontCache::Font(const display::FontSpec& wanted)
 {
-    return Find(spec).font;
+    return Find(wanted).font;
 }
 
-const QFontMetrics& FontCache::Metrics(const display::FontSpec& spec)
+const QFontMetrics& FontCache::Metrics(const display::FontSpec& wanted)
 {
-    return Find(spec).metrics;
+    return Find(wanted).metrics;
 }
 
 display::TextMetrics MeasureFont(const QFontMetrics& metrics)

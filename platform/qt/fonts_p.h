@@ -25,12 +25,12 @@ QString FamilyFor(const std::string& face);
 
 // A font of the model's size: the character height in pixels on a 96-dpi screen becomes the
 // same point size, so an 11-pixel font is 8.25 points.
-QFont MakeFont(const display::FontSpec& spec);
+QFont MakeFont(const display::FontSpec& wanted);
 
 class FontCache {
 public:
-    const QFont& Font(const display::FontSpec& spec);
-    const QFontMetrics& Metrics(const display::FontSpec& spec);
+    const QFont& Font(const display::FontSpec& wanted);
+    const QFontMetrics& Metrics(const display::FontSpec& wanted);
 
 private:
     struct Entry {
@@ -39,7 +39,7 @@ private:
     };
     using Key = std::tuple<std::string, int, int, bool>;
 
-    const Entry& Find(const display::FontSpec& spec);
+    const Entry& Find(const display::FontSpec& wanted);
 
     std::map<Key, Entry> entries_;
 };

@@ -57,13 +57,13 @@ TEST_F(QtTest, AFontKeepsItsPointSizeWeightAndSlant)
 
 TEST_F(QtTest, TextIsMeasuredInTheRealProportionalFont)
 {
-    const FontSpec spec{"MS Shell Dlg", 11, 400, false};
-    const SIZE narrow = display_.MeasureText(spec, "iiiiiiii");
-    const SIZE wide = display_.MeasureText(spec, "WWWWWWWW");
+    const FontSpec wanted{"MS Shell Dlg", 11, 400, false};
+    const SIZE narrow = display_.MeasureText(wanted, "iiiiiiii");
+    const SIZE wide = display_.MeasureText(wanted, "WWWWWWWW");
     EXPECT_LT(narrow.cx * 2, wide.cx);
-    EXPECT_EQ(narrow.cy, display_.MeasureFont(spec).height);
-    EXPECT_GE(display_.MeasureFont(spec).height, 11);
-    EXPECT_EQ(display_.MeasureText(spec, "").cx, 0);
+    EXPECT_EQ(narrow.cy, display_.MeasureFont(wanted).height);
+    EXPECT_GE(display_.MeasureFont(wanted).height, 11);
+    EXPECT_EQ(display_.MeasureText(wanted, "").cx, 0);
 }
 
 // Counts the pixels of a surface region that are not white.
@@ -78,10 +78,10 @@ int Inked(const tarnwick::gdi::Surface& surface, const RECT& area)
 
 TEST_F(QtTest, DrawnTextKeepsToItsClipAndItsColour)
 {
-    const FontSpec spec{"MS Shell Dlg", 11, 400, false};
+    const FontSpec wanted{"MS Shell Dlg", 11, 400, false};
     tarnwick::gdi::Surface surface(120, 30, 0xFFFFFF);
     const RECT clip{0, 0, 30, 30};
-    display_.DrawTextLine(surface, spec, POINT{2, 4}, "Hello there", RGB(255, 0, 0), clip, -1);
+    display_.DrawTextLine(surface, wanted, POINT{2, 4}, "Hello there", RGB(255, 0, 0), clip, -1);
 
     EXPECT_GT(Inked(surface, clip), 20);
     EXPECT_EQ(Inked(surface, RECT{30, 0, 120, 30}), 0) << "nothing outside the clip";
@@ -98,19 +98,19 @@ TEST_F(QtTest, DrawnTextKeepsToItsClipAndItsColour)
 
 TEST_F(QtTest, AMnemonicIsUnderlined)
 {
-    const FontSpec spec{"MS Shell Dlg", 11, 400, false};
-    const int ascent = display_.MeasureFont(spec).ascent;
+    const FontSpec wanted{"MS Shell Dlg", 11, 400, false};
+    const int ascent = display_.MeasureFont(wanted).ascent;
     const RECT all{0, 0, 80, 30};
     tarnwick::gdi::Surface plain(80, 30, 0xFFFFFF);
     tarnwick::gdi::Surface underlined(80, 30, 0xFFFFFF);
-    display_.DrawTextLine(plain, spec, POINT{2, 2}, "Name", RGB(0, 0, 0), all, -1);
-    display_.DrawTextLine(underlined, spec, POINT{2, 2}, "Name", RGB(0, 0, 0), all, 0);
+    display_.DrawTextLine(plain, wanted, POINT{2, 2}, "Name", RGB(0, 0, 0), all, -1);
+    display_.DrawTextLine(underlined, wanted, POINT{2, 2}, "Name", RGB(0, 0, 0), all, 0);
 
     // Below the baseline: "Name" has no descenders, so only the underline is there.
     const RECT below{0, 2 + ascent + 1, 80, 30};
     EXPECT_EQ(Inked(plain, below), 0);
     EXPECT_GT(Inked(underlined, below), 3);
-    const int nWidth = display_.MeasureText(spec, "N").cx;
+    const int nWidth = display_.MeasureText(wanted, "N").cx;
     EXPECT_EQ(Inked(underlined, RECT{2 + nWidth + 1, below.top, 80, 30}), 0) << "only the mnemonic is underlined";
 }
 
