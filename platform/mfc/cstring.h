@@ -43,8 +43,6 @@ public:
     // bytes up to the first zero.
     void ReleaseBuffer(int newLength = -1);
 
-    const std::string& str() const { return text_; }
-
     friend CString operator+(const CString& left, const CString& right);
     friend CString operator+(const CString& left, LPCSTR right);
     friend CString operator+(LPCSTR left, const CString& right);

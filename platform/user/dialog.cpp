@@ -45,16 +45,6 @@ RECT DialogUnitsToPixels(const RECT& rect, SIZE baseUnits)
             ScaleDialogUnits(rect.right, baseUnits.cx, 4), ScaleDialogUnits(rect.bottom, baseUnits.cy, 8)};
 }
 
-void FocusFirstTabStop(HWND dialog, HWND control)
-{
-    if (control == nullptr)
-        return;
-    SetFocus(control);
-    if ((SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
-        SendMessageA(control, EM_SETSEL, 0, -1);
-    (void)dialog;
-}
-
 } // namespace
 
 DialogData* FindDialog(HWND handle)
@@ -288,7 +278,8 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog
     if (!IsWindow(dialog))
         return nullptr;
     if (focusDefault != 0)
-        FocusFirstTabStop(dialog, GetNextDlgTabItem(dialog, nullptr, FALSE));
+        if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE))
+            FocusDialogControl(first);
     if ((source.style & WS_VISIBLE) != 0 && !IsWindowVisible(dialog))
         ShowWindow(dialog, SW_SHOWNORMAL);
     return dialog;

@@ -25,6 +25,9 @@ DialogData* FindDialog(HWND window);
 LONG_PTR GetDialogLong(Window& window, int index);
 LONG_PTR SetDialogLong(Window& window, int index, LONG_PTR value);
 
+// Gives a control the focus as the dialog manager does: an edit gets all its text selected.
+void FocusDialogControl(HWND control);
+
 // The id of the default push button: as set by DM_SETDEFID, else the first button with the
 // default push style, else IDOK.
 int DefaultButtonId(HWND dialog);

@@ -32,13 +32,6 @@ HWND ControlOf(HWND dialog, HWND window)
     return window;
 }
 
-void FocusControl(HWND control)
-{
-    SetFocus(control);
-    if ((SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
-        SendMessageA(control, EM_SETSEL, 0, -1);
-}
-
 // The letter after a single '&' in a control's text, lower-cased; 0 when it has none.
 char MnemonicOf(HWND control)
 {
@@ -85,12 +78,12 @@ bool HandleMnemonic(HWND dialog, HWND focus, char typed)
             // A label's mnemonic moves to the control that follows it.
             for (HWND next = GetWindow(control, GW_HWNDNEXT); next != nullptr; next = GetWindow(next, GW_HWNDNEXT)) {
                 if (CanTakeFocus(next) && (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) == 0) {
-                    FocusControl(next);
+                    tarnwick::user::FocusDialogControl(next);
                     break;
                 }
             }
         } else {
-            FocusControl(control);
+            tarnwick::user::FocusDialogControl(control);
         }
         return true;
     }
@@ -98,6 +91,17 @@ bool HandleMnemonic(HWND dialog, HWND focus, char typed)
 }
 
 } // namespace
+
+namespace tarnwick::user {
+
+void FocusDialogControl(HWND control)
+{
+    SetFocus(control);
+    if ((SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
+        SendMessageA(control, EM_SETSEL, 0, -1);
+}
+
+} // namespace tarnwick::user
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
@@ -136,7 +140,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message)
             if ((code & DLGC_WANTTAB) != 0)
                 break;
             if (HWND next = GetNextDlgTabItem(dialog, ControlOf(dialog, GetFocus()), (held & tarnwick::input::kShift) != 0))
-                FocusControl(next);
+                tarnwick::user::FocusDialogControl(next);
             return TRUE;
         case VK_RETURN: {
             HWND focus = ControlOf(dialog, GetFocus());
