@@ -4,6 +4,8 @@
 #include "platform/mfc/afxwin.h"
 #include "platform/ox/oxstatic.h"
 
+#include <vector>
+
 // Tarnwick's main dialog: the starting folder and limit, GO!, the results list and its
 // in-place rename.
 class CTarnwickDlg : public CDialog {
@@ -45,7 +47,7 @@ protected:
     HICON m_hIcon;
 
 private:
-    // The absolute form of the starting folder, taken when GO! is pressed: the walk lists it
-    // even though the folder has since become the current directory.
-    CString m_strSearchRoot;
+    // The identities of the folders the last search listed; each row's item data is an index
+    // here, so that a rename acts in the very folder the row was found in.
+    std::vector<FILE_ID_INFO> m_folderIds;
 };

@@ -37,7 +37,8 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     const int nItem = pDispInfo->item.iItem;
     const CString strFolder = m_list.GetItemText(nItem, 2);
     const CString strOldName = m_list.GetItemText(nItem, 0);
-    if (!RenameInFolder(strFolder, strOldName, strNewName)) {
+    const DWORD_PTR nFolder = m_list.GetItemData(nItem);
+    if (nFolder >= m_folderIds.size() || !RenameInFolder(strFolder, m_folderIds[nFolder], strOldName, strNewName)) {
         AfxMessageBox("Unable to rename file", MB_OK);
         return;
     }

@@ -1,22 +1,30 @@
 #include "app/TarnwickDlg.h"
 
 #include "platform/kernel/fullpath.h"
+#include "resources/resource.h"
 #include "search/LongNameSearch.h"
+
+#include <cstring>
 
 namespace {
 
-// Appends one row per found file to the results list.
+// Appends one row per found file to the results list, with its folder's identity as the row's
+// item data.
 class CResultRows : public CFoundFileSink {
 public:
-    explicit CResultRows(CListCtrl& list)
+    CResultRows(CListCtrl& list, std::vector<FILE_ID_INFO>& folderIds)
         : m_list(list)
+        , m_folderIds(folderIds)
     {
     }
 
-    void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder) override
+    void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) override
     {
+        // Rows of one listing come together, so one entry serves a run of them.
+        if (m_folderIds.empty() || std::memcmp(&m_folderIds.back(), &folderId, sizeof folderId) != 0)
+            m_folderIds.push_back(folderId);
         const int nItem = m_list.GetItemCount();
-        m_list.InsertItem(LVIF_TEXT, nItem, lpszName, 0, 0, 0, 0);
+        m_list.InsertItem(LVIF_TEXT | LVIF_PARAM, nItem, lpszName, 0, 0, 0, LPARAM(m_folderIds.size() - 1));
         CString strLength;
         strLength.Format("%d", nLength);
         m_list.SetItemText(nItem, 1, strLength);
@@ -25,6 +33,7 @@ public:
 
 private:
     CListCtrl& m_list;
+    std::vector<FILE_ID_INFO>& m_folderIds;
 };
 
 } // namespace
@@ -40,10 +49,17 @@ void CTarnwickDlg::OnGo()
     }
 
     CWaitCursor wait;
-    // The folder is taken relative to the directory current now, before it becomes current.
-    char szRoot[MAX_PATH];
-    const DWORD nLength = m_strFolder.IsEmpty() ? 0 : GetFullPathNameA(m_strFolder, MAX_PATH, szRoot, nullptr);
-    m_strSearchRoot = nLength > 0 && nLength < MAX_PATH ? CString(szRoot) : CString();
+    // A relative folder is taken against the directory current now, before it becomes current,
+    // and the field then shows the folder searched, so that the next GO! searches it again.
+    if (!m_strFolder.IsEmpty()) {
+        CString strFull;
+        const DWORD nLength = GetFullPathNameA(m_strFolder, MAX_PATH, strFull.GetBuffer(MAX_PATH), nullptr);
+        strFull.ReleaseBuffer(nLength > 0 && nLength < MAX_PATH ? int(nLength) : 0);
+        if (!strFull.IsEmpty() && strFull != m_strFolder) {
+            m_strFolder = strFull;
+            SetDlgItemTextA(m_hWnd, IDC_FOLDER, m_strFolder);
+        }
+    }
     UpdateTitleAndDirectory(m_strFolder);
     RunSearch();
 }
@@ -52,12 +68,13 @@ void CTarnwickDlg::RunSearch()
 {
     CWaitCursor wait;
     m_list.DeleteAllItems();
-    SearchFolder(m_strSearchRoot);
+    m_folderIds.clear();
+    SearchFolder(m_strFolder);
     AutoSizeColumns();
 }
 
 void CTarnwickDlg::SearchFolder(LPCTSTR lpszFolder)
 {
-    CResultRows rows(m_list);
+    CResultRows rows(m_list, m_folderIds);
     SearchFolderTree(lpszFolder, m_nLimit, rows);
 }

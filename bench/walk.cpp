@@ -18,7 +18,7 @@ public:
     {
     }
 
-    void OnFoundFile(LPCTSTR lpszName, int, LPCTSTR lpszFolder) override
+    void OnFoundFile(LPCTSTR lpszName, int, LPCTSTR lpszFolder, const FILE_ID_INFO&) override
     {
         ++m_nFound;
         if (m_bPrint)

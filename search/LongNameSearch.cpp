@@ -1,18 +1,73 @@
 #include "search/LongNameSearch.h"
 
 #include "platform/mfc/filefind.h"
+#include "platform/shell/shlwapi.h"
 #include "search/PathParts.h"
 
-void SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink)
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+// The folders one walk has entered, by device and inode.
+class CEnteredFolders {
+public:
+    // FALSE when the folder was entered before.
+    BOOL Enter(const FILE_ID_INFO& id) { return m_entered.insert(Key(id)).second ? TRUE : FALSE; }
+
+private:
+    struct CKey {
+        ULONGLONG nVolume;
+        ULONGLONG nFileLow;
+        ULONGLONG nFileHigh;
+        bool operator==(const CKey&) const = default;
+    };
+    struct CKeyHash {
+        std::size_t operator()(const CKey& key) const
+        {
+            return std::hash<ULONGLONG>()(key.nFileLow ^ (key.nVolume * 0x9E3779B97F4A7C15ull) ^ (key.nFileHigh << 1));
+        }
+    };
+
+    static CKey Key(const FILE_ID_INFO& id)
+    {
+        CKey key{id.VolumeSerialNumber, 0, 0};
+        std::memcpy(&key.nFileLow, id.FileId.Identifier, sizeof key.nFileLow);
+        std::memcpy(&key.nFileHigh, id.FileId.Identifier + sizeof key.nFileLow, sizeof key.nFileHigh);
+        return key;
+    }
+
+    std::unordered_set<CKey, CKeyHash> m_entered;
+};
+
+// The "In Folder" text of a listing: its own folder, whole, ending in a separator.
+CString FolderOfListing(const CFileFind& finder)
+{
+    CString strRoot = finder.GetRoot();
+    PathAddBackslashA(strRoot.GetBuffer(MAX_PATH));
+    strRoot.ReleaseBuffer(-1);
+    CPathParts parts(strRoot);
+    parts.SetFName(nullptr);
+    parts.SetExt(nullptr);
+    return CString(parts.MakePath());
+}
+
+void SearchFolder(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, CEnteredFolders& entered)
 {
     CString strFolder(lpszFolder);
     if (strFolder.IsEmpty())
         return;
-    if (strFolder.GetAt(strFolder.GetLength() - 1) != '\\')
-        strFolder += '\\';
+    // Judged by whole characters, and by the path's own syntax: a folder named '\' does not
+    // end its path in a separator.
+    if (PathAddBackslashA(strFolder.GetBuffer(MAX_PATH)) == nullptr)
+        return;
+    strFolder.ReleaseBuffer(-1);
 
     CFileFind finder;
     if (!finder.FindFile(strFolder + "*"))
+        return;
+    FILE_ID_INFO folderId{};
+    if (!finder.GetFolderId(&folderId) || !entered.Enter(folderId))
         return;
 
     // Every entry of one listing has the same folder, so it is composed once, on the first find.
@@ -23,20 +78,24 @@ void SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink)
         if (finder.IsDots())
             continue;
         if (finder.IsDirectory()) {
-            SearchFolderTree(finder.GetFilePath(), nLimit, sink);
+            SearchFolder(finder.GetFilePath(), nLimit, sink, entered);
             continue;
         }
         const CString strName = finder.GetFileName();
         const UINT nLength = UINT(strName.GetLength());
         if (nLength > nLimit) {
-            if (strFoundIn.IsEmpty()) {
-                CPathParts parts(finder.GetFilePath());
-                parts.SetFName(nullptr);
-                parts.SetExt(nullptr);
-                strFoundIn = parts.MakePath();
-            }
-            sink.OnFoundFile(strName, int(nLength), strFoundIn);
+            if (strFoundIn.IsEmpty())
+                strFoundIn = FolderOfListing(finder);
+            sink.OnFoundFile(strName, int(nLength), strFoundIn, folderId);
         }
     } while (bMore);
     finder.Close();
+}
+
+} // namespace
+
+void SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink)
+{
+    CEnteredFolders entered;
+    SearchFolder(lpszFolder, nLimit, sink, entered);
 }

@@ -3,17 +3,21 @@
 // The long-name search itself, free of any window: a depth-first walk that reports every file
 // whose name has more bytes than the limit.
 
+#include "platform/kernel/handles.h"
 #include "platform/mfc/cstring.h"
 
 // Receives the files that the walk finds, in the walk's order.
 class CFoundFileSink {
 public:
     virtual ~CFoundFileSink() = default;
-    // `nLength` is the name's length in bytes; `lpszFolder` is the folder's absolute path,
-    // ending in a separator, so that folder and name together are the file's full path.
-    virtual void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder) = 0;
+    // `nLength` is the name's length in bytes; `lpszFolder` is the absolute path of the folder
+    // listed, ending in a separator, so that folder and name together are the file's full path;
+    // `folderId` is that folder's identity, which a later rename checks.
+    virtual void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) = 0;
 };
 
 // Walks `lpszFolder` and every folder below it, hidden ones included, entering each subfolder
-// where the listing meets it. A folder that cannot be listed contributes nothing.
+// where the listing meets it. Links to folders are followed, but each real folder is entered
+// once, so links to a folder already searched end at once. A folder that cannot be listed
+// contributes nothing.
 void SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink);

@@ -11,6 +11,7 @@ using DWORD = std::uint32_t;
 using UINT = unsigned int;
 using INT = int;
 using LONG = std::int32_t;
+using ULONGLONG = std::uint64_t;
 using ULONG = std::uint32_t;
 using CHAR = char;
 using TCHAR = char;
@@ -22,14 +23,17 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
+using DWORD_PTR = std::uintptr_t;
 using LRESULT = std::intptr_t;
 using COLORREF = DWORD;
 
 inline constexpr BOOL FALSE = 0;
 inline constexpr BOOL TRUE = 1;
 
-// Path buffers hold this many bytes, the terminating zero included.
-inline constexpr int MAX_PATH = 260;
+// Path buffers hold this many bytes, the terminating zero included: Linux's PATH_MAX.
+inline constexpr int MAX_PATH = 4096;
+// The longest name of one folder entry, in bytes, without the terminator: Linux's NAME_MAX.
+inline constexpr int MAX_NAME_LENGTH = 255;
 
 struct POINT {
     LONG x;

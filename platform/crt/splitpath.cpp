@@ -1,17 +1,13 @@
 #include "platform/crt/splitpath.h"
 
 #include "platform/base/codepage.h"
+#include "platform/base/pathsyntax.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
 namespace {
-
-bool IsSeparator(char ch)
-{
-    return ch == '\\' || ch == '/';
-}
 
 // Copies at most size - 1 bytes of `part`, never splitting a character, and terminates.
 void CopyPart(char* out, std::size_t size, std::string_view part)
@@ -30,16 +26,10 @@ void CopyPart(char* out, std::size_t size, std::string_view part)
     out[kept] = '\0';
 }
 
-// Byte index of the last character of `text`, which must not be empty.
-std::size_t LastCharacter(std::string_view text)
+// The separator that goes after `path`, as a text.
+const char* SeparatorText(std::string_view path)
 {
-    std::size_t index = 0;
-    std::size_t last = 0;
-    while (index < text.size()) {
-        last = index;
-        index += std::size_t(tarnwick::CharLength(text.substr(index)));
-    }
-    return last;
+    return tarnwick::SeparatorFor(path) == '/' ? "/" : "\\";
 }
 
 } // namespace
@@ -56,12 +46,13 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
         rest.remove_prefix(2);
     }
 
+    const bool backslashSeparates = tarnwick::BackslashSeparates(rest);
     std::size_t afterSeparator = 0;
     std::size_t lastDot = std::string_view::npos;
     for (std::size_t index = 0; index < rest.size();) {
         const auto length = std::size_t(tarnwick::CharLength(rest.substr(index)));
         if (length == 1) {
-            if (IsSeparator(rest[index]))
+            if (rest[index] == '/' || (backslashSeparates && rest[index] == '\\'))
                 afterSeparator = index + 1;
             else if (rest[index] == '.')
                 lastDot = index;
@@ -109,10 +100,8 @@ int _makepath_s(char* path, std::size_t size, const char* drive, const char* dir
     if (dir != nullptr && *dir != '\0') {
         const std::string_view dirText(dir);
         append(dirText);
-        // A trail byte equal to '\' is part of a character, not a separator.
-        const std::size_t last = LastCharacter(dirText);
-        if (!(last == dirText.size() - 1 && IsSeparator(dirText[last])))
-            append("\\");
+        if (!tarnwick::EndsInSeparator(dirText))
+            append(std::string_view(SeparatorText(dirText), 1));
     }
     if (fname != nullptr)
         append(fname);

@@ -1,16 +1,20 @@
 #pragma once
 
 // The runtime library's path splitting and composing, with its buffer bounds. Paths are read by
-// whole characters of the active code page; both '\' and '/' separate.
+// whole characters of the active code page; which characters separate is the layer's path
+// syntax (platform/base/pathsyntax.h).
+
+#include "platform/base/windef.h"
 
 #include <cstddef>
 
-// Buffer sizes, each counting the terminating zero.
-inline constexpr int _MAX_PATH = 260;
+// Buffer sizes, each counting the terminating zero. A directory may be a whole path; a name or
+// an extension is at most one folder entry's name.
+inline constexpr int _MAX_PATH = MAX_PATH;
 inline constexpr int _MAX_DRIVE = 3;
-inline constexpr int _MAX_DIR = 256;
-inline constexpr int _MAX_FNAME = 256;
-inline constexpr int _MAX_EXT = 256;
+inline constexpr int _MAX_DIR = MAX_PATH;
+inline constexpr int _MAX_FNAME = MAX_NAME_LENGTH + 1;
+inline constexpr int _MAX_EXT = MAX_NAME_LENGTH + 1;
 
 // Splits `path` into drive, directory, name and extension. Any output may be null; a part that
 // is longer than its buffer is cut to the last whole character that fits.

@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/kernel/fullpath.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/lasterror.h"
 
 #include <cerrno>
@@ -55,22 +56,45 @@ bool IsAcceptableFileName(const char* name)
 
 namespace {
 
-// For file systems without an atomic no-replace rename: a hard link fails when the new name
-// exists, so link-then-unlink keeps the guarantee. Folders cannot be linked and stay unmoved.
-BOOL RenameByLink(const std::string& from, const std::string& to)
+// Renames without ever replacing what holds the new name: atomically where the file system
+// can; elsewhere by a hard link, which fails when the new name exists, and an unlink. Folders
+// cannot be linked and stay unmoved there.
+BOOL RenameNoReplace(int fromFolder, const char* from, int toFolder, const char* to)
 {
-    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) {
+    if (renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
+        return TRUE;
+    // EINVAL also means a folder moved into itself; that is a folder, which linking refuses.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return tarnwick::FailWithErrno();
+    const int renameError = errno;
+    struct stat info {};
+    if (fstatat(fromFolder, from, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return tarnwick::FailWithErrno();
+    if (S_ISDIR(info.st_mode)) {
+        errno = renameError;
+        return tarnwick::FailWithErrno();
+    }
+    if (linkat(fromFolder, from, toFolder, to, 0) != 0) {
         if (errno == EPERM)
             errno = EOPNOTSUPP;
         return tarnwick::FailWithErrno();
     }
-    if (unlink(from.c_str()) != 0) {
+    if (unlinkat(fromFolder, from, 0) != 0) {
         const int error = errno;
-        unlink(to.c_str());
+        unlinkat(toFolder, to, 0);
         errno = error;
         return tarnwick::FailWithErrno();
     }
     return TRUE;
+}
+
+// Whether `name` is one entry's name: no separator of any kind, not "." or "..", within the
+// name bound. A '\' is an ordinary character here.
+bool IsSingleName(const char* name)
+{
+    if (name == nullptr || *name == '\0' || std::strchr(name, '/') != nullptr)
+        return false;
+    return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
 } // namespace
@@ -96,14 +120,29 @@ BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
             return tarnwick::FailWithErrno();
         return TRUE;
     }
+    return RenameNoReplace(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str());
+}
 
-    if (renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0)
-        return TRUE;
-    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
-        // EINVAL also means a folder moved into itself; that is a folder, which linking refuses.
-        struct stat info {};
-        if (lstat(from->c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-            return RenameByLink(*from, *to);
+BOOL MoveFileInFolderA(HANDLE folder, LPCSTR existingName, LPCSTR newName)
+{
+    const int descriptor = tarnwick::FolderDescriptor(folder);
+    if (descriptor < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
     }
-    return tarnwick::FailWithErrno();
+    if (!IsSingleName(existingName) || !IsSingleName(newName) || !tarnwick::IsAcceptableFileName(newName)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
+    if (std::strlen(newName) > std::size_t(MAX_NAME_LENGTH) || std::strlen(existingName) > std::size_t(MAX_NAME_LENGTH)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return FALSE;
+    }
+    if (std::strcmp(existingName, newName) == 0) {
+        struct stat info {};
+        if (fstatat(descriptor, existingName, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return tarnwick::FailWithErrno();
+        return TRUE;
+    }
+    return RenameNoReplace(descriptor, existingName, descriptor, newName);
 }

@@ -16,6 +16,11 @@ BOOL SetCurrentDirectoryA(LPCSTR pathName);
 // path to itself succeeds and changes nothing. On failure nothing has changed.
 BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 
+// Renames one entry of an opened folder (a handle from CreateFileA or a find handle) to another
+// name in the same folder. Both are single names, never paths: a '\' in them is part of the
+// name. The same guarantees as MoveFileA; the folder's path is never looked at again.
+BOOL MoveFileInFolderA(HANDLE folder, LPCSTR existingName, LPCSTR newName);
+
 namespace tarnwick {
 
 // Whether Windows accepts `name` as the last component of a path.

@@ -2,8 +2,10 @@
 
 #include "platform/base/codepage.h"
 #include "platform/kernel/fullpath.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/lasterror.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -69,7 +71,9 @@ struct FindState {
 void FillFindData(int dirFd, const char* name, unsigned char type, WIN32_FIND_DATAA& data)
 {
     data = {};
-    std::strncpy(data.cFileName, name, MAX_PATH - 1);
+    const std::size_t length = std::min(std::strlen(name), sizeof data.cFileName - 1);
+    std::memcpy(data.cFileName, name, length);
+    data.cFileName[length] = '\0';
 
     // The entry's type comes from the listing itself; a file system that does not give it
     // costs one stat, and a link one more to learn what it points at.
@@ -143,6 +147,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
         return INVALID_HANDLE_VALUE;
     }
     g_liveFinds.insert(state.get());
+    tarnwick::RegisterFolderHandle(state.get(), dirfd(state->dir.get()));
     return state.release();
 }
 
@@ -164,6 +169,7 @@ BOOL FindClose(HANDLE findFile)
         return FALSE;
     }
     g_liveFinds.erase(state);
+    tarnwick::UnregisterFolderHandle(state);
     delete state;
     return TRUE;
 }

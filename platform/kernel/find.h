@@ -14,13 +14,15 @@ inline constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
-    CHAR cFileName[MAX_PATH];
+    // A Linux name fits, so the record stays small in every frame of a walk.
+    CHAR cFileName[MAX_NAME_LENGTH + 1];
 };
 
 using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
 
 // The first matching entry, or INVALID_HANDLE_VALUE when the folder cannot be listed, the
-// pattern (in its full form) is over the path bound, or nothing matches.
+// pattern (in its full form) is over the path bound, or nothing matches. The handle answers
+// GetFileInformationByHandleEx for the folder it lists.
 HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData);
 // The next matching entry; FALSE with ERROR_NO_MORE_FILES after the last.
 BOOL FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findData);

@@ -1,6 +1,7 @@
 #include "platform/kernel/fullpath.h"
 
 #include "platform/base/codepage.h"
+#include "platform/base/pathsyntax.h"
 #include "platform/kernel/lasterror.h"
 
 #include <cstring>
@@ -27,6 +28,8 @@ std::optional<std::string> CurrentDirectory()
 std::string ToPosixSeparators(std::string_view path)
 {
     std::string result(path);
+    if (!BackslashSeparates(path))
+        return result;
     for (std::size_t index = 0; index < result.size();) {
         const auto length = std::size_t(CharLength(std::string_view(result).substr(index)));
         if (length == 1 && result[index] == '\\')

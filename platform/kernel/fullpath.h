@@ -1,8 +1,9 @@
 #pragma once
 
 // The full-path service: the absolute form of a path text, made lexically as Windows does
-// ("." and ".." folded, repeated separators merged, links not followed). Input accepts both '\'
-// and '/'; the paths it makes use '/'.
+// ("." and ".." folded, repeated separators merged, links not followed). Input separates as the
+// layer's path syntax says (platform/base/pathsyntax.h); the paths it makes use '/', and a '\'
+// in them is part of a name.
 
 #include "platform/base/windef.h"
 
@@ -15,8 +16,8 @@ namespace tarnwick {
 // The longest path the file services accept, in bytes, without the terminator.
 inline constexpr std::size_t kMaxPathLength = MAX_PATH - 1;
 
-// The text with every separator '/', scanned by whole characters so that a trail byte equal
-// to '\' is kept.
+// The text with every separator '/': a Windows text's '\' becomes '/', scanned by whole
+// characters so that a trail byte equal to '\' is kept; a Linux path is unchanged.
 std::string ToPosixSeparators(std::string_view path);
 
 // The absolute form, or nothing when the text is empty or the current directory cannot be

@@ -17,6 +17,9 @@ public:
     BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
     // The whole text, however long.
     CString GetItemText(int nItem, int nSubItem) const;
+    // The owner's value kept with a row; 0 for a row that has none or does not exist.
+    DWORD_PTR GetItemData(int nItem) const;
+    BOOL SetItemData(int nItem, DWORD_PTR dwData);
     BOOL DeleteAllItems();
     int GetItemCount() const;
     int GetNextItem(int nItem, int nFlags) const;

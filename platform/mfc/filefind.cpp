@@ -74,12 +74,19 @@ CString CFileFind::GetFilePath() const
 {
     if (!HasCurrent())
         return CString();
+    // The root is a path the layer made, where only '/' separates: a folder named '\' ends it.
     CString path = root_;
-    const char last = root_.IsEmpty() ? '\0' : root_.GetAt(root_.GetLength() - 1);
-    if (last != '/' && last != '\\')
+    if (root_.IsEmpty() || root_.GetAt(root_.GetLength() - 1) != '/')
         path += '/';
     path += current_.cFileName;
     return path;
+}
+
+BOOL CFileFind::GetFolderId(FILE_ID_INFO* pId) const
+{
+    if (find_ == INVALID_HANDLE_VALUE || pId == nullptr)
+        return FALSE;
+    return GetFileInformationByHandleEx(find_, FileIdInfo, pId, sizeof *pId);
 }
 
 CString CFileFind::GetRoot() const

@@ -4,6 +4,7 @@
 // current one; FindNextFile returns FALSE when that entry is the last, and it stays valid.
 
 #include "platform/kernel/find.h"
+#include "platform/kernel/handles.h"
 #include "platform/mfc/cstring.h"
 
 class CFileFind {
@@ -27,6 +28,8 @@ public:
     CString GetFilePath() const;
     // The absolute folder of the pattern, without a trailing separator unless it is the root.
     CString GetRoot() const;
+    // The identity of the folder being listed, whatever its path has come to name since.
+    BOOL GetFolderId(FILE_ID_INFO* pId) const;
 
 private:
     bool HasCurrent() const { return hasCurrent_; }

@@ -43,6 +43,7 @@ private:
 
 struct Row {
     RowCells cells;
+    LPARAM param = 0;       // the owner's item data (LVIF_PARAM)
     std::uint8_t state = 0; // LVIS_SELECTED, LVIS_CUT and LVIS_DROPHILITED; the focus is the list's
 };
 

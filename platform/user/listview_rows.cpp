@@ -193,6 +193,8 @@ int InsertItem(HWND list, const LVITEMA* item)
     EditRowInserted(*data, row);
     if ((item->mask & LVIF_TEXT) != 0)
         StoreCell(list, *data, row, 0, TextOf(*item));
+    if ((item->mask & LVIF_PARAM) != 0)
+        data->rows[std::size_t(row)].param = item->lParam;
     if ((item->mask & LVIF_STATE) != 0)
         ApplyState(list, *data, row, item->state, item->stateMask);
     Changed(list);
@@ -233,6 +235,8 @@ BOOL SetItem(HWND list, const LVITEMA* item)
         return FALSE;
     if ((item->mask & LVIF_TEXT) != 0 && !SetItemText(list, item->iItem, item))
         return FALSE;
+    if ((item->mask & LVIF_PARAM) != 0 && item->iSubItem == 0)
+        data->rows[std::size_t(item->iItem)].param = item->lParam;
     if ((item->mask & LVIF_STATE) != 0 && item->iSubItem == 0) {
         ApplyState(list, *data, item->iItem, item->state, item->stateMask);
         Changed(list);
@@ -247,6 +251,8 @@ BOOL GetItem(HWND list, LVITEMA* item)
         return FALSE;
     if ((item->mask & LVIF_TEXT) != 0)
         GetItemText(list, item->iItem, item);
+    if ((item->mask & LVIF_PARAM) != 0)
+        item->lParam = data->rows[std::size_t(item->iItem)].param;
     if ((item->mask & LVIF_STATE) != 0)
         item->state = GetItemState(list, item->iItem, item->stateMask);
     return TRUE;

@@ -121,20 +121,28 @@ TEST_F(TarnwickTest, ARelativeFolderIsSearchedOnceFromWhereGoWasPressed)
 {
     tree_.AddFile("sub/a long file name");
     tree_.AddFile("sub/sub/a long file name too");
-    std::vector<Row> rows;
+    std::vector<Row> first;
+    std::vector<Row> second;
     Search("sub", "3");
-    KeepRows(rows);
-    driver_.Then("the title and directory follow the text", [&] {
-        EXPECT_EQ(Text(Dialog()), "Tarnwick - sub");
+    KeepRows(first);
+    driver_.Then("the field, the title and the directory hold the folder searched", [&] {
+        EXPECT_EQ(Text(Item(IDC_FOLDER)), tree_.path("sub"));
+        EXPECT_EQ(Text(Dialog()), "Tarnwick - " + tree_.path("sub"));
         char current[MAX_PATH];
         GetCurrentDirectoryA(MAX_PATH, current);
         EXPECT_EQ(std::string(current), tree_.path("sub"));
     });
+    // GO! again, the folder field untouched: the same folder, not sub/sub.
+    Enter(IDC_LIMIT, "3");
+    driver_.Key(VK_RETURN);
+    KeepRows(second);
     Run();
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.folder < b.folder; });
+    std::sort(first.begin(), first.end(), [](const Row& a, const Row& b) { return a.folder < b.folder; });
     const std::vector<Row> expected = {
         {"a long file name", "16", Folder("sub")},
         {"a long file name too", "20", Folder("sub/sub")},
     };
-    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(first, expected);
+    std::sort(second.begin(), second.end(), [](const Row& a, const Row& b) { return a.folder < b.folder; });
+    EXPECT_EQ(second, expected);
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -23,11 +25,13 @@ struct Found {
 
 class CCollector : public CFoundFileSink {
 public:
-    void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder) override
+    void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) override
     {
         found.push_back({lpszName, nLength, lpszFolder});
+        folderIds.push_back(folderId);
     }
     std::vector<Found> found;
+    std::vector<FILE_ID_INFO> folderIds;
 };
 
 std::vector<Found> Search(const std::string& folder, UINT limit)
@@ -103,13 +107,54 @@ TEST(LongNameSearch, FoldersAreAbsoluteForARelativeStart)
     EXPECT_EQ(found[0].folder, tree.path() + "/sub/");
 }
 
-TEST(LongNameSearch, LinkedFolderLoopsEndAtThePathBound)
+TEST(LongNameSearch, EachRealFolderIsEnteredOnce)
+{
+    // Every tree holds one long-named file in each real folder: listed once, whatever links lead
+    // back to its folder.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // where, pointing at
+        std::size_t files;
+    };
+    const Case cases[] = {
+        {"two links to the parent", {{"a/up1", ".."}, {"a/up2", ".."}}, 3},
+        {"a link to its own folder", {{"a/self", "."}}, 3},
+        {"a link three levels up", {{"a/b/c/top", "../../.."}}, 3},
+        {"a link to a sibling is searched once", {{"a/to-b", "../b"}}, 3},
+        {"a link through /proc back to the tree", {{"a/b/c/root", "/proc/self/cwd"}}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        tree.AddFile("a long file name.txt");
+        tree.AddFile("a/a long file name.txt");
+        tree.AddFile("b/a long file name.txt");
+        tree.AddFolder("a/b/c");
+        for (const auto& [where, target] : c.links)
+            ASSERT_EQ(symlink(target.c_str(), tree.path(where).c_str()), 0);
+        ASSERT_EQ(chdir(tree.path().c_str()), 0);
+        const auto found = Search(tree.path(), 5);
+        EXPECT_EQ(found.size(), c.files);
+        for (std::size_t i = 0; i < found.size(); ++i)
+            for (std::size_t j = i + 1; j < found.size(); ++j)
+                EXPECT_NE(found[i].folder, found[j].folder) << "listed twice: " << found[i].folder;
+    }
+}
+
+TEST(LongNameSearch, RowsCarryTheIdentityOfTheFolderListed)
 {
     TempTree tree;
-    tree.AddFile("loop/a long file name.txt");
-    ASSERT_EQ(symlink("..", tree.path("loop/again").c_str()), 0);
-    const auto found = Search(tree.path(), 5);
-    EXPECT_GE(found.size(), 2u);
-    for (const auto& each : found)
-        EXPECT_LE(each.folder.size(), 259u);
+    tree.AddFile("one/a long file name.txt");
+    tree.AddFile("two/a long file name.txt");
+    CCollector collector;
+    SearchFolderTree(tree.path().c_str(), 5, collector);
+    ASSERT_EQ(collector.found.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        struct stat status {};
+        ASSERT_EQ(stat(collector.found[i].folder.c_str(), &status), 0);
+        ULONGLONG inode = 0;
+        std::memcpy(&inode, collector.folderIds[i].FileId.Identifier, sizeof inode);
+        EXPECT_EQ(collector.folderIds[i].VolumeSerialNumber, ULONGLONG(status.st_dev));
+        EXPECT_EQ(inode, ULONGLONG(status.st_ino));
+    }
 }

@@ -24,7 +24,7 @@ TEST(PathParts, SplitsAndComposesAgain)
 
 TEST(PathParts, FolderOfAFileEndsInASeparator)
 {
-    const std::string dir256 = "\\" + std::string(254, 'd') + "\\"; // 256 characters
+    const std::string deepest = "/" + std::string(MAX_PATH - 3, 'd') + "/"; // 4095 bytes
     struct Case {
         const char* name;
         std::string path;
@@ -38,8 +38,10 @@ TEST(PathParts, FolderOfAFileEndsInASeparator)
         {"posix path", "/home/user/long name.txt", "/home/user/"},
         {"posix root", "/file", "/"},
         {"dotted directory", "C:\\dir.d\\file", "C:\\dir.d\\"},
-        // The split cuts the 256-character directory's last backslash; composing puts it back.
-        {"258-character folder", "C:" + dir256 + "f", "C:" + dir256},
+        {"the deepest folder stays whole", deepest + "f", deepest},
+        {"a folder of 256 bytes", "/" + std::string(254, 'd') + "/f", "/" + std::string(254, 'd') + "/"},
+        {"a folder named backslash", "/t/\\/f.txt", "/t/\\/"},
+        {"a file named with a backslash", "/t/zz\\long name one", "/t/"},
         {"trail byte equal to backslash", "/x/\x83\x5C/\x83\x5C.txt", "/x/\x83\x5C/", CodePage::ShiftJis},
     };
     for (const auto& c : cases) {
@@ -50,13 +52,12 @@ TEST(PathParts, FolderOfAFileEndsInASeparator)
         parts.SetExt(nullptr);
         const std::string folder = parts.MakePath();
         EXPECT_EQ(folder, c.folder);
-        EXPECT_LE(folder.size(), 258u);
     }
 }
 
 TEST(PathParts, MakePathIsEmptyBeforeAnOverLongComposition)
 {
-    CPathParts parts(("C:\\" + std::string(250, 'd') + "\\x").c_str());
+    CPathParts parts(("/" + std::string(MAX_PATH - 100, 'd') + "/x").c_str());
     parts.SetFName(std::string(200, 'n').c_str());
     EXPECT_STREQ(parts.MakePath(), "");
 }

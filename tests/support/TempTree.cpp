@@ -1,10 +1,14 @@
 #include "tests/support/TempTree.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,19 +23,44 @@ TempTree::TempTree()
     root_ = pattern;
 }
 
+namespace {
+
+// Empties the folder open as `folder` and closes it, by names relative to it, so that trees
+// deeper than the kernel's path bound and folders made unreadable by a test go as well.
+void RemoveContents(int folder)
+{
+    DIR* listing = fdopendir(folder);
+    if (listing == nullptr) {
+        close(folder);
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (unlinkat(folder, name.c_str(), 0) == 0)
+            continue;
+        fchmodat(folder, name.c_str(), 0700, 0);
+        const int inner = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner >= 0) {
+            RemoveContents(inner);
+            unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+        }
+    }
+    closedir(listing);
+}
+
+} // namespace
+
 TempTree::~TempTree()
 {
     std::error_code error;
     std::filesystem::current_path(previousDirectory_, error);
-    // Folders made unreadable by a test must become removable again.
-    for (auto it = std::filesystem::recursive_directory_iterator(
-             root_, std::filesystem::directory_options::skip_permission_denied, error);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_directory(error) && !it->is_symlink(error))
-            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, error);
-    }
-    std::filesystem::remove_all(root_, error);
+    chmod(root_.c_str(), 0700);
+    const int folder = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+        RemoveContents(folder);
+    rmdir(root_.c_str());
 }
 
 std::string TempTree::path(const std::string& relative) const
@@ -49,6 +78,43 @@ void TempTree::AddFile(const std::string& relative, const std::string& content) 
 void TempTree::AddFolder(const std::string& relative) const
 {
     std::filesystem::create_directories(root_ / relative);
+}
+
+std::string TempTree::AddFolderOfLength(std::size_t length, char fill) const
+{
+    std::string relative;
+    std::size_t used = root_.string().size();
+    if (length < used + 2) {
+        ADD_FAILURE() << "the tree's own path is longer than " << length << " bytes";
+        return relative;
+    }
+    while (used < length) {
+        // Each component adds a separator; none is longer than a name may be, and none leaves
+        // a remainder too short for a component of its own.
+        std::size_t component = std::min<std::size_t>(200, length - used - 1);
+        if (length - used - 1 - component == 1)
+            --component;
+        relative += (relative.empty() ? "" : "/") + std::string(component, fill);
+        used += component + 1;
+    }
+    // One folder at a time, each below the last one opened, so that paths past the kernel's
+    // own path bound can be made too.
+    int folder = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t start = 0; folder >= 0 && start < relative.size();) {
+        const std::size_t end = std::min(relative.find('/', start), relative.size());
+        const std::string name = relative.substr(start, end - start);
+        if (mkdirat(folder, name.c_str(), 0755) != 0 && errno != EEXIST)
+            ADD_FAILURE() << "cannot create " << name;
+        const int inner = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(folder);
+        folder = inner;
+        start = end + 1;
+    }
+    if (folder < 0)
+        ADD_FAILURE() << "cannot create a folder of " << length << " bytes";
+    else
+        close(folder);
+    return relative;
 }
 
 std::string TempTree::ReadFile(const std::string& relative) const

@@ -22,6 +22,9 @@ public:
     // Creates a file (and its folders) holding `content`.
     void AddFile(const std::string& relative, const std::string& content = {}) const;
     void AddFolder(const std::string& relative) const;
+    // Creates nested folders of `fill` characters whose absolute path has exactly `length` bytes,
+    // and returns their path relative to the tree.
+    std::string AddFolderOfLength(std::size_t length, char fill = 'd') const;
     std::string ReadFile(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
 

@@ -28,7 +28,7 @@ std::string Repeat(char ch, std::size_t count)
 
 TEST(SplitPath, SplitsIntoDriveDirectoryNameAndExtension)
 {
-    const std::string longDir = "\\" + Repeat('d', 300) + "\\";
+    const std::string longDir = "\\" + Repeat('d', 5000) + "\\";
     const std::string longName = Repeat('n', 300);
     const SplitCase cases[] = {
         {"drive path", "C:\\a\\b\\file.txt", "C:", "\\a\\b\\", "file", ".txt"},
@@ -38,17 +38,24 @@ TEST(SplitPath, SplitsIntoDriveDirectoryNameAndExtension)
         {"dot in directory", "C:\\dir.d\\file", "C:", "\\dir.d\\", "file", ""},
         {"drive-relative", "C:file.txt", "C:", "", "file", ".txt"},
         {"forward slashes", "/home/user/notes.md", "", "/home/user/", "notes", ".md"},
-        {"mixed separators", "x/y\\z", "", "x/y\\", "z", ""},
+        {"a Linux path's backslash is part of a name", "x/y\\z", "", "x/", "y\\z", ""},
+        {"a folder named backslash", "/t/\\/f.e", "", "/t/\\/", "f", ".e"},
+        {"a folder name ending in backslash-dot-dot", "/t/x\\../f", "", "/t/x\\../", "f", ""},
+        {"a file named backslash", "/t/\\", "", "/t/", "\\", ""},
         {"folder only", "C:\\a\\", "C:", "\\a\\", "", ""},
         {"empty", "", "", "", "", ""},
         {"single character", "C", "", "", "C", ""},
-        {"over-long directory cut to 255", "C:" + longDir + "f", "C:", longDir.substr(0, 255), "f", ""},
+        {"a Linux folder of 4095 bytes is whole", longDir.substr(0, 4094) + "/f", "", longDir.substr(0, 4094) + "/", "f",
+         ""},
+        {"over-long directory cut to 4095", "C:" + longDir + "f", "C:", longDir.substr(0, 4095), "f", ""},
         {"over-long name cut to 255", longName + ".e", "", "", longName.substr(0, 255), ".e"},
         {"over-long extension cut to 255", "n." + longName, "", "", "n", "." + longName.substr(0, 254)},
         {"trail byte equal to backslash", "C:\\\x83\x5C.txt", "C:", "\\", "\x83\x5C", ".txt", CodePage::ShiftJis},
         {"trail byte read as a byte", "C:\\\x83\x5C.txt", "C:", "\\\x83\\", "", ".txt", CodePage::SingleByte},
-        {"double-byte cut keeps whole characters", "\\" + Repeat('d', 253) + "\x83\x5C" + "\\f", "",
-         "\\" + Repeat('d', 253), "f", "", CodePage::ShiftJis},
+        {"double-byte cut keeps whole characters", "\\" + Repeat('d', _MAX_DIR - 3) + "\x83\x5C" + "\\f", "",
+         "\\" + Repeat('d', _MAX_DIR - 3), "f", "", CodePage::ShiftJis},
+        {"a Linux folder named with a trail byte equal to backslash", "/t/\x95\x5C/f", "", "/t/\x95\x5C/", "f", "",
+         CodePage::ShiftJis},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,6 +89,10 @@ TEST(MakePath, ComposesTheParts)
         {"all parts", "C:", "\\a\\b\\", "file", ".txt", "C:\\a\\b\\file.txt"},
         {"drive letter alone", "C", "\\a", "f", "txt", "C:\\a\\f.txt"},
         {"directory gains a backslash", "", "\\a\\b", "", "", "\\a\\b\\"},
+        {"a Linux directory gains a slash", "", "/a/b", "f", "", "/a/b/f"},
+        {"a folder named backslash gains a slash", "", "/t/\\", "f", "", "/t/\\/f"},
+        {"a directory with no separator gains a slash", "", "sub", "f", "", "sub/f"},
+        {"a lone lead byte does not swallow the slash", "", "/t/x\x81", "f", "", "/t/x\x81/f", CodePage::ShiftJis},
         {"slash ends a directory", "", "/home/u/", "f", "", "/home/u/f"},
         {"folder from a network path", "", "\\\\server\\share\\", nullptr, nullptr, "\\\\server\\share\\"},
         {"extension without its dot", "", "", "a", "b", "a.b"},
@@ -101,7 +112,7 @@ TEST(MakePath, ComposesTheParts)
 
 TEST(MakePath, NeverWritesPastThePathBuffer)
 {
-    const std::string dir = "\\" + Repeat('d', 250) + "\\";
+    const std::string dir = "\\" + Repeat('d', _MAX_PATH - 100) + "\\";
     const std::string fname = Repeat('n', 200);
     char path[_MAX_PATH + 16];
     std::memset(path, '#', sizeof path);

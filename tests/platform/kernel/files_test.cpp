@@ -1,9 +1,13 @@
 #include "platform/kernel/files.h"
 
+#include "platform/kernel/handles.h"
 #include "platform/kernel/lasterror.h"
 #include "tests/support/TempTree.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -14,7 +18,7 @@ TEST(CurrentDirectory, FollowsSetAndReportsItsSize)
 {
     TempTree tree;
     tree.AddFolder("sub dir");
-    ASSERT_TRUE(SetCurrentDirectoryA((tree.path() + "\\sub dir").c_str()));
+    ASSERT_TRUE(SetCurrentDirectoryA((tree.path() + "/sub dir").c_str()));
 
     char buffer[MAX_PATH];
     const DWORD length = GetCurrentDirectoryA(MAX_PATH, buffer);
@@ -29,6 +33,8 @@ TEST(CurrentDirectory, FollowsSetAndReportsItsSize)
     // Relative to the current directory, as Windows reads it.
     ASSERT_TRUE(SetCurrentDirectoryA(".."));
     EXPECT_EQ(GetCurrentDirectoryA(MAX_PATH, buffer), tree.path().size());
+    ASSERT_TRUE(SetCurrentDirectoryA("sub dir\\..\\sub dir"));
+    EXPECT_EQ(GetCurrentDirectoryA(MAX_PATH, buffer), expected.size());
 }
 
 TEST(CurrentDirectory, FailuresLeaveItWhereItWas)
@@ -36,7 +42,7 @@ TEST(CurrentDirectory, FailuresLeaveItWhereItWas)
     TempTree tree;
     tree.AddFile("file");
     ASSERT_TRUE(SetCurrentDirectoryA(tree.path().c_str()));
-    const std::string tooLong = "/" + std::string(300, 'x');
+    const std::string tooLong = "/" + std::string(MAX_PATH, 'x');
     for (const char* target : {"", "missing", "file", tooLong.c_str()}) {
         EXPECT_FALSE(SetCurrentDirectoryA(target)) << target;
         char buffer[MAX_PATH];
@@ -66,23 +72,29 @@ TEST_F(MoveFileTest, RenamesInPlace)
     EXPECT_EQ(tree_.ReadFile("new.txt"), "old content");
 }
 
-TEST_F(MoveFileTest, ANewPathOfExactly259BytesIsAccepted)
+TEST_F(MoveFileTest, ANewPathOfExactly4095BytesIsAccepted)
 {
-    const std::string name(MAX_PATH - 1 - tree_.path().size() - 1, 'n');
-    ASSERT_LE(name.size(), 255u) << "the temporary folder's path is too short for this case";
-    EXPECT_TRUE(MoveFileA(Path("old name.txt").c_str(), Path(name).c_str()));
-    EXPECT_EQ(tree_.ReadFile(name), "old content");
+    const std::string folder = tree_.AddFolderOfLength(std::size_t(MAX_PATH - 1 - 11));
+    const std::string name(10, 'n');
+    ASSERT_EQ(tree_.path(folder + "/" + name).size(), std::size_t(MAX_PATH - 1));
+    EXPECT_TRUE(MoveFileA(Path("old name.txt").c_str(), tree_.path(folder + "/" + name).c_str()));
+    EXPECT_EQ(tree_.ReadFile(folder + "/" + name), "old content");
+    EXPECT_FALSE(MoveFileA(tree_.path(folder + "/" + name).c_str(), tree_.path(folder + "/" + name + "x").c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
 }
 
-TEST_F(MoveFileTest, AcceptsBackslashesAndRelativePaths)
+TEST_F(MoveFileTest, AcceptsWindowsTextsAndRelativePaths)
 {
-    EXPECT_TRUE(MoveFileA((tree_.path() + "\\old name.txt").c_str(), "new.txt"));
+    tree_.AddFile("sub/inner.txt", "inner");
+    EXPECT_TRUE(MoveFileA("old name.txt", "new.txt"));
     EXPECT_EQ(tree_.ReadFile("new.txt"), "old content");
+    EXPECT_TRUE(MoveFileA("sub\\inner.txt", "sub\\renamed.txt")) << "a text without '/' separates at '\\'";
+    EXPECT_EQ(tree_.ReadFile("sub/renamed.txt"), "inner");
 }
 
 TEST_F(MoveFileTest, RenamingToItselfSucceedsAndChangesNothing)
 {
-    EXPECT_TRUE(MoveFileA(Path("old name.txt").c_str(), (tree_.path() + "\\old name.txt").c_str()));
+    EXPECT_TRUE(MoveFileA(Path("old name.txt").c_str(), (tree_.path() + "/./old name.txt").c_str()));
     EXPECT_EQ(tree_.ReadFile("old name.txt"), "old content");
 }
 
@@ -104,7 +116,7 @@ TEST_F(MoveFileTest, FailuresChangeNothing)
         {"empty name: the folder itself", Path("old name.txt"), tree_.path() + "/", ERROR_INVALID_NAME},
         {"missing source", Path("gone.txt"), Path("new.txt"), ERROR_FILE_NOT_FOUND},
         {"missing self-rename", Path("gone.txt"), Path("gone.txt"), ERROR_FILE_NOT_FOUND},
-        {"new path over 259 bytes", Path("old name.txt"), Path(longName), ERROR_FILENAME_EXCED_RANGE},
+        {"new path over 4095 bytes", Path("old name.txt"), Path(longName), ERROR_FILENAME_EXCED_RANGE},
         {"missing folder", Path("old name.txt"), Path("no/such.txt"), ERROR_FILE_NOT_FOUND},
     };
     for (const auto& c : cases) {
@@ -126,6 +138,103 @@ TEST_F(MoveFileTest, NeverReplacesAFolderOrALink)
     EXPECT_FALSE(MoveFileA(Path("old name.txt").c_str(), Path("link").c_str()));
     EXPECT_EQ(tree_.ReadFile("old name.txt"), "old content");
     EXPECT_EQ(tree_.ReadFile("link"), "other content");
+}
+
+class FolderHandleTest : public MoveFileTest {
+protected:
+    void SetUp() override
+    {
+        MoveFileTest::SetUp();
+        folder_ = CreateFileA(tree_.path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        ASSERT_NE(folder_, INVALID_HANDLE_VALUE);
+    }
+    void TearDown() override { EXPECT_TRUE(CloseHandle(folder_)); }
+
+    HANDLE folder_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(FolderHandleTest, RenamesSingleNamesInTheOpenedFolder)
+{
+    tree_.AddFile("a\\b", "backslash");
+    EXPECT_TRUE(MoveFileInFolderA(folder_, "a\\b", "plain.txt")) << "a '\\' in an old name is part of it";
+    EXPECT_EQ(tree_.ReadFile("plain.txt"), "backslash");
+    EXPECT_TRUE(MoveFileInFolderA(folder_, "taken.txt", "taken.txt"));
+
+    // The folder moves, and another takes its path: the handle still renames in the first one.
+    const std::string moved = tree_.path() + "-moved";
+    ASSERT_EQ(rename(tree_.path().c_str(), moved.c_str()), 0);
+    tree_.AddFile("old name.txt", "impostor");
+    EXPECT_TRUE(MoveFileInFolderA(folder_, "old name.txt", "new.txt"));
+    EXPECT_EQ(tree_.ReadFile("old name.txt"), "impostor");
+    EXPECT_TRUE(std::filesystem::exists(moved + "/new.txt"));
+    std::filesystem::remove_all(moved);
+}
+
+TEST_F(FolderHandleTest, FailuresChangeNothing)
+{
+    struct Case {
+        const char* name;
+        std::string from, to;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"name taken", "old name.txt", "taken.txt", ERROR_ALREADY_EXISTS},
+        {"a path, not a name", "old name.txt", "sub/new.txt", ERROR_INVALID_NAME},
+        {"backslash in the new name", "old name.txt", "a\\b", ERROR_INVALID_NAME},
+        {"asterisk", "old name.txt", "a*b", ERROR_INVALID_NAME},
+        {"empty", "old name.txt", "", ERROR_INVALID_NAME},
+        {"parent", "old name.txt", "..", ERROR_INVALID_NAME},
+        {"old name is a path", "../old name.txt", "new.txt", ERROR_INVALID_NAME},
+        {"name over 255 bytes", "old name.txt", std::string(256, 'n'), ERROR_FILENAME_EXCED_RANGE},
+        {"missing source", "gone.txt", "new.txt", ERROR_FILE_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(MoveFileInFolderA(folder_, c.from.c_str(), c.to.c_str()));
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_EQ(tree_.ReadFile("old name.txt"), "old content");
+        EXPECT_EQ(tree_.ReadFile("taken.txt"), "other content");
+        EXPECT_FALSE(tree_.Exists("new.txt"));
+    }
+    EXPECT_FALSE(MoveFileInFolderA(nullptr, "old name.txt", "new.txt"));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(FolderHandleTest, TellsTheFolderItStandsFor)
+{
+    FILE_ID_INFO id{};
+    ASSERT_TRUE(GetFileInformationByHandleEx(folder_, FileIdInfo, &id, sizeof id));
+    struct stat status {};
+    ASSERT_EQ(stat(tree_.path().c_str(), &status), 0);
+    ULONGLONG inode = 0;
+    std::memcpy(&inode, id.FileId.Identifier, sizeof inode);
+    EXPECT_EQ(id.VolumeSerialNumber, ULONGLONG(status.st_dev));
+    EXPECT_EQ(inode, ULONGLONG(status.st_ino));
+
+    struct Refused {
+        const char* name;
+        DWORD access, disposition, flags;
+        std::string path;
+        DWORD error;
+    };
+    const Refused refused[] = {
+        {"a file", GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, tree_.path("taken.txt"), ERROR_DIRECTORY},
+        {"a missing folder", GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, tree_.path("gone"),
+         ERROR_FILE_NOT_FOUND},
+        {"without backup semantics", GENERIC_READ, OPEN_EXISTING, 0, tree_.path(), ERROR_NOT_SUPPORTED},
+        {"creating", GENERIC_READ, 1, FILE_FLAG_BACKUP_SEMANTICS, tree_.path(), ERROR_NOT_SUPPORTED},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(CreateFileA(r.path.c_str(), r.access, 0, nullptr, r.disposition, r.flags, nullptr), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), r.error);
+    }
+    int stale = 0;
+    EXPECT_FALSE(CloseHandle(&stale));
+    EXPECT_FALSE(GetFileInformationByHandleEx(&stale, FileIdInfo, &id, sizeof id));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
 TEST(FileNames, WindowsRefusesReservedAndControlCharacters)

@@ -41,7 +41,7 @@ TEST(FindFile, ListsEveryEntryWithItsKind)
     ASSERT_EQ(symlink("plain.txt", tree.path("link to file").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", tree.path("dangling").c_str()), 0);
 
-    const auto entries = List(tree.path() + "\\*");
+    const auto entries = List(tree.path() + "/*");
     const std::map<std::string, DWORD> expected = {
         {".", FILE_ATTRIBUTE_DIRECTORY},
         {"..", FILE_ATTRIBUTE_DIRECTORY},

@@ -24,8 +24,10 @@ TEST(FullPath, FoldsAbsolutePathsLexically)
         {"/a/./b/../c", "/a/c"},
         {"/../../a", "/a"},
         {"/a/b/", "/a/b/"},
-        {"/a/b\\*", "/a/b/*"},
-        {"/a/b/\\*", "/a/b/*"},
+        {"/a/b\\*", "/a/b\\*"},
+        {"/a/\\/b", "/a/\\/b"},
+        {"/a/x\\../b", "/a/x\\../b"},
+        {"/a/..\\x/b", "/a/..\\x/b"},
         {"/", "/"},
         {"\\", "/"},
     };
@@ -43,12 +45,14 @@ TEST(FullPath, RelativeTextsStartFromTheCurrentDirectory)
     EXPECT_EQ(root, tree.root().string());
     EXPECT_EQ(FullPath("sub\\x").value(), root + "/sub/x");
     EXPECT_EQ(FullPath("sub/../y/").value(), root + "/y/");
+    EXPECT_EQ(FullPath("sub/a\\b").value(), root + "/sub/a\\b") << "a text holding '/' is a Linux path";
 }
 
 TEST(FullPath, KeepsTrailBytesEqualToBackslash)
 {
     tarnwick::ScopedCodePage page(tarnwick::CodePage::ShiftJis);
-    EXPECT_EQ(FullPath("/x\\\x83\x5C\\y").value(), "/x/\x83\x5C/y");
+    EXPECT_EQ(FullPath("\\x\\\x83\x5C\\y").value(), "/x/\x83\x5C/y");
+    EXPECT_EQ(FullPath("/x/\x95\x5C/y").value(), "/x/\x95\x5C/y");
 }
 
 TEST(FullPath, GetFullPathNameReportsTheSizeItNeeds)

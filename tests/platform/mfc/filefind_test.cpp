@@ -3,6 +3,7 @@
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -51,7 +52,7 @@ TEST(CFileFind, TheLastEntryStaysCurrentAfterFindNextFileSaysSo)
     TempTree tree;
     tree.AddFile("only.txt");
     CFileFind finder;
-    ASSERT_TRUE(finder.FindFile((tree.path() + "\\only.txt").c_str()));
+    ASSERT_TRUE(finder.FindFile((tree.path() + "/only.txt").c_str()));
     EXPECT_FALSE(finder.FindNextFile());
     EXPECT_EQ(finder.GetFileName(), "only.txt");
     EXPECT_EQ(finder.GetFilePath(), (tree.path() + "/only.txt").c_str());
@@ -67,7 +68,7 @@ TEST(CFileFind, ListsDotsHiddenEntriesFoldersAndLinks)
     tree.AddFolder("sub");
     ASSERT_EQ(symlink("sub", tree.path("link").c_str()), 0);
 
-    const auto entries = Walk((tree.path() + "\\*").c_str());
+    const auto entries = Walk((tree.path() + "/*").c_str());
     ASSERT_EQ(entries.size(), 6u);
     const std::string root = tree.path();
     EXPECT_EQ(*Named(entries, "."), (Entry{".", root + "/.", true, true}));
@@ -95,13 +96,39 @@ TEST(CFileFind, RelativeTextsGiveAbsolutePaths)
 TEST(CFileFind, FailsWithoutAListing)
 {
     TempTree tree;
-    const std::string overLong = tree.path() + "/" + std::string(250, 'x') + "/*";
-    for (const std::string& pattern : {tree.path("missing") + "\\*", overLong}) {
+    const std::string overLong = tree.path() + "/" + std::string(MAX_PATH, 'x') + "/*";
+    for (const std::string& pattern : {tree.path("missing") + "/*", overLong}) {
         CFileFind finder;
         EXPECT_FALSE(finder.FindFile(pattern.c_str()));
         EXPECT_FALSE(finder.FindNextFile());
         EXPECT_EQ(finder.GetFilePath(), "");
     }
+}
+
+TEST(CFileFind, NamesHoldingBackslashesStayWhole)
+{
+    TempTree tree;
+    tree.AddFile("\\/inside.txt");
+    tree.AddFile("a\\b/inside.txt");
+    tree.AddFile("a\\b.txt");
+    for (const std::string folder : {"\\", "a\\b"}) {
+        SCOPED_TRACE(folder);
+        const auto entries = Walk((tree.path(folder) + "/*").c_str());
+        const Entry* inside = Named(entries, "inside.txt");
+        ASSERT_NE(inside, nullptr);
+        EXPECT_EQ(inside->path, tree.path(folder) + "/inside.txt");
+    }
+    const auto entries = Walk((tree.path() + "/*").c_str());
+    ASSERT_NE(Named(entries, "a\\b.txt"), nullptr);
+    EXPECT_EQ(Named(entries, "a\\b.txt")->path, tree.path() + "/a\\b.txt");
+
+    CFileFind finder;
+    ASSERT_TRUE(finder.FindFile((tree.path("\\") + "/*").c_str()));
+    FILE_ID_INFO id{};
+    ASSERT_TRUE(finder.GetFolderId(&id));
+    struct stat status {};
+    ASSERT_EQ(stat(tree.path("\\").c_str(), &status), 0);
+    EXPECT_EQ(id.VolumeSerialNumber, ULONGLONG(status.st_dev));
 }
 
 TEST(CFileFind, RootEntriesHaveOneSeparator)

@@ -1,6 +1,6 @@
 #include "platform/kernel/files.h"
 #include "platform/shell/shlobj.h"
-#include "tests/platform/shell/deep_folder.h"
+#include "tests/support/TempTree.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +48,8 @@ TEST(ShellItemListTest, AListHoldsTheFullPathOfAnExistingEntry)
     tree.AddFolder("folder");
     tree.AddFile("file.txt");
     ASSERT_TRUE(SetCurrentDirectoryA(tree.path().c_str()));
-    const std::string exact = tarnwick::test::MakeFolderOfLength(tree, MAX_PATH - 1);
-    const std::string over = tarnwick::test::MakeFolderOfLength(tree, MAX_PATH);
+    const std::string exact = tree.path(tree.AddFolderOfLength(std::size_t(MAX_PATH - 1)));
+    const std::string over = tree.path(tree.AddFolderOfLength(std::size_t(MAX_PATH)));
 
     const struct {
         const char* name;
@@ -62,7 +62,7 @@ TEST(ShellItemListTest, AListHoldsTheFullPathOfAnExistingEntry)
         {"a relative path is made absolute", "folder", tree.path("folder")},
         {"a file", tree.path("file.txt"), tree.path("file.txt")},
         {"the root", "/", "/"},
-        {"a path of 259 bytes", exact, exact},
+        {"a path of 4095 bytes", exact, exact},
         {"a path over the bound", over, ""},
         {"a path that does not exist", tree.path("missing"), ""},
         {"a wildcard that matches", tree.path("fold*"), ""},

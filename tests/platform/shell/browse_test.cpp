@@ -3,12 +3,14 @@
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/treeview.h"
-#include "tests/platform/shell/deep_folder.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/WindowTest.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -349,10 +351,14 @@ TEST_F(ChooserTest, TheCallbackMaySelectByPathOrByListAtAnyTime)
 
 TEST_F(ChooserTest, AFolderWhosePathPassesTheBoundCannotBeChosen)
 {
-    const std::string parent = tarnwick::test::MakeFolderOfLength(tree_, 250);
+    const std::string parent = tree_.path(tree_.AddFolderOfLength(std::size_t(MAX_PATH - 1 - 9)));
     const std::string tooLong = parent + "/" + std::string(20, 'a');
     const std::string longest = parent + "/" + std::string(8, 'b');
-    std::filesystem::create_directory(tooLong);
+    // Past the bound only a name relative to its opened parent can make it.
+    const int parentFolder = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(parentFolder, 0);
+    EXPECT_EQ(mkdirat(parentFolder, std::string(20, 'a').c_str(), 0755), 0);
+    close(parentFolder);
     std::filesystem::create_directory(longest);
     ASSERT_EQ(longest.size(), std::size_t(MAX_PATH - 1));
 
@@ -369,7 +375,7 @@ TEST_F(ChooserTest, AFolderWhosePathPassesTheBoundCannotBeChosen)
             EXPECT_FALSE(tarnwick::user::IsDialogEnded(Chooser())) << "nor does OK itself";
         })
         .Key(VK_DOWN)
-        .Then("a folder of 259 bytes", [&] {
+        .Then("a folder of 4095 bytes", [&] {
             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Chooser(), IDOK)));
             EXPECT_EQ(Status(), longest);
         })

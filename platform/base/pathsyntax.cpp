@@ -1,0 +1,57 @@
+#include "platform/base/pathsyntax.h"
+
+#include "platform/base/codepage.h"
+
+namespace tarnwick {
+namespace {
+
+// Byte index of the last whole character of a non-empty text.
+std::size_t LastCharacter(std::string_view text)
+{
+    std::size_t index = 0;
+    std::size_t last = 0;
+    while (index < text.size()) {
+        last = index;
+        index += std::size_t(CharLength(text.substr(index)));
+    }
+    return last;
+}
+
+bool HoldsBackslash(std::string_view text)
+{
+    for (std::size_t index = 0; index < text.size();) {
+        const auto length = std::size_t(CharLength(text.substr(index)));
+        if (length == 1 && text[index] == '\\')
+            return true;
+        index += length;
+    }
+    return false;
+}
+
+} // namespace
+
+bool BackslashSeparates(std::string_view path)
+{
+    return path.find('/') == std::string_view::npos;
+}
+
+bool IsSeparatorAt(std::string_view path, std::size_t index)
+{
+    if (index >= path.size())
+        return false;
+    if (path[index] == '/')
+        return true;
+    return path[index] == '\\' && CharLength(path.substr(index)) == 1 && BackslashSeparates(path);
+}
+
+bool EndsInSeparator(std::string_view path)
+{
+    return !path.empty() && IsSeparatorAt(path, LastCharacter(path));
+}
+
+char SeparatorFor(std::string_view path)
+{
+    return BackslashSeparates(path) && HoldsBackslash(path) ? '\\' : '/';
+}
+
+} // namespace tarnwick

@@ -1,0 +1,28 @@
+#pragma once
+
+// Which characters separate folders in a path text. A Linux name may hold '\', so a text that
+// holds a '/' is a Linux path, where only '/' separates and a '\' belongs to its name; a text
+// without one is read as Windows reads it, '\' separating. Every path the layer makes holds a
+// '/', so a name's '\' in it is never split. Texts are judged by whole characters of the active
+// code page: a trail byte equal to '\' is part of its character.
+
+#include <string_view>
+
+namespace tarnwick {
+
+// Whether '\' separates in `path`: it holds no '/'. No supported code page uses '/' as a trail
+// byte, so a byte search is exact.
+bool BackslashSeparates(std::string_view path);
+
+// Whether the character of `path` that starts at `index` is a separator. `index` must be the
+// start of a whole character.
+bool IsSeparatorAt(std::string_view path, std::size_t index);
+
+// Whether the last whole character of `path` is a separator; false for the empty text.
+bool EndsInSeparator(std::string_view path);
+
+// The separator to put after `path` so that what follows is read as a name inside it: '\' for
+// a Windows text that already uses it, '/' for every other.
+char SeparatorFor(std::string_view path);
+
+} // namespace tarnwick
