@@ -49,9 +49,28 @@ bool EndsInSeparator(std::string_view path)
     return !path.empty() && IsSeparatorAt(path, LastCharacter(path));
 }
 
-char SeparatorFor(std::string_view path)
+std::string WithTrailingSeparator(std::string_view path)
 {
-    return BackslashSeparates(path) && HoldsBackslash(path) ? '\\' : '/';
+    std::string result(path);
+    if (path.empty() || EndsInSeparator(path))
+        return result;
+    if (!BackslashSeparates(path) || !HoldsBackslash(path)) {
+        result += '/';
+        return result;
+    }
+    const std::string lastAndBackslash = std::string(path.substr(LastCharacter(path))) + '\\';
+    if (CharLength(lastAndBackslash) < int(lastAndBackslash.size())) {
+        result += '\\';
+        return result;
+    }
+    for (std::size_t index = 0; index < result.size();) {
+        const auto length = std::size_t(CharLength(std::string_view(result).substr(index)));
+        if (length == 1 && result[index] == '\\')
+            result[index] = '/';
+        index += length;
+    }
+    result += '/';
+    return result;
 }
 
 } // namespace tarnwick

@@ -6,6 +6,7 @@
 // '/', so a name's '\' in it is never split. Texts are judged by whole characters of the active
 // code page: a trail byte equal to '\' is part of its character.
 
+#include <string>
 #include <string_view>
 
 namespace tarnwick {
@@ -21,8 +22,10 @@ bool IsSeparatorAt(std::string_view path, std::size_t index);
 // Whether the last whole character of `path` is a separator; false for the empty text.
 bool EndsInSeparator(std::string_view path);
 
-// The separator to put after `path` so that what follows is read as a name inside it: '\' for
-// a Windows text that already uses it, '/' for every other.
-char SeparatorFor(std::string_view path);
+// `path` ending in a separator, so that what follows it is read as a name inside it: '\' after
+// a Windows text that already uses it, '/' after every other. A lone lead byte at the end of
+// a Windows text would swallow a '\' as its trail byte, so such a text takes '/' throughout,
+// which names the same folder. An empty text stays empty.
+std::string WithTrailingSeparator(std::string_view path);
 
 } // namespace tarnwick

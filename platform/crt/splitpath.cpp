@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -24,12 +25,6 @@ void CopyPart(char* out, std::size_t size, std::string_view part)
     if (kept > 0)
         std::memcpy(out, part.data(), kept);
     out[kept] = '\0';
-}
-
-// The separator that goes after `path`, as a text.
-const char* SeparatorText(std::string_view path)
-{
-    return tarnwick::SeparatorFor(path) == '/' ? "/" : "\\";
 }
 
 } // namespace
@@ -98,10 +93,7 @@ int _makepath_s(char* path, std::size_t size, const char* drive, const char* dir
         append(":");
     }
     if (dir != nullptr && *dir != '\0') {
-        const std::string_view dirText(dir);
-        append(dirText);
-        if (!tarnwick::EndsInSeparator(dirText))
-            append(std::string_view(SeparatorText(dirText), 1));
+        append(tarnwick::WithTrailingSeparator(dir));
     }
     if (fname != nullptr)
         append(fname);

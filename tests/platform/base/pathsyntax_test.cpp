@@ -15,27 +15,28 @@ TEST(PathSyntax, ASlashMakesBackslashPartOfAName)
         const char* name;
         std::string path;
         bool endsInSeparator;
-        char separatorFor;
+        std::string ended;
         CodePage page = CodePage::SingleByte;
     };
     const Case cases[] = {
-        {"a Linux folder", "/home/ann", false, '/'},
-        {"a Linux folder ending in a slash", "/home/ann/", true, '/'},
-        {"a folder named backslash", "/t/\\", false, '/'},
-        {"a Windows text", "sub\\dir", false, '\\'},
-        {"a Windows text ending in a backslash", "sub\\", true, '\\'},
-        {"a plain name", "sub", false, '/'},
-        {"empty", "", false, '/'},
-        {"a kanji whose trail byte is backslash", "sub\\\x95\x5C", false, '\\', CodePage::ShiftJis},
-        {"a kanji alone", "\x95\x5C", false, '/', CodePage::ShiftJis},
-        {"the same bytes read one by one", "\x95\x5C", true, '\\', CodePage::SingleByte},
-        {"a lone lead byte before a slash", "/t/x\x81/", true, '/', CodePage::ShiftJis},
+        {"a Linux folder", "/home/ann", false, "/home/ann/"},
+        {"a Linux folder ending in a slash", "/home/ann/", true, "/home/ann/"},
+        {"a folder named backslash", "/t/\\", false, "/t/\\/"},
+        {"a Windows text", "sub\\dir", false, "sub\\dir\\"},
+        {"a Windows text ending in a backslash", "sub\\", true, "sub\\"},
+        {"a plain name", "sub", false, "sub/"},
+        {"empty", "", false, ""},
+        {"a kanji whose trail byte is backslash", "sub\\\x95\x5C", false, "sub\\\x95\x5C\\", CodePage::ShiftJis},
+        {"a kanji alone", "\x95\x5C", false, "\x95\x5C/", CodePage::ShiftJis},
+        {"the same bytes read one by one", "\x95\x5C", true, "\x95\x5C", CodePage::SingleByte},
+        {"a lone lead byte before a slash", "/t/x\x81/", true, "/t/x\x81/", CodePage::ShiftJis},
+        {"a Windows text ending in a lone lead byte takes slashes", "a\\x\x81", false, "a/x\x81/", CodePage::ShiftJis},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedCodePage page(c.page);
         EXPECT_EQ(tarnwick::EndsInSeparator(c.path), c.endsInSeparator);
-        EXPECT_EQ(tarnwick::SeparatorFor(c.path), c.separatorFor);
+        EXPECT_EQ(tarnwick::WithTrailingSeparator(c.path), c.ended);
     }
 }
 
