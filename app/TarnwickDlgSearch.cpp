@@ -1,6 +1,5 @@
 #include "app/TarnwickDlg.h"
 
-#include "platform/kernel/fullpath.h"
 #include "resources/resource.h"
 #include "search/LongNameSearch.h"
 
@@ -51,14 +50,10 @@ void CTarnwickDlg::OnGo()
     CWaitCursor wait;
     // A relative folder is taken against the directory current now, before it becomes current,
     // and the field then shows the folder searched, so that the next GO! searches it again.
-    if (!m_strFolder.IsEmpty()) {
-        CString strFull;
-        const DWORD nLength = GetFullPathNameA(m_strFolder, MAX_PATH, strFull.GetBuffer(MAX_PATH), nullptr);
-        strFull.ReleaseBuffer(nLength > 0 && nLength < MAX_PATH ? int(nLength) : 0);
-        if (!strFull.IsEmpty() && strFull != m_strFolder) {
-            m_strFolder = strFull;
-            SetDlgItemTextA(m_hWnd, IDC_FOLDER, m_strFolder);
-        }
+    const CString strRoot = GetSearchRoot(m_strFolder);
+    if (strRoot != m_strFolder) {
+        m_strFolder = strRoot;
+        SetDlgItemTextA(m_hWnd, IDC_FOLDER, m_strFolder);
     }
     UpdateTitleAndDirectory(m_strFolder);
     RunSearch();

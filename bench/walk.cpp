@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         return 2;
     }
     CCounter counter(bPrint);
-    SearchFolderTree(argv[arg], UINT(std::strtoul(argv[arg + 1], nullptr, 10)), counter);
+    SearchFolderTree(GetSearchRoot(argv[arg]), UINT(std::strtoul(argv[arg + 1], nullptr, 10)), counter);
     if (!bPrint)
         std::printf("%lu\n", counter.m_nFound);
     return 0;

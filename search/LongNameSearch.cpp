@@ -1,5 +1,6 @@
 #include "search/LongNameSearch.h"
 
+#include "platform/kernel/fullpath.h"
 #include "platform/mfc/filefind.h"
 #include "platform/shell/shlwapi.h"
 #include "search/PathParts.h"
@@ -98,4 +99,12 @@ void SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink)
 {
     CEnteredFolders entered;
     SearchFolder(lpszFolder, nLimit, sink, entered);
+}
+
+CString GetSearchRoot(LPCTSTR lpszFolder)
+{
+    CString strFull;
+    const DWORD nLength = *lpszFolder == '\0' ? 0 : GetFullPathNameA(lpszFolder, MAX_PATH, strFull.GetBuffer(MAX_PATH), nullptr);
+    strFull.ReleaseBuffer(nLength > 0 && nLength < MAX_PATH ? int(nLength) : 0);
+    return strFull.IsEmpty() ? CString(lpszFolder) : strFull;
 }

@@ -21,3 +21,7 @@ public:
 // once, so links to a folder already searched end at once. A folder that cannot be listed
 // contributes nothing.
 void SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink);
+
+// The absolute form of a starting folder, taken against the current directory, as a search
+// starts from it; the text itself when it has none that fits the path bound.
+CString GetSearchRoot(LPCTSTR lpszFolder);

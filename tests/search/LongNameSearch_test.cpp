@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
@@ -157,4 +158,26 @@ TEST(LongNameSearch, RowsCarryTheIdentityOfTheFolderListed)
         EXPECT_EQ(collector.folderIds[i].VolumeSerialNumber, ULONGLONG(status.st_dev));
         EXPECT_EQ(inode, ULONGLONG(status.st_ino));
     }
+}
+
+TEST(LongNameSearch, TheDeepestTreeIsWalkedToTheBottom)
+{
+    // One-byte folders, as deep as the path bound allows: the walk's frames must all fit.
+    TempTree tree;
+    std::string relative;
+    int folder = open(tree.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (tree.path(relative).size() + 2 + 1 + 12 <= std::size_t(MAX_PATH - 1)) {
+        ASSERT_EQ(mkdirat(folder, "d", 0755), 0);
+        const int inner = openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(folder);
+        folder = inner;
+        relative += relative.empty() ? "d" : "/d";
+    }
+    close(folder);
+    tree.AddFile(relative + "/a long name!", "bottom");
+    ASSERT_EQ(tree.path(relative + "/a long name!").size(), std::size_t(MAX_PATH - 1));
+
+    const auto found = Search(tree.path(), 5);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].folder, tree.path(relative) + "/");
 }
