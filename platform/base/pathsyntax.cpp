@@ -49,6 +49,20 @@ bool EndsInSeparator(std::string_view path)
     return !path.empty() && IsSeparatorAt(path, LastCharacter(path));
 }
 
+std::string ToSlashes(std::string_view path)
+{
+    std::string result(path);
+    if (!BackslashSeparates(path))
+        return result;
+    for (std::size_t index = 0; index < result.size();) {
+        const auto length = std::size_t(CharLength(std::string_view(result).substr(index)));
+        if (length == 1 && result[index] == '\\')
+            result[index] = '/';
+        index += length;
+    }
+    return result;
+}
+
 std::string WithTrailingSeparator(std::string_view path)
 {
     std::string result(path);
@@ -63,14 +77,7 @@ std::string WithTrailingSeparator(std::string_view path)
         result += '\\';
         return result;
     }
-    for (std::size_t index = 0; index < result.size();) {
-        const auto length = std::size_t(CharLength(std::string_view(result).substr(index)));
-        if (length == 1 && result[index] == '\\')
-            result[index] = '/';
-        index += length;
-    }
-    result += '/';
-    return result;
+    return ToSlashes(path) + '/';
 }
 
 } // namespace tarnwick

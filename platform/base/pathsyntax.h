@@ -22,6 +22,10 @@ bool IsSeparatorAt(std::string_view path, std::size_t index);
 // Whether the last whole character of `path` is a separator; false for the empty text.
 bool EndsInSeparator(std::string_view path);
 
+// The same path with '/' for every separator: a Windows text's separating '\'s become '/', a
+// trail byte equal to '\' stays; a Linux path is unchanged.
+std::string ToSlashes(std::string_view path);
+
 // `path` ending in a separator, so that what follows it is read as a name inside it: '\' after
 // a Windows text that already uses it, '/' after every other. A lone lead byte at the end of
 // a Windows text would swallow a '\' as its trail byte, so such a text takes '/' throughout,

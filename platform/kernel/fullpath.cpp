@@ -25,26 +25,12 @@ std::optional<std::string> CurrentDirectory()
 
 } // namespace
 
-std::string ToPosixSeparators(std::string_view path)
-{
-    std::string result(path);
-    if (!BackslashSeparates(path))
-        return result;
-    for (std::size_t index = 0; index < result.size();) {
-        const auto length = std::size_t(CharLength(std::string_view(result).substr(index)));
-        if (length == 1 && result[index] == '\\')
-            result[index] = '/';
-        index += length;
-    }
-    return result;
-}
-
 std::optional<std::string> FullPath(std::string_view path)
 {
     if (path.empty())
         return std::nullopt;
 
-    std::string text = ToPosixSeparators(path);
+    std::string text = ToSlashes(path);
     if (text.front() != '/') {
         auto current = CurrentDirectory();
         if (!current)

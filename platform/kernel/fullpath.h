@@ -16,10 +16,6 @@ namespace tarnwick {
 // The longest path the file services accept, in bytes, without the terminator.
 inline constexpr std::size_t kMaxPathLength = MAX_PATH - 1;
 
-// The text with every separator '/': a Windows text's '\' becomes '/', scanned by whole
-// characters so that a trail byte equal to '\' is kept; a Linux path is unchanged.
-std::string ToPosixSeparators(std::string_view path);
-
 // The absolute form, or nothing when the text is empty or the current directory cannot be
 // read. A trailing separator is kept. No length bound is applied.
 std::optional<std::string> FullPath(std::string_view path);
