@@ -1,5 +1,6 @@
 #include "app/TarnwickDlg.h"
 
+#include "platform/kernel/lasterror.h"
 #include "resources/resource.h"
 #include "search/RenameRules.h"
 
@@ -33,13 +34,25 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
         AfxMessageBox(g_szRefusedMessage, MB_OK);
         return;
     }
+    // Names Windows would take and change, or take for a device, are refused before anything
+    // is tried, so the file keeps a name that survives a copy there.
+    if (EndsInDotOrSpace(strNewName)) {
+        AfxMessageBox(g_szTrailingMessage, MB_OK);
+        return;
+    }
+    if (IsDeviceName(strNewName)) {
+        AfxMessageBox(g_szDeviceMessage, MB_OK);
+        return;
+    }
 
     const int nItem = pDispInfo->item.iItem;
     const CString strFolder = m_list.GetItemText(nItem, 2);
     const CString strOldName = m_list.GetItemText(nItem, 0);
     const DWORD_PTR nFolder = m_list.GetItemData(nItem);
+    SetLastError(ERROR_SUCCESS);
     if (nFolder >= m_folderIds.size() || !RenameInFolder(strFolder, m_folderIds[nFolder], strOldName, strNewName)) {
-        AfxMessageBox("Unable to rename file", MB_OK);
+        const CString strReason = GetRenameFailureReason(GetLastError());
+        AfxMessageBox(strReason.IsEmpty() ? CString("Unable to rename file") : "Unable to rename file\n\n" + strReason, MB_OK);
         return;
     }
 

@@ -1,13 +1,65 @@
 #include "search/RenameRules.h"
 
 #include "platform/kernel/files.h"
+#include "platform/base/codepage.h"
 #include "platform/kernel/lasterror.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 BOOL HasRefusedChars(const CString& strName)
 {
     return strName.FindOneOf(g_szRefusedChars) != -1 ? TRUE : FALSE;
+}
+
+BOOL EndsInDotOrSpace(const CString& strName)
+{
+    LPCTSTR lpszLast = nullptr;
+    for (LPCTSTR p = strName; *p != '\0'; p = CharNextA(p))
+        lpszLast = p;
+    return lpszLast != nullptr && CharNextA(lpszLast) == lpszLast + 1 && (*lpszLast == '.' || *lpszLast == ' ') ? TRUE : FALSE;
+}
+
+BOOL IsDeviceName(const CString& strName)
+{
+    // Windows takes the part before the first dot, its trailing spaces dropped. Neither a dot
+    // nor a space is ever the trail byte of a character, and a device name is all ASCII, so a
+    // byte scan is exact.
+    std::string_view stem(strName);
+    stem = stem.substr(0, stem.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.remove_suffix(1);
+    std::string upper(stem);
+    for (char& ch : upper)
+        ch = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+    static const char* const s_aszDevices[] = {"CON", "PRN", "AUX", "NUL"};
+    for (LPCTSTR lpszDevice : s_aszDevices)
+        if (upper == lpszDevice)
+            return TRUE;
+    const bool bNumbered = upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0);
+    return bNumbered && upper[3] >= '1' && upper[3] <= '9' ? TRUE : FALSE;
+}
+
+CString GetRenameFailureReason(DWORD dwError)
+{
+    switch (dwError) {
+    case ERROR_ALREADY_EXISTS:
+        return "A file of that name already exists.";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "The file is no longer there.";
+    case ERROR_FILENAME_EXCED_RANGE:
+        return "The name is too long for this file system.";
+    case ERROR_ACCESS_DENIED:
+        return "You have no permission to rename it.";
+    case ERROR_WRITE_PROTECT:
+        return "The file system is read-only.";
+    case ERROR_INVALID_NAME:
+        return "The file system does not accept that name.";
+    default:
+        return CString();
+    }
 }
 
 BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, const CString& strOldName,

@@ -12,8 +12,26 @@ inline constexpr const char* g_szRefusedChars = "<>:\"/\\|";
 inline constexpr const char* g_szRefusedMessage =
     "Filenames cannot contain: < > : \" / \\ |\n\nPlease remove these characters.  The file has not been renamed.";
 
+// The messages for names Windows would refuse although they hold no refused character.
+inline constexpr const char* g_szTrailingMessage =
+    "Filenames cannot end in a dot or a space.\n\nPlease remove it.  The file has not been renamed.";
+inline constexpr const char* g_szDeviceMessage =
+    "Filenames cannot be a device name: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9.\n\nPlease choose another name.  "
+    "The file has not been renamed.";
+
 // TRUE when the name holds a refused character (read by whole characters of the code page).
 BOOL HasRefusedChars(const CString& strName);
+
+// TRUE when the name's last character is a dot or a space, which Windows drops.
+BOOL EndsInDotOrSpace(const CString& strName);
+
+// TRUE when the name is one of the devices Windows reserves (CON, PRN, AUX, NUL, COM1 to COM9,
+// LPT1 to LPT9), in any case, with or without an extension.
+BOOL IsDeviceName(const CString& strName);
+
+// The line that says why a rename failed with `dwError`, or the empty text when there is
+// nothing more useful to say than that it failed.
+CString GetRenameFailureReason(DWORD dwError);
 
 // Renames the old name to the new one inside the folder (its text ends in a separator), but
 // only while that text still names the folder of `folderId`: a folder replaced since, or

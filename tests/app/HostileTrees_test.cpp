@@ -202,7 +202,7 @@ TEST_P(HostileTreeTest, ListsEachFileOnceAndRenamesOnlyTheOneItsRowShows)
         EXPECT_FALSE(tree_.Exists(Join(renameIn, kLong)));
         EXPECT_EQ(tree_.ReadFile(Join(renameIn, c.newName)), "in " + renameIn);
     } else {
-        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Unable to rename file"});
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Unable to rename file\n\nThe file is no longer there."});
     }
     // Every other listed file is where it was, with its own content.
     for (const auto& folder : folders) {

@@ -105,22 +105,25 @@ TEST_F(RenameTest, EachRefusedCharacterIsRefusedWithItsMessage)
         EXPECT_TRUE(tree_.Exists(row.name));
 }
 
-TEST_F(RenameTest, FailedRenamesSayUnableAndChangeNothing)
+TEST_F(RenameTest, FailedRenamesSayUnableAndWhyAndChangeNothing)
 {
     const std::string overLong(MAX_PATH - tree_.path().size(), 'n');
     struct Case {
         const char* name;
         std::string newName;
+        const char* reason;
     };
     const Case cases[] = {
-        {"a name already taken", "taken.txt"},
-        {"an asterisk the file system refuses", "a*b.txt"},
-        {"a question mark", "a?b.txt"},
-        {"an empty name", ""},
-        {"a new path over 259 bytes", overLong},
+        {"a name already taken", "taken.txt", "A file of that name already exists."},
+        {"an asterisk the file system refuses", "a*b.txt", "The file system does not accept that name."},
+        {"a question mark", "a?b.txt", "The file system does not accept that name."},
+        {"an empty name", "", "The file system does not accept that name."},
+        {"a new path over 4095 bytes", overLong, "The name is too long for this file system."},
+        {"a name over 255 bytes", std::string(256, 'n'), "The name is too long for this file system."},
     };
     tree_.AddFile("taken.txt", "taken");
     std::vector<Row> rows;
+    std::vector<std::string> expected;
     for (const auto& c : cases) {
         Edit(0);
         if (c.newName.empty())
@@ -129,14 +132,44 @@ TEST_F(RenameTest, FailedRenamesSayUnableAndChangeNothing)
             driver_.Type(c.newName);
         driver_.Key(VK_RETURN).AnswerMessageBox();
         ExpectNoEditor();
+        expected.push_back(std::string("Unable to rename file\n\n") + c.reason);
     }
     KeepRows(rows);
     Run();
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>(std::size(cases), "Unable to rename file"));
+    EXPECT_EQ(MessageTexts(), expected);
     EXPECT_EQ(rows, listed_);
     EXPECT_EQ(tree_.ReadFile("taken.txt"), "taken");
     for (const auto& row : listed_)
         EXPECT_TRUE(tree_.Exists(row.name));
+}
+
+TEST_F(RenameTest, NamesWindowsWouldChangeOrTakeForADeviceAreRefusedBeforeAnything)
+{
+    const char* const kTrailing = "Filenames cannot end in a dot or a space.\n\nPlease remove it.  The file has not been renamed.";
+    const char* const kDevice = "Filenames cannot be a device name: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9.\n\n"
+                                "Please choose another name.  The file has not been renamed.";
+    struct Case {
+        const char* newName;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"name.", kTrailing}, {"name ", kTrailing}, {"CON", kDevice},
+        {"nul.txt", kDevice}, {"Com1.tar.gz", kDevice}, {"lpt9", kDevice},
+    };
+    std::vector<Row> rows;
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        Edit(0);
+        driver_.Type(c.newName).Key(VK_RETURN).AnswerMessageBox();
+        ExpectNoEditor();
+        expected.push_back(c.message);
+    }
+    KeepRows(rows);
+    Run();
+    EXPECT_EQ(MessageTexts(), expected);
+    EXPECT_EQ(rows, listed_);
+    for (const auto& c : cases)
+        EXPECT_FALSE(tree_.Exists(c.newName)) << c.newName;
 }
 
 TEST_F(RenameTest, AFileGoneSinceTheSearchCannotBeRenamed)
@@ -148,7 +181,7 @@ TEST_F(RenameTest, AFileGoneSinceTheSearchCannotBeRenamed)
         .Key(VK_RETURN)
         .AnswerMessageBox();
     Run();
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Unable to rename file"});
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Unable to rename file\n\nThe file is no longer there."});
     EXPECT_FALSE(tree_.Exists("new.txt"));
 }
 

@@ -1,10 +1,12 @@
 #include "search/RenameRules.h"
 
 #include "platform/base/codepage.h"
+#include "platform/kernel/lasterror.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using tarnwick::CodePage;
@@ -26,6 +28,42 @@ TEST(RenameRules, RefusesTheSevenCharactersByWholeCharacters)
     for (const auto& c : cases) {
         ScopedCodePage page(c.page);
         EXPECT_EQ(HasRefusedChars(c.name), c.refused) << c.name;
+    }
+}
+
+TEST(RenameRules, NamesWindowsWouldChangeOrTakeForADevice)
+{
+    struct Case {
+        const char* name;
+        BOOL trailing;
+        BOOL device;
+        CodePage page = CodePage::Utf8;
+    };
+    const Case cases[] = {
+        {"plain.txt", FALSE, FALSE},
+        {"ends in a dot.", TRUE, FALSE},
+        {"ends in a space ", TRUE, FALSE},
+        {".hidden", FALSE, FALSE},
+        {"CON", FALSE, TRUE},
+        {"con.txt", FALSE, TRUE},
+        {"Nul.tar.gz", FALSE, TRUE},
+        {"aux .txt", FALSE, TRUE},
+        {"COM1", FALSE, TRUE},
+        {"lpt9.log", FALSE, TRUE},
+        {"COM0", FALSE, FALSE},
+        {"LPT10", FALSE, FALSE},
+        {"CONSOLE.txt", FALSE, FALSE},
+        {"xCON", FALSE, FALSE},
+        {"", FALSE, FALSE},
+        {"\x83\x5C", FALSE, FALSE, CodePage::ShiftJis},
+        {"\x81 ", TRUE, FALSE, CodePage::ShiftJis},
+        {"\x82\x2E", TRUE, FALSE, CodePage::ShiftJis}, // a lone lead byte, then a real dot
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedCodePage page(c.page);
+        EXPECT_EQ(EndsInDotOrSpace(c.name), c.trailing);
+        EXPECT_EQ(IsDeviceName(c.name), c.device);
     }
 }
 
@@ -104,4 +142,38 @@ TEST(RenameRules, TheNewPathIsBoundedLikeEveryPath)
     EXPECT_EQ(tree.ReadFile(relative + "/ten bytes!"), "deep");
     EXPECT_FALSE(RenameInFolder((tree.path() + "/").c_str(), "x", std::string(256, 'x').c_str()))
         << "a name is at most 255 bytes";
+}
+
+TEST(RenameRules, WhyARenameFailedComesFromTheRealError)
+{
+    TempTree tree;
+    tree.AddFile("locked/a very long name.txt", "locked");
+    tree.AddFile("locked/taken.txt");
+    const CString folder = (tree.path("locked") + "/").c_str();
+    const FILE_ID_INFO id = FolderId(tree.path("locked"));
+    ASSERT_EQ(chmod(tree.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(tree.path("locked").c_str(), 0555), 0);
+
+    struct Case {
+        const char* oldName;
+        const char* newName;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a very long name.txt", "short.txt", "You have no permission to rename it."},
+        {"gone.txt", "short.txt", "The file is no longer there."},
+        {"a very long name.txt", "taken.txt", "A file of that name already exists."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.newName);
+        // Without root's power, as a person runs the program.
+        const int status = tarnwick::test::RunUnprivileged([&] {
+            if (::RenameInFolder(folder, id, c.oldName, c.newName))
+                return 1;
+            return GetRenameFailureReason(GetLastError()) == c.reason ? 0 : 2;
+        });
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(tree.ReadFile("locked/a very long name.txt"), "locked");
+    EXPECT_EQ(GetRenameFailureReason(ERROR_GEN_FAILURE), "") << "nothing better to say than that it failed";
 }
