@@ -38,6 +38,7 @@ const MessageMap* CTarnwickDlg::GetThisMessageMap()
         MapNotify(LVN_ENDLABELEDITA, IDC_RESULTS, &CTarnwickDlg::OnEndLabelEdit),
         MapMessage(WM_SIZE, &CTarnwickDlg::OnSize),
         MapMessage(WM_APP, &CTarnwickDlg::OnEditNextRow),
+        MapMessage(WM_EDITAGAIN, &CTarnwickDlg::OnEditAgain),
     }};
     return &map;
 }

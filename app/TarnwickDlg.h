@@ -6,6 +6,9 @@
 
 #include <vector>
 
+// Posted to the dialog to open the editor again on a row whose new name was not taken.
+inline constexpr UINT WM_EDITAGAIN = WM_APP + 1;
+
 // Tarnwick's main dialog: the starting folder and limit, GO!, the results list and its
 // in-place rename.
 class CTarnwickDlg : public CDialog {
@@ -34,6 +37,8 @@ protected:
     void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     void OnSize(UINT nType, int cx, int cy);
     LRESULT OnEditNextRow(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEditAgain(WPARAM wParam, LPARAM lParam);
+    void RefuseName(int nItem, const CString& strNewName, LPCTSTR lpszMessage, int nCaret);
 
     void RunSearch();
     void SearchFolder(LPCTSTR lpszFolder);
@@ -50,4 +55,8 @@ private:
     // The identities of the folders the last search listed; each row's item data is an index
     // here, so that a rename acts in the very folder the row was found in.
     std::vector<FILE_ID_INFO> m_folderIds;
+    // What was typed for a name that was not taken, and where the caret goes when the editor
+    // opens on it again.
+    CString m_strRetryName;
+    int m_nRetryCaret = 0;
 };

@@ -29,30 +29,32 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     if (pDispInfo->item.pszText == nullptr)
         return;
 
+    const int nItem = pDispInfo->item.iItem;
     const CString strNewName(pDispInfo->item.pszText);
-    if (HasRefusedChars(strNewName)) {
-        AfxMessageBox(g_szRefusedMessage, MB_OK);
+    const int nRefused = strNewName.FindOneOf(g_szRefusedChars);
+    if (nRefused != -1) {
+        RefuseName(nItem, strNewName, g_szRefusedMessage, nRefused);
         return;
     }
     // Names Windows would take and change, or take for a device, are refused before anything
     // is tried, so the file keeps a name that survives a copy there.
     if (EndsInDotOrSpace(strNewName)) {
-        AfxMessageBox(g_szTrailingMessage, MB_OK);
+        RefuseName(nItem, strNewName, g_szTrailingMessage, strNewName.GetLength() - 1);
         return;
     }
     if (IsDeviceName(strNewName)) {
-        AfxMessageBox(g_szDeviceMessage, MB_OK);
+        RefuseName(nItem, strNewName, g_szDeviceMessage, strNewName.GetLength());
         return;
     }
 
-    const int nItem = pDispInfo->item.iItem;
     const CString strFolder = m_list.GetItemText(nItem, 2);
     const CString strOldName = m_list.GetItemText(nItem, 0);
     const DWORD_PTR nFolder = m_list.GetItemData(nItem);
     SetLastError(ERROR_SUCCESS);
     if (nFolder >= m_folderIds.size() || !RenameInFolder(strFolder, m_folderIds[nFolder], strOldName, strNewName)) {
         const CString strReason = GetRenameFailureReason(GetLastError());
-        AfxMessageBox(strReason.IsEmpty() ? CString("Unable to rename file") : "Unable to rename file\n\n" + strReason, MB_OK);
+        RefuseName(nItem, strNewName, strReason.IsEmpty() ? CString("Unable to rename file") : "Unable to rename file\n\n" + strReason,
+                   strNewName.GetLength());
         return;
     }
 
@@ -69,5 +71,28 @@ LRESULT CTarnwickDlg::OnEditNextRow(WPARAM, LPARAM)
     const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
     if (nItem != -1 && nItem + 1 < m_list.GetItemCount())
         m_list.EditLabel(nItem + 1);
+    return 0;
+}
+
+void CTarnwickDlg::RefuseName(int nItem, const CString& strNewName, LPCTSTR lpszMessage, int nCaret)
+{
+    AfxMessageBox(lpszMessage, MB_OK);
+    m_strRetryName = strNewName;
+    m_nRetryCaret = nCaret;
+    // The list closes this editor only after the notification is answered, so the new one is
+    // opened by a posted message, as the next row's is.
+    PostMessage(WM_EDITAGAIN, WPARAM(nItem), 0);
+}
+
+LRESULT CTarnwickDlg::OnEditAgain(WPARAM wParam, LPARAM)
+{
+    const int nItem = int(wParam);
+    if (nItem < 0 || nItem >= m_list.GetItemCount())
+        return 0;
+    const HWND hEditor = m_list.EditLabel(nItem);
+    if (hEditor != nullptr) {
+        ::SetWindowTextA(hEditor, m_strRetryName);
+        ::SendMessageA(hEditor, EM_SETSEL, WPARAM(m_nRetryCaret), LPARAM(m_nRetryCaret));
+    }
     return 0;
 }

@@ -40,6 +40,26 @@ protected:
         });
     }
 
+    // After a name that was not taken: the editor is open on the row again holding what was
+    // typed, the caret where it says; ESC then leaves the old name.
+    void ExpectTypedTextBack(int row, const std::string& text, int caret)
+    {
+        driver_.Then("the editor is back on row " + std::to_string(row) + " with " + text, [row, text, caret] {
+            const HWND list = Item(IDC_RESULTS);
+            const HWND editor = tarnwick::user::GetListEditor(list);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(tarnwick::user::GetListFocusRow(list), row);
+            EXPECT_EQ(Text(editor), text);
+            DWORD start = 0;
+            DWORD end = 0;
+            SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, DWORD(caret));
+            EXPECT_EQ(end, DWORD(caret));
+        });
+        driver_.Key(VK_ESCAPE);
+        ExpectNoEditor();
+    }
+
     void ExpectNoEditor()
     {
         driver_.Then("no editor is open", [] { EXPECT_EQ(tarnwick::user::GetListEditor(Item(IDC_RESULTS)), nullptr); });
@@ -95,7 +115,7 @@ TEST_F(RenameTest, EachRefusedCharacterIsRefusedWithItsMessage)
     for (char ch : refused) {
         Edit(0);
         driver_.Type(std::string("bad") + ch + "name").Key(VK_RETURN).AnswerMessageBox();
-        ExpectNoEditor();
+        ExpectTypedTextBack(0, std::string("bad") + ch + "name", 3);
     }
     KeepRows(rows);
     Run();
@@ -131,7 +151,7 @@ TEST_F(RenameTest, FailedRenamesSayUnableAndWhyAndChangeNothing)
         else
             driver_.Type(c.newName);
         driver_.Key(VK_RETURN).AnswerMessageBox();
-        ExpectNoEditor();
+        ExpectTypedTextBack(0, c.newName, int(c.newName.size()));
         expected.push_back(std::string("Unable to rename file\n\n") + c.reason);
     }
     KeepRows(rows);
@@ -149,19 +169,20 @@ TEST_F(RenameTest, NamesWindowsWouldChangeOrTakeForADeviceAreRefusedBeforeAnythi
     const char* const kDevice = "Filenames cannot be a device name: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9.\n\n"
                                 "Please choose another name.  The file has not been renamed.";
     struct Case {
-        const char* newName;
+        std::string newName;
         const char* message;
+        int caret;
     };
     const Case cases[] = {
-        {"name.", kTrailing}, {"name ", kTrailing}, {"CON", kDevice},
-        {"nul.txt", kDevice}, {"Com1.tar.gz", kDevice}, {"lpt9", kDevice},
+        {"name.", kTrailing, 4}, {"name ", kTrailing, 4}, {"CON", kDevice, 3},
+        {"nul.txt", kDevice, 7}, {"Com1.tar.gz", kDevice, 11}, {"lpt9", kDevice, 4},
     };
     std::vector<Row> rows;
     std::vector<std::string> expected;
     for (const auto& c : cases) {
         Edit(0);
         driver_.Type(c.newName).Key(VK_RETURN).AnswerMessageBox();
-        ExpectNoEditor();
+        ExpectTypedTextBack(0, c.newName, c.caret);
         expected.push_back(c.message);
     }
     KeepRows(rows);
@@ -180,6 +201,7 @@ TEST_F(RenameTest, AFileGoneSinceTheSearchCannotBeRenamed)
         .Type("new.txt")
         .Key(VK_RETURN)
         .AnswerMessageBox();
+    ExpectTypedTextBack(0, "new.txt", 7);
     Run();
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Unable to rename file\n\nThe file is no longer there."});
     EXPECT_FALSE(tree_.Exists("new.txt"));
