@@ -42,6 +42,8 @@ protected:
 
     void RunSearch();
     void SearchFolder(LPCTSTR lpszFolder);
+    // Tells in the "Found files" caption how far the job is.
+    void UpdateFoundCaption();
 
     CListCtrl m_list;
     COXStatic m_instructions;
@@ -55,6 +57,12 @@ private:
     // The identities of the folders the last search listed; each row's item data is an index
     // here, so that a rename acts in the very folder the row was found in.
     std::vector<FILE_ID_INFO> m_folderIds;
+    // The state of the job since the last search, for the "Found files" caption.
+    BOOL m_bSearched = FALSE;
+    BOOL m_bRootUnreadable = FALSE;
+    int m_nUnreadable = 0;
+    int m_nOverLimit = 0;
+    UINT m_nSearchLimit = 0;
     // What was typed for a name that was not taken, and where the caret goes when the editor
     // opens on it again.
     CString m_strRetryName;

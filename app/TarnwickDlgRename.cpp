@@ -58,9 +58,14 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
         return;
     }
 
+    // The row's old length says whether it was still over the limit.
+    const UINT nOldLength = UINT(strOldName.GetLength());
+    const UINT nNewLength = UINT(strNewName.GetLength());
+    m_nOverLimit += (nNewLength > m_nSearchLimit ? 1 : 0) - (nOldLength > m_nSearchLimit ? 1 : 0);
     CString strLength;
     strLength.Format("%d", strNewName.GetLength());
     m_list.SetItemText(nItem, 1, strLength);
+    UpdateFoundCaption();
     // The next editor may open only once the list has stored this label and closed its editor.
     PostMessage(WM_APP, 0, 0);
     *pResult = TRUE;

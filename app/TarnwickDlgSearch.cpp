@@ -17,6 +17,10 @@ public:
     {
     }
 
+    void OnUnreadableFolder(LPCTSTR) override { ++m_nUnreadable; }
+
+    int m_nUnreadable = 0;
+
     void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) override
     {
         // Rows of one listing come together, so one entry serves a run of them.
@@ -66,10 +70,50 @@ void CTarnwickDlg::RunSearch()
     m_folderIds.clear();
     SearchFolder(m_strFolder);
     AutoSizeColumns();
+    UpdateFoundCaption();
 }
 
 void CTarnwickDlg::SearchFolder(LPCTSTR lpszFolder)
 {
     CResultRows rows(m_list, m_folderIds);
-    SearchFolderTree(lpszFolder, m_nLimit, rows);
+    m_bRootUnreadable = !SearchFolderTree(lpszFolder, m_nLimit, rows);
+    m_bSearched = TRUE;
+    m_nUnreadable = rows.m_nUnreadable;
+    m_nSearchLimit = m_nLimit;
+    m_nOverLimit = m_list.GetItemCount();
+}
+
+namespace {
+
+// A count with its thousands grouped: 1,204.
+CString FormatCount(int nCount)
+{
+    CString strDigits;
+    strDigits.Format("%d", nCount);
+    CString strGrouped;
+    for (int i = 0; i < strDigits.GetLength(); ++i) {
+        if (i > 0 && (strDigits.GetLength() - i) % 3 == 0)
+            strGrouped += ',';
+        strGrouped += strDigits.GetAt(i);
+    }
+    return strGrouped;
+}
+
+} // namespace
+
+void CTarnwickDlg::UpdateFoundCaption()
+{
+    if (!m_bSearched)
+        return;
+    CString strCaption = " Found files: ";
+    if (m_bRootUnreadable)
+        strCaption += "the folder could not be read";
+    else if (m_list.GetItemCount() == 0)
+        strCaption += "none";
+    else
+        strCaption += FormatCount(m_list.GetItemCount()) + " (" + FormatCount(m_nOverLimit) + " still over the limit)";
+    if (m_nUnreadable > 0)
+        strCaption += " (" + FormatCount(m_nUnreadable) + (m_nUnreadable == 1 ? " folder" : " folders") + " could not be read)";
+    strCaption += ' ';
+    SetDlgItemTextA(m_hWnd, IDC_FOUND_FILES, strCaption);
 }

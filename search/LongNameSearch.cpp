@@ -53,23 +53,26 @@ CString FolderOfListing(const CFileFind& finder)
     return CString(parts.MakePath());
 }
 
-void SearchFolder(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, CEnteredFolders& entered)
+// FALSE when the folder could not be listed; a folder entered before counts as listed.
+BOOL SearchFolder(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, CEnteredFolders& entered)
 {
     CString strFolder(lpszFolder);
     if (strFolder.IsEmpty())
-        return;
+        return FALSE;
     // Judged by whole characters, and by the path's own syntax: a folder named '\' does not
     // end its path in a separator.
     if (PathAddBackslashA(strFolder.GetBuffer(MAX_PATH)) == nullptr)
-        return;
+        return FALSE;
     strFolder.ReleaseBuffer(-1);
 
     CFileFind finder;
     if (!finder.FindFile(strFolder + "*"))
-        return;
+        return FALSE;
     FILE_ID_INFO folderId{};
-    if (!finder.GetFolderId(&folderId) || !entered.Enter(folderId))
-        return;
+    if (!finder.GetFolderId(&folderId))
+        return FALSE;
+    if (!entered.Enter(folderId))
+        return TRUE;
 
     // Every entry of one listing has the same folder, so it is composed once, on the first find.
     CString strFoundIn;
@@ -79,7 +82,9 @@ void SearchFolder(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, CEntere
         if (finder.IsDots())
             continue;
         if (finder.IsDirectory()) {
-            SearchFolder(finder.GetFilePath(), nLimit, sink, entered);
+            const CString strPath = finder.GetFilePath();
+            if (!SearchFolder(strPath, nLimit, sink, entered))
+                sink.OnUnreadableFolder(strPath);
             continue;
         }
         const CString strName = finder.GetFileName();
@@ -91,14 +96,15 @@ void SearchFolder(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, CEntere
         }
     } while (bMore);
     finder.Close();
+    return TRUE;
 }
 
 } // namespace
 
-void SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink)
+BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink)
 {
     CEnteredFolders entered;
-    SearchFolder(lpszFolder, nLimit, sink, entered);
+    return SearchFolder(lpszFolder, nLimit, sink, entered);
 }
 
 CString GetSearchRoot(LPCTSTR lpszFolder)

@@ -14,13 +14,16 @@ public:
     // listed, ending in a separator, so that folder and name together are the file's full path;
     // `folderId` is that folder's identity, which a later rename checks.
     virtual void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) = 0;
+    // A folder below the starting one that could not be listed: no permission, gone since its
+    // parent was listed, or deeper than the path bound.
+    virtual void OnUnreadableFolder(LPCTSTR /*lpszFolder*/) {}
 };
 
 // Walks `lpszFolder` and every folder below it, hidden ones included, entering each subfolder
 // where the listing meets it. Links to folders are followed, but each real folder is entered
 // once, so links to a folder already searched end at once. A folder that cannot be listed
-// contributes nothing.
-void SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink);
+// contributes nothing. FALSE when the starting folder itself could not be listed.
+BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink);
 
 // The absolute form of a starting folder, taken against the current directory, as a search
 // starts from it; the text itself when it has none that fits the path bound.

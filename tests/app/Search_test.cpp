@@ -1,6 +1,7 @@
 #include "tests/app/TarnwickFixture.h"
 
 #include <dirent.h>
+#include <functional>
 
 using tarnwick::test::Row;
 using tarnwick::test::TarnwickTest;
@@ -145,4 +146,73 @@ TEST_F(TarnwickTest, ARelativeFolderIsSearchedOnceFromWhereGoWasPressed)
     EXPECT_EQ(first, expected);
     std::sort(second.begin(), second.end(), [](const Row& a, const Row& b) { return a.folder < b.folder; });
     EXPECT_EQ(second, expected);
+}
+
+TEST_F(TarnwickTest, TheFoundFilesCaptionTellsHowFarTheJobIs)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string(const tarnwick::test::TempTree&)> build; // gives the folder to search
+        std::string limit;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {"some found",
+         [](const auto& tree) {
+             tree.AddFile("a long file name");
+             tree.AddFile("sub/another long file name");
+             return tree.path();
+         },
+         "3", "Found files: 2 (2 still over the limit)"},
+        {"none found", [](const auto& tree) { tree.AddFile("short"); return tree.path(); }, "10", "Found files: none"},
+        {"thousands grouped",
+         [](const auto& tree) {
+             for (int i = 0; i < 1204; ++i)
+                 tree.AddFile("file number " + std::to_string(i));
+             return tree.path();
+         },
+         "3", "Found files: 1,204 (1,204 still over the limit)"},
+        {"the folder cannot be read", [](const auto& tree) { return tree.path("missing"); }, "3",
+         "Found files: the folder could not be read"},
+        {"a folder past the path bound cannot be read",
+         [](const auto& tree) {
+             tree.AddFile("a long file name");
+             tree.AddFolderOfLength(std::size_t(MAX_PATH + 10));
+             return tree.path();
+         },
+         "3", "Found files: 1 (1 still over the limit) (1 folder could not be read)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tarnwick::test::TempTree tree;
+        std::string caption;
+        Search(c.build(tree), c.limit);
+        driver_.Then("read the caption", [&] { caption = Text(Item(IDC_FOUND_FILES)); });
+        Run();
+        EXPECT_EQ(caption, " " + c.caption + " ");
+    }
+}
+
+TEST_F(TarnwickTest, TheCaptionCountsRenamesThatBringANameWithinTheLimit)
+{
+    tree_.AddFile("first long name");
+    tree_.AddFile("second long name");
+    std::vector<std::string> captions;
+    auto keepCaption = [&] { driver_.Then("read the caption", [&] { captions.push_back(Text(Item(IDC_FOUND_FILES))); }); };
+    Search(tree_.path(), "10");
+    keepCaption();
+    driver_.Then("click the first row", [] {
+        RECT label{LVIR_LABEL, 0, 0, 0};
+        SendMessageA(Item(IDC_RESULTS), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&label));
+        tarnwick::input::Click(Item(IDC_RESULTS), {label.left + 2, (label.top + label.bottom) / 2});
+    });
+    driver_.Key(VK_F2).Type("short").Key(VK_RETURN); // within the limit; the next row opens
+    keepCaption();
+    driver_.Type("still a long name").Key(VK_RETURN); // over the limit still
+    keepCaption();
+    Run();
+    const std::vector<std::string> expected = {" Found files: 2 (2 still over the limit) ",
+                                               " Found files: 2 (1 still over the limit) ",
+                                               " Found files: 2 (1 still over the limit) "};
+    EXPECT_EQ(captions, expected);
 }
