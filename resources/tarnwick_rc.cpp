@@ -52,6 +52,7 @@ void RegisterProgramResources()
     registered = true;
     user::RegisterDialogTemplate(IDD_TARNWICK_DIALOG, MainDialog());
     user::RegisterString(IDS_TITLE, "Tarnwick");
+    user::RegisterString(IDS_VERSION, TARNWICK_VERSION);
     gdi::RegisterIconResource(IDR_MAINFRAME, ProgramIcon());
     gdi::RegisterBitmapResource(IDB_BANNER, BannerBitmap());
 }

@@ -81,6 +81,24 @@ BOOL CWinApp::Enable3dControlsStatic()
     return TRUE;
 }
 
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
+{
+    const int count = tarnwick::ProgramArgumentCount();
+    bool flags = true;
+    for (int index = 1; index < count; ++index) {
+        LPCTSTR param = tarnwick::ProgramArgument(index);
+        const BOOL last = index + 1 == count ? TRUE : FALSE;
+        if (flags && std::string_view(param) == "--") {
+            flags = false;
+            continue;
+        }
+        if (flags && param[0] == '-')
+            rCmdInfo.ParseParam(param + 1, TRUE, last);
+        else
+            rCmdInfo.ParseParam(param, FALSE, last);
+    }
+}
+
 void CWinApp::BeginWaitCursor()
 {
     BeginWait();

@@ -2,6 +2,7 @@
 
 // CWinApp: the one application object, its start-up and its commands.
 
+#include "platform/mfc/cmdline.h"
 #include "platform/mfc/cwnd.h"
 
 class CWinApp : public CCmdTarget {
@@ -20,6 +21,9 @@ public:
     // The message loop, for an application whose InitInstance returned TRUE.
     virtual int Run();
     virtual int ExitInstance();
+
+    // Hands each of the program's parameters, after its name, to `rCmdInfo`.
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
 
     // The classic three-dimensional look of dialog controls, which is the only look here.
     BOOL Enable3dControlsStatic();
