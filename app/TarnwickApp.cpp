@@ -59,6 +59,19 @@ BOOL CTarnwickApp::InitInstance()
     return FALSE;
 }
 
+void CTarnwickApp::WinHelp(DWORD_PTR, UINT)
+{
+    const HWND hWnd = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    const auto nResult = reinterpret_cast<INT_PTR>(ShellExecuteA(hWnd, "open", m_pszHelpFilePath, nullptr, nullptr,
+                                                                 SW_SHOWNORMAL));
+    if (nResult > 32)
+        return;
+    // No browser could show the page: the same text, in a box.
+    CString strHelp;
+    strHelp.LoadString(IDS_HELP);
+    AfxMessageBox(strHelp, MB_OK | MB_ICONINFORMATION);
+}
+
 int CTarnwickApp::ExitInstance()
 {
     return m_nExitCode;

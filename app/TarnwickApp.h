@@ -11,6 +11,7 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
 
 protected:
     // Answers --help, --version and a usage error on the console; FALSE when the program is to

@@ -22,6 +22,7 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
+using DWORD_PTR = std::uintptr_t;
 using LRESULT = std::intptr_t;
 using COLORREF = DWORD;
 

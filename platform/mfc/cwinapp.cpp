@@ -5,21 +5,41 @@
 #include "platform/crt/splitpath.h"
 #include "platform/display/driver.h"
 #include "platform/kernel/process.h"
+#include "platform/shell/shellapi.h"
 #include "platform/user/msgbox.h"
+
+#include <cstdint>
+#include <unistd.h>
 
 namespace {
 
 CWinApp* g_app = nullptr;
 int g_waitCursors = 0;
 
-CString ProgramName()
+struct ProgramFile {
+    CString folder; // with a separator at the end
+    CString name;   // without its extension
+};
+
+ProgramFile ProgramFileParts()
 {
     char path[MAX_PATH];
     if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0)
-        return CString();
+        return {};
+    char drive[_MAX_DRIVE];
+    char dir[_MAX_DIR];
     char name[_MAX_FNAME];
-    _splitpath(path, nullptr, nullptr, name, nullptr);
-    return CString(name);
+    _splitpath(path, drive, dir, name, nullptr);
+    return {CString(drive) + dir, CString(name)};
+}
+
+CString HelpPagePath(const ProgramFile& program)
+{
+    const CString beside = program.folder + program.name + ".html";
+    const CString installed = program.folder + "../share/" + program.name + "/" + program.name + ".html";
+    if (access(beside, F_OK) != 0 && access(installed, F_OK) == 0)
+        return installed;
+    return beside;
 }
 
 void ShowCursorForCount()
@@ -45,8 +65,11 @@ void EndWait()
 
 CWinApp::CWinApp(LPCTSTR appName)
 {
-    appName_ = appName != nullptr ? CString(appName) : ProgramName();
+    const ProgramFile program = ProgramFileParts();
+    appName_ = appName != nullptr ? CString(appName) : program.name;
     m_pszAppName = appName_;
+    helpPath_ = HelpPagePath(program);
+    m_pszHelpFilePath = helpPath_;
     g_app = this;
 }
 
@@ -109,10 +132,19 @@ void CWinApp::EndWaitCursor()
     EndWait();
 }
 
+void CWinApp::WinHelp(DWORD_PTR, UINT)
+{
+    const HWND owner = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    const auto result = reinterpret_cast<std::intptr_t>(
+        ShellExecuteA(owner, "open", m_pszHelpFilePath, nullptr, nullptr, SW_SHOWNORMAL));
+    if (result <= 32)
+        AfxMessageBox("Help is not available: the help page " + CString(m_pszHelpFilePath) + " cannot be opened.",
+                      MB_OK | MB_ICONINFORMATION);
+}
+
 void CWinApp::OnHelp()
 {
-    const CString text = "Help is not available: there is no help file " + appName_ + ".HLP.";
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    WinHelp(0, HELP_FINDER);
 }
 
 const MessageMap* CWinApp::GetThisMessageMap()

@@ -5,6 +5,9 @@
 #include "platform/mfc/cmdline.h"
 #include "platform/mfc/cwnd.h"
 
+inline constexpr UINT HELP_CONTEXT = 0x0001;
+inline constexpr UINT HELP_FINDER = 0x000B;
+
 class CWinApp : public CCmdTarget {
 public:
     // The program's one application object registers itself; the name is the program file's,
@@ -15,6 +18,9 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     LPCTSTR m_pszAppName = nullptr;
+    // The program's help page: NAME.html beside the program, or, for an installed program,
+    // share/NAME/NAME.html beside its bin folder.
+    LPCTSTR m_pszHelpFilePath = nullptr;
     CWnd* m_pMainWnd = nullptr;
 
     virtual BOOL InitInstance();
@@ -31,7 +37,9 @@ public:
     void BeginWaitCursor();
     void EndWaitCursor();
 
-    // The help command's handler: there is no help file, and the user is told so.
+    // Opens the help page in the desktop's browser, and says so when it cannot.
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+    // The help command's handler: the help page's contents.
     void OnHelp();
 
 protected:
@@ -40,6 +48,7 @@ protected:
 
 private:
     CString appName_;
+    CString helpPath_;
 };
 
 CWinApp* AfxGetApp();

@@ -113,8 +113,9 @@ TEST_F(TarnwickTest, CommandLineChoosesTheStartingFolderOrAnswersOnTheConsole)
             EXPECT_EQ(current, folder);
         }
         ASSERT_EQ(driver_.MessageBoxes().size(), boxesBefore + (c.cannotOpen ? 1 : 0));
-        if (c.cannotOpen)
+        if (c.cannotOpen) {
             EXPECT_NE(driver_.MessageBoxes().back().text.find("\"" + c.args[0] + "\" cannot be opened"),
                       std::string::npos);
+        }
     }
 }
