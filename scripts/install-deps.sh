@@ -2,7 +2,8 @@
 # Installs the Debian packages Tarnwick needs to build and test. Quick when all are present.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev python3 qt6-base-dev fonts-dejavu-core xvfb xauth xdotool)
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev python3 qt6-base-dev fonts-dejavu-core xvfb xauth xdotool
+          desktop-file-utils dpkg-dev man-db)
 
 missing=()
 for package in "${packages[@]}"; do
