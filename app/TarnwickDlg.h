@@ -31,7 +31,13 @@ protected:
     void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     void OnSize(UINT nType, int cx, int cy);
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    void OnDestroy();
     LRESULT OnEditNextRow(WPARAM wParam, LPARAM lParam);
+
+    // The window's size and place from the last run, unless they no longer fit the screen.
+    void RestoreWindowPlacement();
+    void SaveWindowPlacement();
 
     void RunSearch();
     void SearchFolder(LPCTSTR lpszFolder);
@@ -48,4 +54,6 @@ private:
     // The absolute form of the starting folder, taken when GO! is pressed: the walk lists it
     // even though the folder has since become the current directory.
     CString m_strSearchRoot;
+    // The template's size, frame included: the dialog never gets smaller.
+    SIZE m_sizeMinTrack;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/module.h"
+#include "platform/base/profile.h"
 #include "platform/crt/splitpath.h"
 #include "platform/display/driver.h"
 #include "platform/kernel/process.h"
@@ -9,6 +10,9 @@
 #include "platform/user/msgbox.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -102,6 +106,34 @@ int CWinApp::ExitInstance()
 BOOL CWinApp::Enable3dControlsStatic()
 {
     return TRUE;
+}
+
+CString CWinApp::ProfilePath()
+{
+    if (m_pszProfileName != nullptr)
+        return m_pszProfileName;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    CString folder;
+    if (config != nullptr && config[0] == '/') {
+        folder = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = CString(home != nullptr ? home : "") + "/.config";
+    }
+    return folder + "/" + appName_ + "/" + appName_ + ".ini";
+}
+
+UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault)
+{
+    return GetPrivateProfileIntA(lpszSection, lpszEntry, nDefault, ProfilePath());
+}
+
+BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue)
+{
+    const std::filesystem::path path(static_cast<LPCSTR>(ProfilePath()));
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    return WritePrivateProfileStringA(lpszSection, lpszEntry, std::to_string(nValue).c_str(), path.c_str());
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)

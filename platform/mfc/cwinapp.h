@@ -28,6 +28,12 @@ public:
     virtual int Run();
     virtual int ExitInstance();
 
+    // The program's settings, in NAME.ini in $XDG_CONFIG_HOME/NAME/ (~/.config/NAME/ when that is
+    // not set) unless m_pszProfileName names another file. Writing makes the folder.
+    UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+    BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    LPCTSTR m_pszProfileName = nullptr;
+
     // Hands each of the program's parameters, after its name, to `rCmdInfo`.
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
 
@@ -49,6 +55,7 @@ protected:
 private:
     CString appName_;
     CString helpPath_;
+    CString ProfilePath();
 };
 
 CWinApp* AfxGetApp();

@@ -10,6 +10,8 @@
 #include "tests/support/TempTree.h"
 #include "tests/support/WindowTest.h"
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +36,17 @@ protected:
     {
         resources::RegisterProgramResources();
         EXPECT_EQ(chdir(tree_.path().c_str()), 0);
+        // The window's place is kept between runs: each test starts as a first run would.
+        if (const char* config = std::getenv("XDG_CONFIG_HOME"))
+            oldConfig_ = config;
+        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    }
+    ~TarnwickTest() override
+    {
+        if (oldConfig_)
+            setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
     }
 
     // The folder of the tree with a separator at the end, as the "In Folder" column shows it.
@@ -119,6 +132,8 @@ protected:
         return texts;
     }
 
+    TempTree config_;
+    std::optional<std::string> oldConfig_;
     TempTree tree_;
     CTarnwickApp app_;
 };
