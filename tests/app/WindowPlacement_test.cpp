@@ -91,7 +91,10 @@ TEST_F(WindowPlacementTest, APlaceOffTheScreenOrASizeThatDoesNotFitIsRefused)
         {"larger than the screen", profile(0, 0, 3000, 2000), false},
         {"smaller than the controls need", profile(10, 10, width / 2, height / 2), false},
         {"a key missing", "[Window]\nLeft=10\nTop=10\nWidth=" + std::to_string(width) + "\n", false},
-        {"not a number", profile(10, 10, width, height).replace(6, 2, "x"), false},
+        {"not a number", "[Window]\nLeft=ten\nTop=10\nWidth=" + std::to_string(width) + "\nHeight=" + std::to_string(height)
+                             + "\n", false},
+        {"another section", "[Other]\nLeft=10\nTop=10\nWidth=" + std::to_string(width) + "\nHeight=" + std::to_string(height)
+                                + "\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

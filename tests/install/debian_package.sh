@@ -5,13 +5,8 @@
 set -euo pipefail
 
 build=$1
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
+out=$work
 
 (cd "$out" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1) || {
   cat "$out/cpack.log" >&2
@@ -44,7 +39,5 @@ for path in ./usr/bin/tarnwick ./usr/share/applications/tarnwick.desktop ./usr/s
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 
-if ((failures)); then
-  exit 1
-fi
+report_failures
 echo "package $(basename "$deb"): Depends: $depends"

@@ -7,13 +7,8 @@
 set -euo pipefail
 
 build=$1
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
+prefix=$work
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
@@ -58,7 +53,5 @@ if ! MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/tarnwick.1" 2>"$prefi
   cat "$prefix/man.warnings" >&2
 fi
 
-if ((failures)); then
-  exit 1
-fi
+report_failures
 echo "install tree: ${#expected[@]} files in place, menu entry valid, icons sized, help page and manual page readable"
