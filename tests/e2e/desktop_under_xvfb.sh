@@ -20,11 +20,19 @@ export PATH=$work/bin:$PATH
 
 openbox >/dev/null 2>&1 &
 wm=$!
+# The window manager is up once its check window is there; a window mapped before that may be
+# missed as it takes over the screen.
+timeout 30 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; do :; done'
 
 start() {
   (cd / && timeout 60 "$program" "$work/Music" >"$work/program.log" 2>&1) &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - $work/Music\$" | head -n 1)
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - $work/Music\$" | head -n 1) || true
+  if [[ -z $window ]]; then
+    echo "no window titled 'Tarnwick - $work/Music' appeared; the program said:" >&2
+    cat "$work/program.log" >&2
+    exit 1
+  fi
   xdotool windowfocus --sync "$window"
 }
 
