@@ -2,14 +2,20 @@
 #include "app/TarnwickDlg.h"
 #include "resources/resource.h"
 #include "tests/platform/qt/qt_fixture.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempTree.h"
 
 #include <QWidget>
 
 using tarnwick::test::QtTest;
+using tarnwick::test::ScopedEnvironment;
+using tarnwick::test::TempTree;
 
 TEST_F(QtTest, TheWindowSystemCannotMakeTheDialogSmallerThanItsTemplate)
 {
     tarnwick::resources::RegisterProgramResources();
+    const TempTree settings;
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", settings.path().c_str());
     CTarnwickApp app;
     QSize least;
     RECT client{};

@@ -1,31 +1,12 @@
 #include "tests/app/TarnwickFixture.h"
 
-#include <cstdlib>
+#include "tests/support/ScopedEnvironment.h"
+
 #include <sys/stat.h>
 
+using tarnwick::test::ScopedEnvironment;
 using tarnwick::test::TarnwickTest;
 using tarnwick::test::TempTree;
-
-namespace {
-
-// PATH for one test, and the old one back at the end.
-class ScopedPath {
-public:
-    explicit ScopedPath(const std::string& path)
-    {
-        if (const char* old = std::getenv("PATH"))
-            old_ = old;
-        setenv("PATH", path.c_str(), 1);
-    }
-    ~ScopedPath() { setenv("PATH", old_.c_str(), 1); }
-    ScopedPath(const ScopedPath&) = delete;
-    ScopedPath& operator=(const ScopedPath&) = delete;
-
-private:
-    std::string old_;
-};
-
-} // namespace
 
 TEST_F(TarnwickTest, HelpOpensThePageInTheBrowserOrShowsTheSameTextInABox)
 {
@@ -62,7 +43,7 @@ TEST_F(TarnwickTest, HelpOpensThePageInTheBrowserOrShowsTheSameTextInABox)
                           "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + record + "'\nexit " + std::to_string(c.openerStatus) + "\n");
             ASSERT_EQ(chmod((bin + "/xdg-open").c_str(), 0755), 0);
         }
-        const ScopedPath path(bin);
+        const ScopedEnvironment path("PATH", bin.c_str());
         const std::string helpPath = c.pageThere ? page : tools.path("page/missing.html");
         app_.m_pszHelpFilePath = helpPath.c_str();
 

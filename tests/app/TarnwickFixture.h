@@ -7,11 +7,10 @@
 #include "app/TarnwickDlg.h"
 #include "platform/user/listview.h"
 #include "resources/resource.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/WindowTest.h"
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,17 +35,6 @@ protected:
     {
         resources::RegisterProgramResources();
         EXPECT_EQ(chdir(tree_.path().c_str()), 0);
-        // The window's place is kept between runs: each test starts as a first run would.
-        if (const char* config = std::getenv("XDG_CONFIG_HOME"))
-            oldConfig_ = config;
-        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-    }
-    ~TarnwickTest() override
-    {
-        if (oldConfig_)
-            setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
     }
 
     // The folder of the tree with a separator at the end, as the "In Folder" column shows it.
@@ -132,8 +120,9 @@ protected:
         return texts;
     }
 
+    // The window's place is kept between runs: each test starts as a first run would.
     TempTree config_;
-    std::optional<std::string> oldConfig_;
+    ScopedEnvironment configHome_{"XDG_CONFIG_HOME", config_.path().c_str()};
     TempTree tree_;
     CTarnwickApp app_;
 };

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+using tarnwick::test::ScopedEnvironment;
 using tarnwick::test::TarnwickTest;
 using tarnwick::test::TempTree;
 
@@ -120,11 +121,11 @@ TEST_F(WindowPlacementTest, TheDialogCannotBeMadeSmallerThanItsTemplate)
 TEST_F(WindowPlacementTest, WithoutXdgConfigHomeThePlaceIsKeptUnderDotConfig)
 {
     TempTree home;
-    const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    setenv("HOME", home.path().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    RunAndRead();
-    setenv("HOME", oldHome.c_str(), 1);
+    {
+        const ScopedEnvironment homeFolder("HOME", home.path().c_str());
+        const ScopedEnvironment noConfigHome("XDG_CONFIG_HOME", nullptr);
+        RunAndRead();
+    }
     EXPECT_TRUE(home.Exists(".config/test_app/test_app.ini"));
     EXPECT_FALSE(std::filesystem::exists(Profile()));
 }
