@@ -1,9 +1,25 @@
 #include "app/TarnwickApp.h"
 
 #include "app/TarnwickDlg.h"
+#include "resources/resource.h"
+
+#include <cstdio>
+
+namespace {
+
+// The exit status of a command line that cannot be understood, as for any command-line tool.
+constexpr int kUsageExitCode = 2;
+
+CString UsageLine(LPCTSTR pszName)
+{
+    return CString("Usage: ") + pszName + " [FOLDER]\n";
+}
+
+} // namespace
 
 CTarnwickApp::CTarnwickApp()
     : CWinApp(nullptr)
+    , m_nExitCode(0)
 {
 }
 
@@ -24,7 +40,15 @@ const MessageMap* CTarnwickApp::GetMessageMap() const
 
 BOOL CTarnwickApp::InitInstance()
 {
+    CTarnwickCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo))
+        return FALSE;
+
     Enable3dControlsStatic();
+
+    if (!cmdInfo.m_strFileName.IsEmpty() && !SetCurrentDirectoryA(cmdInfo.m_strFileName))
+        AfxMessageBox("The folder \"" + cmdInfo.m_strFileName + "\" cannot be opened. Tarnwick starts on the current folder.");
 
     CTarnwickDlg dlg;
     m_pMainWnd = &dlg;
@@ -32,5 +56,54 @@ BOOL CTarnwickApp::InitInstance()
     m_pMainWnd = nullptr;
 
     // The dialog has closed: FALSE ends the program without a message loop.
+    return FALSE;
+}
+
+void CTarnwickApp::WinHelp(DWORD_PTR, UINT)
+{
+    const HWND hWnd = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    const auto nResult = reinterpret_cast<INT_PTR>(ShellExecuteA(hWnd, "open", m_pszHelpFilePath, nullptr, nullptr,
+                                                                 SW_SHOWNORMAL));
+    if (nResult > 32)
+        return;
+    // No browser could show the page: the same text, in a box.
+    CString strHelp;
+    strHelp.LoadString(IDS_HELP);
+    AfxMessageBox(strHelp, MB_OK | MB_ICONINFORMATION);
+}
+
+int CTarnwickApp::ExitInstance()
+{
+    return m_nExitCode;
+}
+
+BOOL CTarnwickApp::ProcessShellCommand(const CTarnwickCommandLineInfo& cmdInfo)
+{
+    switch (cmdInfo.m_nAction) {
+    case CTarnwickCommandLineInfo::runDialog:
+        return TRUE;
+    case CTarnwickCommandLineInfo::showHelp:
+        std::fputs(UsageLine(m_pszAppName), stdout);
+        std::fputs("Lists the files below FOLDER (the current folder when none is given) whose names are longer\n"
+                   "than a limit in bytes, and renames them in place.\n"
+                   "\n"
+                   "  --help     show this text and exit\n"
+                   "  --version  show the version and exit\n",
+                   stdout);
+        break;
+    case CTarnwickCommandLineInfo::showVersion: {
+        CString strVersion;
+        strVersion.LoadString(IDS_VERSION);
+        std::fputs(CString(m_pszAppName) + " " + strVersion + "\n", stdout);
+        break;
+    }
+    case CTarnwickCommandLineInfo::usageError:
+        std::fputs(CString(m_pszAppName) + ": " + cmdInfo.m_strError + "\n" + UsageLine(m_pszAppName) + "Try '"
+                       + m_pszAppName + " --help' for more information.\n",
+                   stderr);
+        m_nExitCode = kUsageExitCode;
+        break;
+    }
+    std::fflush(stdout);
     return FALSE;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TarnwickCommandLine.h"
 #include "platform/mfc/afxwin.h"
 
 // The application object: runs the main dialog and ends the program when it closes.
@@ -9,8 +10,16 @@ public:
     ~CTarnwickApp() override;
 
     BOOL InitInstance() override;
+    int ExitInstance() override;
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
 
 protected:
+    // Answers --help, --version and a usage error on the console; FALSE when the program is to
+    // end without opening its dialog.
+    BOOL ProcessShellCommand(const CTarnwickCommandLineInfo& cmdInfo);
+
     static const MessageMap* GetThisMessageMap();
     const MessageMap* GetMessageMap() const override;
+
+    int m_nExitCode;
 };

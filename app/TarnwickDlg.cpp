@@ -3,11 +3,21 @@
 #include "layout/Layout.h"
 #include "resources/resource.h"
 
+#include <climits>
+
+namespace {
+
+// The profile section that keeps the window's size and place between runs.
+constexpr char szPlacement[] = "Window";
+
+} // namespace
+
 CTarnwickDlg::CTarnwickDlg(CWnd* pParent)
     : CDialog(IDD_TARNWICK_DIALOG, pParent)
     , m_nLimit(0)
     , m_hIcon(static_cast<HICON>(LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 16, 16,
                                             LR_DEFAULTCOLOR)))
+    , m_sizeMinTrack{0, 0}
 {
 }
 
@@ -37,6 +47,8 @@ const MessageMap* CTarnwickDlg::GetThisMessageMap()
         MapNotify(LVN_BEGINLABELEDITA, IDC_RESULTS, &CTarnwickDlg::OnBeginLabelEdit),
         MapNotify(LVN_ENDLABELEDITA, IDC_RESULTS, &CTarnwickDlg::OnEndLabelEdit),
         MapMessage(WM_SIZE, &CTarnwickDlg::OnSize),
+        MapMessage(WM_GETMINMAXINFO, &CTarnwickDlg::OnGetMinMaxInfo),
+        MapMessage(WM_DESTROY, &CTarnwickDlg::OnDestroy),
         MapMessage(WM_APP, &CTarnwickDlg::OnEditNextRow),
         MapMessage(WM_EDITAGAIN, &CTarnwickDlg::OnEditAgain),
     }};
@@ -73,6 +85,11 @@ BOOL CTarnwickDlg::OnInitDialog()
     m_strFolder.ReleaseBuffer(-1);
     UpdateTitleAndDirectory(m_strFolder);
     UpdateData(FALSE);
+
+    RECT rcWindow;
+    GetWindowRect(&rcWindow);
+    m_sizeMinTrack = {rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top};
+    RestoreWindowPlacement();
 
     return TRUE;
 }
@@ -125,4 +142,61 @@ void CTarnwickDlg::AutoSizeColumns()
     m_list.SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER);
     m_list.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER);
     m_list.SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
+}
+
+void CTarnwickDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    Default();
+    if (m_sizeMinTrack.cx > 0) {
+        lpMMI->ptMinTrackSize.x = m_sizeMinTrack.cx;
+        lpMMI->ptMinTrackSize.y = m_sizeMinTrack.cy;
+    }
+}
+
+void CTarnwickDlg::OnDestroy()
+{
+    SaveWindowPlacement();
+    Default();
+}
+
+void CTarnwickDlg::RestoreWindowPlacement()
+{
+    CWinApp* pApp = AfxGetApp();
+    const int nLeft = int(pApp->GetProfileInt(szPlacement, "Left", INT_MIN));
+    const int nTop = int(pApp->GetProfileInt(szPlacement, "Top", INT_MIN));
+    const int nWidth = int(pApp->GetProfileInt(szPlacement, "Width", 0));
+    const int nHeight = int(pApp->GetProfileInt(szPlacement, "Height", 0));
+    if (nLeft == INT_MIN || nTop == INT_MIN || nWidth < m_sizeMinTrack.cx || nHeight < m_sizeMinTrack.cy)
+        return;
+
+    // The client area must lie on the work area; the frame around it may reach past its edge.
+    RECT rcWork;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    RECT rcWindow;
+    GetWindowRect(&rcWindow);
+    RECT rcClient;
+    GetClientRect(&rcClient);
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&rcClient), 2);
+    const int nFrameLeft = rcClient.left - rcWindow.left;
+    const int nFrameTop = rcClient.top - rcWindow.top;
+    const int nFrameRight = rcWindow.right - rcClient.right;
+    const int nFrameBottom = rcWindow.bottom - rcClient.bottom;
+    if (nLeft + nFrameLeft < rcWork.left || nTop + nFrameTop < rcWork.top
+        || nLeft + nWidth - nFrameRight > rcWork.right || nTop + nHeight - nFrameBottom > rcWork.bottom)
+        return;
+    ::MoveWindow(m_hWnd, nLeft, nTop, nWidth, nHeight, TRUE);
+}
+
+void CTarnwickDlg::SaveWindowPlacement()
+{
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    if (!::GetWindowPlacement(m_hWnd, &wp))
+        return;
+    const RECT& rc = wp.rcNormalPosition;
+    CWinApp* pApp = AfxGetApp();
+    pApp->WriteProfileInt(szPlacement, "Left", rc.left);
+    pApp->WriteProfileInt(szPlacement, "Top", rc.top);
+    pApp->WriteProfileInt(szPlacement, "Width", rc.right - rc.left);
+    pApp->WriteProfileInt(szPlacement, "Height", rc.bottom - rc.top);
 }

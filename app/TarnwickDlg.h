@@ -36,9 +36,15 @@ protected:
     void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     void OnSize(UINT nType, int cx, int cy);
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    void OnDestroy();
     LRESULT OnEditNextRow(WPARAM wParam, LPARAM lParam);
     LRESULT OnEditAgain(WPARAM wParam, LPARAM lParam);
     void RefuseName(int nItem, const CString& strNewName, LPCTSTR lpszMessage, int nCaret);
+
+    // The window's size and place from the last run, unless they no longer fit the screen.
+    void RestoreWindowPlacement();
+    void SaveWindowPlacement();
 
     void RunSearch();
     void SearchFolder(LPCTSTR lpszFolder);
@@ -67,4 +73,6 @@ private:
     // opens on it again.
     CString m_strRetryName;
     int m_nRetryCaret = 0;
+    // The template's size, frame included: the dialog never gets smaller.
+    SIZE m_sizeMinTrack;
 };

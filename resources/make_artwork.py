@@ -2,6 +2,7 @@
 """Draws Tarnwick's icon (resource 128) and banner (bitmap 132) and writes them as C++ data.
 
     python3 resources/make_artwork.py > resources/artwork.cpp
+    python3 resources/make_artwork.py --png 48 tarnwick.png   # the icon at any size, for the desktop
 
 The motif is a row of name blocks cut by a red limit line: what Tarnwick finds and shortens.
 The banner keeps the standard greys (128, 192, 223) where the dialog's own face should show,
@@ -81,12 +82,14 @@ def icon(size):
     left, right = int(5 * s), int(26 * s)
     top, bottom = int(2 * s), int(29 * s)
     fold = int(6 * s)
+    line = max(1, int(s))  # outline and limit width, so large sizes keep their weight
     for y in range(top, bottom + 1):
         for x in range(left, right + 1):
             if x > right - fold + (y - top) and y < top + fold:
                 continue  # the folded corner is see-through
             mask[y][x] = 0
-            edge = x in (left, right) or y in (top, bottom) or x == right - fold + (y - top)
+            edge = (min(x - left, right - x, y - top, bottom - y) < line
+                    or (y < top + fold and right - fold + (y - top) - x < line))
             px[y][x] = 0 if edge else 15
     lines = [(int(9 * s), 0.9), (int(14 * s), 0.7), (int(19 * s), 1.0), (int(24 * s), 0.8)]
     limit = int(19 * s)
@@ -96,7 +99,8 @@ def icon(size):
             for t in range(max(1, int(2 * s))):
                 px[y + t][x] = 4 if x < limit else 12
     for y in range(top + int(5 * s), bottom - int(2 * s)):
-        px[y][limit] = 9
+        for t in range(line):
+            px[y][limit + t] = 9
     return px, mask
 
 
@@ -156,5 +160,30 @@ def emit():
     print("\n".join(out))
 
 
+def png(size, path):
+    """The icon at `size` pixels as an RGBA PNG file; the mask's see-through pixels stay clear."""
+    import struct
+    import zlib
+
+    px, mask = icon(size)
+    rows = b"".join(
+        b"\0" + bytes(c for x in range(size) for c in (VGA[px[y][x]] + ((0,) if mask[y][x] else (255,))))
+        for y in range(size)
+    )
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9))
+                  + chunk(b"IEND", b""))
+
+
 if __name__ == "__main__":
-    emit()
+    import sys
+
+    if len(sys.argv) == 4 and sys.argv[1] == "--png":
+        png(int(sys.argv[2]), sys.argv[3])
+    else:
+        emit()

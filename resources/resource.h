@@ -4,6 +4,8 @@
 
 inline constexpr unsigned IDD_TARNWICK_DIALOG = 102;
 inline constexpr unsigned IDS_TITLE = 102;
+inline constexpr unsigned IDS_VERSION = 103;
+inline constexpr unsigned IDS_HELP = 104;
 inline constexpr unsigned IDR_MAINFRAME = 128;
 inline constexpr unsigned IDB_BANNER = 132;
 

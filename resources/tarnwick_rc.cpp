@@ -1,4 +1,5 @@
 #include "resources/artwork.h"
+#include "resources/help.h"
 #include "resources/resource.h"
 
 #include "platform/user/controls.h"
@@ -52,6 +53,8 @@ void RegisterProgramResources()
     registered = true;
     user::RegisterDialogTemplate(IDD_TARNWICK_DIALOG, MainDialog());
     user::RegisterString(IDS_TITLE, "Tarnwick");
+    user::RegisterString(IDS_VERSION, TARNWICK_VERSION);
+    user::RegisterString(IDS_HELP, HelpText());
     gdi::RegisterIconResource(IDR_MAINFRAME, ProgramIcon());
     gdi::RegisterBitmapResource(IDB_BANNER, BannerBitmap());
 }

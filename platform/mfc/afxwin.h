@@ -16,6 +16,7 @@
 #include "platform/mfc/cwnd.h"
 #include "platform/mfc/ddx.h"
 #include "platform/mfc/filefind.h"
+#include "platform/shell/shellapi.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/keyboard.h"

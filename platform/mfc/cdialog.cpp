@@ -101,9 +101,14 @@ const MessageMap* CDialog::GetMessageMap() const
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
+    RECT before{};
+    ::GetWindowRect(m_hWnd, &before);
     const BOOL focusDefault = OnInitDialog();
     // The framework centres a dialog that its handler has neither moved nor shown.
-    if (!IsWindowVisible(m_hWnd))
+    RECT after{};
+    ::GetWindowRect(m_hWnd, &after);
+    const bool moved = after.left != before.left || after.top != before.top;
+    if (!moved && !IsWindowVisible(m_hWnd))
         CenterWindow();
     return focusDefault;
 }

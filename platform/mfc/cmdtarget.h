@@ -72,6 +72,16 @@ MessageMapEntry MapMessage(UINT message, void (T::*handler)(UINT, int, int))
             }};
 }
 
+// WM_GETMINMAXINFO: the sizes to fill in.
+template <class T>
+MessageMapEntry MapMessage(UINT message, void (T::*handler)(MINMAXINFO*))
+{
+    return {message, 0, 0, [handler](CCmdTarget& target, WPARAM, LPARAM lParam) -> LRESULT {
+                (static_cast<T&>(target).*handler)(reinterpret_cast<MINMAXINFO*>(lParam));
+                return 0;
+            }};
+}
+
 // Any message with its raw parameters and answer (WM_APP and the like).
 template <class T>
 MessageMapEntry MapMessage(UINT message, LRESULT (T::*handler)(WPARAM, LPARAM))

@@ -2,24 +2,48 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/module.h"
+#include "platform/base/profile.h"
 #include "platform/crt/splitpath.h"
 #include "platform/display/driver.h"
 #include "platform/kernel/process.h"
+#include "platform/shell/shellapi.h"
 #include "platform/user/msgbox.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
 CWinApp* g_app = nullptr;
 int g_waitCursors = 0;
 
-CString ProgramName()
+struct ProgramFile {
+    CString folder; // with a separator at the end
+    CString name;   // without its extension
+};
+
+ProgramFile ProgramFileParts()
 {
     char path[MAX_PATH];
     if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0)
-        return CString();
+        return {};
+    char drive[_MAX_DRIVE];
+    char dir[_MAX_DIR];
     char name[_MAX_FNAME];
-    _splitpath(path, nullptr, nullptr, name, nullptr);
-    return CString(name);
+    _splitpath(path, drive, dir, name, nullptr);
+    return {CString(drive) + dir, CString(name)};
+}
+
+CString HelpPagePath(const ProgramFile& program)
+{
+    const CString beside = program.folder + program.name + ".html";
+    const CString installed = program.folder + "../share/" + program.name + "/" + program.name + ".html";
+    if (access(beside, F_OK) != 0 && access(installed, F_OK) == 0)
+        return installed;
+    return beside;
 }
 
 void ShowCursorForCount()
@@ -45,8 +69,11 @@ void EndWait()
 
 CWinApp::CWinApp(LPCTSTR appName)
 {
-    appName_ = appName != nullptr ? CString(appName) : ProgramName();
+    const ProgramFile program = ProgramFileParts();
+    appName_ = appName != nullptr ? CString(appName) : program.name;
     m_pszAppName = appName_;
+    helpPath_ = HelpPagePath(program);
+    m_pszHelpFilePath = helpPath_;
     g_app = this;
 }
 
@@ -81,6 +108,52 @@ BOOL CWinApp::Enable3dControlsStatic()
     return TRUE;
 }
 
+CString CWinApp::ProfilePath()
+{
+    if (m_pszProfileName != nullptr)
+        return m_pszProfileName;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    CString folder;
+    if (config != nullptr && config[0] == '/') {
+        folder = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = CString(home != nullptr ? home : "") + "/.config";
+    }
+    return folder + "/" + appName_ + "/" + appName_ + ".ini";
+}
+
+UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault)
+{
+    return GetPrivateProfileIntA(lpszSection, lpszEntry, nDefault, ProfilePath());
+}
+
+BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue)
+{
+    const std::filesystem::path path(static_cast<LPCSTR>(ProfilePath()));
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    return WritePrivateProfileStringA(lpszSection, lpszEntry, std::to_string(nValue).c_str(), path.c_str());
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
+{
+    const int count = tarnwick::ProgramArgumentCount();
+    bool flags = true;
+    for (int index = 1; index < count; ++index) {
+        LPCTSTR param = tarnwick::ProgramArgument(index);
+        const BOOL last = index + 1 == count ? TRUE : FALSE;
+        if (flags && std::string_view(param) == "--") {
+            flags = false;
+            continue;
+        }
+        if (flags && param[0] == '-')
+            rCmdInfo.ParseParam(param + 1, TRUE, last);
+        else
+            rCmdInfo.ParseParam(param, FALSE, last);
+    }
+}
+
 void CWinApp::BeginWaitCursor()
 {
     BeginWait();
@@ -91,10 +164,19 @@ void CWinApp::EndWaitCursor()
     EndWait();
 }
 
+void CWinApp::WinHelp(DWORD_PTR, UINT)
+{
+    const HWND owner = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    const auto result = reinterpret_cast<std::intptr_t>(
+        ShellExecuteA(owner, "open", m_pszHelpFilePath, nullptr, nullptr, SW_SHOWNORMAL));
+    if (result <= 32)
+        AfxMessageBox("Help is not available: the help page " + CString(m_pszHelpFilePath) + " cannot be opened.",
+                      MB_OK | MB_ICONINFORMATION);
+}
+
 void CWinApp::OnHelp()
 {
-    const CString text = "Help is not available: there is no help file " + appName_ + ".HLP.";
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    WinHelp(0, HELP_FINDER);
 }
 
 const MessageMap* CWinApp::GetThisMessageMap()

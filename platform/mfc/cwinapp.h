@@ -2,7 +2,11 @@
 
 // CWinApp: the one application object, its start-up and its commands.
 
+#include "platform/mfc/cmdline.h"
 #include "platform/mfc/cwnd.h"
+
+inline constexpr UINT HELP_CONTEXT = 0x0001;
+inline constexpr UINT HELP_FINDER = 0x000B;
 
 class CWinApp : public CCmdTarget {
 public:
@@ -14,6 +18,9 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     LPCTSTR m_pszAppName = nullptr;
+    // The program's help page: NAME.html beside the program, or, for an installed program,
+    // share/NAME/NAME.html beside its bin folder.
+    LPCTSTR m_pszHelpFilePath = nullptr;
     CWnd* m_pMainWnd = nullptr;
 
     virtual BOOL InitInstance();
@@ -21,13 +28,24 @@ public:
     virtual int Run();
     virtual int ExitInstance();
 
+    // The program's settings, in NAME.ini in $XDG_CONFIG_HOME/NAME/ (~/.config/NAME/ when that is
+    // not set) unless m_pszProfileName names another file. Writing makes the folder.
+    UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+    BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    LPCTSTR m_pszProfileName = nullptr;
+
+    // Hands each of the program's parameters, after its name, to `rCmdInfo`.
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+
     // The classic three-dimensional look of dialog controls, which is the only look here.
     BOOL Enable3dControlsStatic();
 
     void BeginWaitCursor();
     void EndWaitCursor();
 
-    // The help command's handler: there is no help file, and the user is told so.
+    // Opens the help page in the desktop's browser, and says so when it cannot.
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+    // The help command's handler: the help page's contents.
     void OnHelp();
 
 protected:
@@ -36,6 +54,8 @@ protected:
 
 private:
     CString appName_;
+    CString helpPath_;
+    CString ProfilePath();
 };
 
 CWinApp* AfxGetApp();

@@ -3,6 +3,7 @@
 #include "platform/qt/display_state_p.h"
 #include "platform/qt/fonts_p.h"
 
+#include "platform/base/module.h"
 #include "platform/gdi/syscolors.h"
 
 #include <QGuiApplication>
@@ -135,6 +136,8 @@ void AdoptDesktopColors()
 int RunWithDisplay(int& argc, char** argv, const std::function<int()>& program)
 {
     QtDisplay screen(argc, argv);
+    // Qt has taken its own arguments out; the program sees the rest.
+    SetProgramArguments(argc, argv);
     const display::ScopedDriver scope(screen);
     AdoptDesktopColors();
     return program();

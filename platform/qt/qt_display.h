@@ -61,7 +61,8 @@ private:
 };
 
 // Runs `program` (a framework's start-up, say) with a QtDisplay made from the program's
-// arguments installed as the display driver, and returns what `program` returns.
+// arguments installed as the display driver, and returns what `program` returns. The arguments
+// Qt does not take for itself become the program's arguments.
 int RunWithDisplay(int& argc, char** argv, const std::function<int()>& program);
 
 } // namespace tarnwick::qt

@@ -7,6 +7,8 @@
 
 #include <QCloseEvent>
 
+#include <algorithm>
+
 namespace tarnwick::qt {
 
 FrameWidget::FrameWidget(TopLevelPeer& peer, QWidget* owner, Qt::WindowFlags flags)
@@ -85,6 +87,8 @@ Qt::WindowFlags TopLevelPeer::FlagsOf(const user::Window& record) const
 
 void TopLevelPeer::SyncGeometry()
 {
+    // Asked first: the answer comes from the window's own procedure.
+    const SIZE least = user::MinTrackSize(Window());
     const user::Window* record = Record();
     QWidget* frame = Widget();
     if (record == nullptr || frame == nullptr)
@@ -98,7 +102,10 @@ void TopLevelPeer::SyncGeometry()
     const QRect rect(origin.x, origin.y, client.cx, client.cy);
     const DisplayState::MirrorScope mirror(display_);
     if ((record->style & WS_THICKFRAME) != 0) {
-        frame->setMinimumSize(0, 0);
+        // The window system keeps a person from making the window smaller than the model allows.
+        const RECT insets = user::FrameInsets(*record);
+        frame->setMinimumSize(std::max(0, int(least.cx - insets.left - insets.right)),
+                              std::max(0, int(least.cy - insets.top - insets.bottom)));
         frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
         frame->setFixedSize(rect.size());

@@ -153,9 +153,13 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     if ((flags & SWP_NOMOVE) == 0)
         OffsetRect(&rect, x - rect.left, y - rect.top);
     if ((flags & SWP_NOSIZE) == 0) {
+        const SIZE least = tarnwick::user::MinTrackSize(handle);
+        window = Find(handle);
+        if (window == nullptr)
+            return FALSE;
         // Windows takes a negative size as none.
-        rect.right = rect.left + std::max(0, width);
-        rect.bottom = rect.top + std::max(0, height);
+        rect.right = rect.left + std::max({0, width, int(least.cx)});
+        rect.bottom = rect.top + std::max({0, height, int(least.cy)});
     }
     const bool moved = rect.left != window->rect.left || rect.top != window->rect.top;
     const bool sized = rect.right - rect.left != window->rect.right - window->rect.left
@@ -192,6 +196,20 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         ShowWindow(handle, SW_HIDE);
     return TRUE;
 }
+
+namespace tarnwick::user {
+
+SIZE MinTrackSize(HWND handle)
+{
+    const Window* window = Find(handle);
+    if (window == nullptr || window->parent != nullptr || (window->style & WS_THICKFRAME) == 0)
+        return {0, 0};
+    MINMAXINFO info{};
+    SendMessageA(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return {std::max(LONG(0), info.ptMinTrackSize.x), std::max(LONG(0), info.ptMinTrackSize.y)};
+}
+
+} // namespace tarnwick::user
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 {
@@ -342,6 +360,30 @@ BOOL IsWindowVisible(HWND handle)
             return TRUE;
     }
     return FALSE;
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT, LPVOID param, UINT)
+{
+    if (action != SPI_GETWORKAREA || param == nullptr)
+        return FALSE;
+    *static_cast<RECT*>(param) = tarnwick::display::Driver().WorkArea();
+    return TRUE;
+}
+
+BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement)
+{
+    const Window* window = Find(handle);
+    if (window == nullptr || placement == nullptr)
+        return FALSE;
+    const bool minimised = (window->style & WS_MINIMIZE) != 0;
+    const bool maximised = (window->style & WS_MAXIMIZE) != 0;
+    *placement = {};
+    placement->length = sizeof(WINDOWPLACEMENT);
+    placement->showCmd = minimised ? SW_SHOWMINIMIZED : (maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    placement->ptMinPosition = {-1, -1};
+    placement->ptMaxPosition = {-1, -1};
+    placement->rcNormalPosition = minimised || maximised ? window->restoreRect : window->rect;
+    return TRUE;
 }
 
 BOOL IsIconic(HWND handle)

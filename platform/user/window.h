@@ -131,6 +131,8 @@ inline constexpr UINT SWP_NOACTIVATE = 0x0010;
 inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
+// A window that can be resized (WS_THICKFRAME) is never made smaller than the minimum track
+// size its WM_GETMINMAXINFO answers.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 
@@ -156,6 +158,23 @@ inline constexpr int SW_RESTORE = 9;
 // Returns whether the window was visible before.
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;            // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;   // where the window is, or goes back to when restored
+};
+
+// The screen's work area: the part that panels and docks leave free.
+inline constexpr UINT SPI_GETWORKAREA = 0x0030;
+// Answers SPI_GETWORKAREA into the RECT at `param`; other actions are not offered (FALSE).
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, LPVOID param, UINT winIni);
+
+// The window's state and its restored rectangle, which a minimised or maximised window keeps.
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+
 BOOL IsIconic(HWND window);
 BOOL IsZoomed(HWND window);
 // Returns whether the window was disabled before.

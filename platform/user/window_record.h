@@ -75,6 +75,10 @@ SIZE ClientSize(const Window& window);
 // Screen position of the client area's origin.
 POINT ClientOrigin(const Window& window);
 
+// The smallest size the window may be given, frame included: its answer to WM_GETMINMAXINFO
+// for a resizable window, none (0, 0) for any other.
+SIZE MinTrackSize(HWND window);
+
 // Sends WM_SIZE with the window's client size.
 void SendSizeMessage(HWND window, WPARAM type);
 

@@ -4,11 +4,13 @@
 #include "platform/gdi/surface.h"
 #include "resources/resource.h"
 #include "tests/platform/qt/qt_fixture.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempTree.h"
 
 #include <QImage>
 
 using tarnwick::test::QtTest;
+using tarnwick::test::ScopedEnvironment;
 using tarnwick::test::TempTree;
 
 namespace {
@@ -36,6 +38,8 @@ TEST_F(QtTest, TheBannerShowsInTheMainDialogsCorner)
 {
     tarnwick::resources::RegisterProgramResources();
     const TempTree temp;
+    // The dialog keeps its place between runs: here, not in the user's own settings.
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", temp.path().c_str());
     CTarnwickApp app;
     const std::string path = temp.path("main.png");
     RECT banner{};

@@ -86,15 +86,6 @@ TEST_F(TarnwickTest, EscapeTheCloseBoxAndAltF4EndTheProgram)
     }
 }
 
-TEST_F(TarnwickTest, HelpKeyTellsThatThereIsNoHelpFile)
-{
-    driver_.Key(VK_F1, tarnwick::input::kShift).Key(VK_F1).AnswerMessageBox();
-    Run();
-    ASSERT_EQ(driver_.MessageBoxes().size(), 1u);
-    EXPECT_NE(driver_.MessageBoxes()[0].text.find("test_app.HLP"), std::string::npos) << driver_.MessageBoxes()[0].text;
-    EXPECT_EQ(driver_.MessageBoxes()[0].caption, "test_app");
-}
-
 TEST_F(TarnwickTest, ResizingStretchesTheFoundFilesBoxAndTheList)
 {
     auto clientRect = [](int id) {

@@ -7,6 +7,7 @@
 #include "app/TarnwickDlg.h"
 #include "platform/user/listview.h"
 #include "resources/resource.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/WindowTest.h"
 
@@ -119,6 +120,9 @@ protected:
         return texts;
     }
 
+    // The window's place is kept between runs: each test starts as a first run would.
+    TempTree config_;
+    ScopedEnvironment configHome_{"XDG_CONFIG_HOME", config_.path().c_str()};
     TempTree tree_;
     CTarnwickApp app_;
 };

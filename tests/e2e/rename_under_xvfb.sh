@@ -9,6 +9,8 @@ program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# The window keeps its place between runs: here, not in the user's own settings.
+export XDG_CONFIG_HOME=$work/settings
 printf 'kept' > "a rather long file name to shorten.txt"
 touch short.txt
 

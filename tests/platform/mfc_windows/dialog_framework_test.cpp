@@ -229,7 +229,11 @@ TEST_F(FrameworkTest, HelpKeyReachesTheApplicationsHelpCommand)
         .Key(VK_ESCAPE);
     dialog_.DoModal();
     ASSERT_EQ(driver_.MessageBoxes().size(), 1u);
-    EXPECT_NE(driver_.MessageBoxes()[0].text.find("framework.HLP"), std::string::npos) << driver_.MessageBoxes()[0].text;
+    // No opener is asked: there is no help page beside the test program.
+    EXPECT_NE(driver_.MessageBoxes()[0].text.find("the help page " + std::string(app_.m_pszHelpFilePath) + " cannot be opened"),
+              std::string::npos)
+        << driver_.MessageBoxes()[0].text;
+    EXPECT_TRUE(std::string(app_.m_pszHelpFilePath).ends_with("/test_platform_framework.html")) << app_.m_pszHelpFilePath;
 }
 
 TEST_F(FrameworkTest, InitInstanceReturningFalseEndsTheProgramWithoutALoop)

@@ -1,0 +1,15 @@
+#pragma once
+
+// Profile files: small settings files of sections and "key=value" lines, read and written
+// whole, as Windows' private profile functions do.
+
+#include "platform/base/windef.h"
+
+// The value of `key` in `section` of the file as an unsigned decimal number (a leading '-' makes
+// it negative), or `defaultValue` when the file, the section, the key or the number is missing.
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+
+// Sets `key` in `section` to `value`, adding the section, the key or the file as needed; a null
+// `value` removes the key. The file is replaced whole, never left half written. The folder that
+// holds it must exist. FALSE when the file cannot be written.
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);

@@ -1,0 +1,131 @@
+#include "tests/app/TarnwickFixture.h"
+
+#include <fstream>
+
+using tarnwick::test::ScopedEnvironment;
+using tarnwick::test::TarnwickTest;
+using tarnwick::test::TempTree;
+
+namespace {
+
+std::string Show(const RECT& rect)
+{
+    return "{" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " + std::to_string(rect.right) + ", "
+        + std::to_string(rect.bottom) + "}";
+}
+
+bool Same(const RECT& left, const RECT& right)
+{
+    return left.left == right.left && left.top == right.top && left.right == right.right && left.bottom == right.bottom;
+}
+
+class WindowPlacementTest : public TarnwickTest {
+protected:
+    // Runs the dialog, does `during` to it, and returns where it was when it opened.
+    RECT RunAndRead(const std::function<void()>& during = {})
+    {
+        RECT opened{};
+        driver_.Then("read the window's rectangle", [&] {
+            GetWindowRect(Dialog(), &opened);
+            if (during)
+                during();
+        });
+        Run();
+        return opened;
+    }
+
+    std::string Profile() const { return config_.path("test_app/test_app.ini"); }
+
+    void WriteProfile(const std::string& text) const
+    {
+        std::filesystem::create_directories(config_.path("test_app"));
+        std::ofstream(Profile()) << text;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowPlacementTest, SizeAndPlaceAreReadBackAfterARestart)
+{
+    const RECT first = RunAndRead([] {
+        RECT frame{};
+        GetWindowRect(Dialog(), &frame);
+        SetWindowPos(Dialog(), nullptr, 100, 80, frame.right - frame.left + 120, frame.bottom - frame.top + 90,
+                     SWP_NOZORDER);
+    });
+    // A first start: the template's size, centred on the work area.
+    const RECT work{0, 0, 1280, 984};
+    EXPECT_EQ(first.left - work.left, work.right - first.right + ((work.right - work.left - (first.right - first.left)) % 2));
+    ASSERT_TRUE(std::filesystem::exists(Profile()));
+
+    const RECT second = RunAndRead();
+    const RECT expected{100, 80, 100 + first.right - first.left + 120, 80 + first.bottom - first.top + 90};
+    EXPECT_TRUE(Same(second, expected)) << Show(second) << " instead of " << Show(expected);
+
+    // Closed while maximised, the window keeps the size it goes back to.
+    RunAndRead([] { ShowWindow(Dialog(), SW_SHOWMAXIMIZED); });
+    const RECT third = RunAndRead();
+    EXPECT_TRUE(Same(third, expected)) << Show(third) << " instead of " << Show(expected);
+}
+
+TEST_F(WindowPlacementTest, APlaceOffTheScreenOrASizeThatDoesNotFitIsRefused)
+{
+    const RECT standard = RunAndRead();
+    std::filesystem::remove(Profile());
+    const int width = standard.right - standard.left;
+    const int height = standard.bottom - standard.top;
+    auto profile = [](int left, int top, int w, int h) {
+        return "[Window]\nLeft=" + std::to_string(left) + "\nTop=" + std::to_string(top) + "\nWidth=" + std::to_string(w)
+            + "\nHeight=" + std::to_string(h) + "\n";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"on the screen", profile(10, 10, width + 20, height + 20), true},
+        {"the frame's edge a little above the screen", profile(10, -2, width, height), true},
+        {"off to the right", profile(5000, 10, width, height), false},
+        {"off to the left", profile(-width, 10, width, height), false},
+        {"half below the screen", profile(10, 984 - height / 2, width, height), false},
+        {"larger than the screen", profile(0, 0, 3000, 2000), false},
+        {"smaller than the controls need", profile(10, 10, width / 2, height / 2), false},
+        {"a key missing", "[Window]\nLeft=10\nTop=10\nWidth=" + std::to_string(width) + "\n", false},
+        {"not a number", "[Window]\nLeft=ten\nTop=10\nWidth=" + std::to_string(width) + "\nHeight=" + std::to_string(height)
+                             + "\n", false},
+        {"another section", "[Other]\nLeft=10\nTop=10\nWidth=" + std::to_string(width) + "\nHeight=" + std::to_string(height)
+                                + "\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfile(c.text);
+        const RECT opened = RunAndRead();
+        if (c.accepted)
+            EXPECT_FALSE(Same(opened, standard)) << Show(opened);
+        else
+            EXPECT_TRUE(Same(opened, standard)) << Show(opened) << " instead of " << Show(standard);
+    }
+}
+
+TEST_F(WindowPlacementTest, TheDialogCannotBeMadeSmallerThanItsTemplate)
+{
+    RECT shrunk{};
+    const RECT opened = RunAndRead([&] {
+        SetWindowPos(Dialog(), nullptr, 0, 0, 50, 40, SWP_NOZORDER | SWP_NOMOVE);
+        GetWindowRect(Dialog(), &shrunk);
+    });
+    EXPECT_TRUE(Same(shrunk, opened)) << Show(shrunk) << " instead of " << Show(opened);
+}
+
+TEST_F(WindowPlacementTest, WithoutXdgConfigHomeThePlaceIsKeptUnderDotConfig)
+{
+    TempTree home;
+    {
+        const ScopedEnvironment homeFolder("HOME", home.path().c_str());
+        const ScopedEnvironment noConfigHome("XDG_CONFIG_HOME", nullptr);
+        RunAndRead();
+    }
+    EXPECT_TRUE(home.Exists(".config/test_app/test_app.ini"));
+    EXPECT_FALSE(std::filesystem::exists(Profile()));
+}
