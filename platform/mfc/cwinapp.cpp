@@ -3,7 +3,6 @@
 #include "platform/base/codepage.h"
 #include "platform/base/module.h"
 #include "platform/crt/splitpath.h"
-#include "platform/display/driver.h"
 #include "platform/kernel/process.h"
 #include "platform/user/msgbox.h"
 
@@ -24,8 +23,7 @@ CString ProgramName()
 
 void ShowCursorForCount()
 {
-    using tarnwick::display::CursorKind;
-    tarnwick::display::Driver().SetCursor(g_waitCursors > 0 ? CursorKind::Wait : CursorKind::Arrow);
+    SetCursor(LoadCursorA(nullptr, g_waitCursors > 0 ? IDC_WAIT : IDC_ARROW));
 }
 
 void BeginWait()
