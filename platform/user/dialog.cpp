@@ -142,11 +142,6 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
                 data->lastFocus = focus;
         }
         return 0;
-    case WM_NCDESTROY:
-        if (data->ownsFont && data->font != nullptr)
-            DeleteObject(data->font);
-        data->font = nullptr;
-        return DefWindowProcA(dialog, message, wParam, lParam);
     default:
         return DefWindowProcA(dialog, message, wParam, lParam);
     }
@@ -161,13 +156,13 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog
     const DialogTemplate& source = *dialogTemplate;
 
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    bool ownsFont = false;
+    tarnwick::gdi::OwnedObject ownFont;
     if ((source.style & DS_SETFONT) != 0) {
         const LOGFONTA logFont = tarnwick::gdi::LogFontForPoints(source.font.face.c_str(), source.font.pointSize,
                                                                  source.font.weight, source.font.italic != 0,
                                                                  source.font.charSet);
-        font = CreateFontIndirectA(&logFont);
-        ownsFont = true;
+        ownFont.Reset(CreateFontIndirectA(&logFont));
+        font = ownFont.Get<HFONT>();
     }
     const SIZE baseUnits = BaseUnitsOf(font);
 
@@ -196,15 +191,12 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog
         window.dialog = std::make_unique<DialogData>();
         window.dialog->procedure = procedure;
         window.dialog->font = font;
-        window.dialog->ownsFont = ownsFont;
+        window.dialog->ownFont = std::move(ownFont);
         window.dialog->baseUnits = baseUnits;
         window.font = font;
     });
-    if (dialog == nullptr) {
-        if (ownsFont)
-            DeleteObject(font);
+    if (dialog == nullptr)
         return nullptr;
-    }
 
     for (const DialogItemTemplate& item : source.items) {
         const RECT rect = DialogUnitsToPixels({item.x, item.y, item.x + item.cx, item.y + item.cy}, baseUnits);
