@@ -1,5 +1,6 @@
 #include "app/TarnwickDlg.h"
 
+#include "app/TarnwickDlgLayout.h"
 #include "layout/Layout.h"
 #include "resources/resource.h"
 

@@ -65,10 +65,6 @@ static_assert(sizeof(LAYOUTCHILD) == 14 * 4, "a child record is fourteen 32-bit 
 // "left", "top", "right", "bottom", "width", "height".
 extern const LPCSTR g_SideNames[LAYOUT_METRICS];
 
-// The main dialog's table: the "Found files" group box and the list inside it follow the
-// client area's right and bottom edges.
-extern LAYOUTRULE g_MainDlgLayout[5];
-
 // Records and units.
 void LayoutAssertFailed(LPCSTR lpszText);
 BOOL DialogUnitsToPixels(HWND hWnd, LPRECT lpRect);

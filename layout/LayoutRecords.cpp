@@ -13,14 +13,6 @@
 
 const LPCSTR g_SideNames[LAYOUT_METRICS] = {"left", "top", "right", "bottom", "width", "height"};
 
-LAYOUTRULE g_MainDlgLayout[5] = {
-    {LA_STRETCH, LM_RIGHT, 1015, 0, LM_RIGHT, LAYOUT_PARENT_ID, 0, -8, 0, 0},
-    {LA_STRETCH, LM_BOTTOM, 1015, 0, LM_BOTTOM, LAYOUT_PARENT_ID, 0, -8, 0, 0},
-    {LA_STRETCH, LM_RIGHT, 1014, 0, LM_RIGHT, 1015, 0, -8, 0, 0},
-    {LA_STRETCH, LM_BOTTOM, 1014, 0, LM_BOTTOM, 1015, 0, -8, 0, 0},
-    {LA_END, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-};
-
 void LayoutAssertFailed(LPCSTR lpszText)
 {
     MessageBoxA(GetActiveWindow(), lpszText, "Assertion Failed", MB_ICONERROR);

@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/pathsyntax.h"
+#include "platform/base/textcopy.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,23 +10,6 @@
 #include <string_view>
 
 namespace {
-
-// Copies at most size - 1 bytes of `part`, never splitting a character, and terminates.
-void CopyPart(char* out, std::size_t size, std::string_view part)
-{
-    if (out == nullptr)
-        return;
-    std::size_t kept = 0;
-    while (kept < part.size()) {
-        const auto length = std::size_t(tarnwick::CharLength(part.substr(kept)));
-        if (kept + length > size - 1)
-            break;
-        kept += length;
-    }
-    if (kept > 0)
-        std::memcpy(out, part.data(), kept);
-    out[kept] = '\0';
-}
 
 } // namespace
 
@@ -64,10 +48,10 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
         extPart = rest.substr(lastDot);
     }
 
-    CopyPart(drive, _MAX_DRIVE, drivePart);
-    CopyPart(dir, _MAX_DIR, dirPart);
-    CopyPart(fname, _MAX_FNAME, namePart);
-    CopyPart(ext, _MAX_EXT, extPart);
+    tarnwick::CopyWholeChars(drivePart, drive, _MAX_DRIVE);
+    tarnwick::CopyWholeChars(dirPart, dir, _MAX_DIR);
+    tarnwick::CopyWholeChars(namePart, fname, _MAX_FNAME);
+    tarnwick::CopyWholeChars(extPart, ext, _MAX_EXT);
 }
 
 int _makepath_s(char* path, std::size_t size, const char* drive, const char* dir, const char* fname,

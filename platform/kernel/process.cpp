@@ -1,6 +1,6 @@
 #include "platform/kernel/process.h"
 
-#include "platform/base/codepage.h"
+#include "platform/base/textcopy.h"
 #include "platform/kernel/lasterror.h"
 
 #include <climits>
@@ -22,21 +22,12 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
         return tarnwick::FailWithErrno();
     path[length] = '\0';
 
+    // Cut at a whole character, as a caption must not end in half of one.
+    tarnwick::CopyWholeChars(std::string_view(path, std::size_t(length)), fileName, size);
     if (DWORD(length) < size) {
-        std::memcpy(fileName, path, std::size_t(length) + 1);
         SetLastError(ERROR_SUCCESS);
         return DWORD(length);
     }
-    // Cut at a whole character, as a caption must not end in half of one.
-    DWORD kept = 0;
-    while (kept < DWORD(length)) {
-        const auto next = kept + DWORD(tarnwick::CharLength(path + kept));
-        if (next > size - 1)
-            break;
-        kept = next;
-    }
-    std::memcpy(fileName, path, kept);
-    fileName[kept] = '\0';
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return size;
 }

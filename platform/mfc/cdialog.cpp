@@ -16,50 +16,21 @@ INT_PTR CDialog::DoModal()
     if (dialogTemplate == nullptr)
         return -1;
 
-    HWND owner = m_pParentWnd != nullptr ? GetAncestor(m_pParentWnd->GetSafeHwnd(), GA_ROOT) : nullptr;
-    const bool disableOwner = owner != nullptr && IsWindowEnabled(owner);
-    if (disableOwner)
-        ::EnableWindow(owner, FALSE);
-
-    // The object is attached before the window's first message, so that its handlers see the
-    // WM_SIZE that arrives while the window is being made.
-    tarnwick::user::SetCreationHook([this](HWND window) {
-        tarnwick::user::SetCreationHook(nullptr);
-        SubclassWindow(window);
-    });
-    const HWND dialog = CreateDialogIndirectParamA(AfxGetResourceHandle(), dialogTemplate, owner, nullptr, 0);
-    tarnwick::user::SetCreationHook(nullptr);
-    if (dialog == nullptr) {
-        if (disableOwner)
-            ::EnableWindow(owner, TRUE);
-        return -1;
-    }
-    tarnwick::user::SetDisabledOwner(dialog, disableOwner ? owner : nullptr);
-    if (!IsWindowVisible(dialog))
-        ::ShowWindow(dialog, SW_SHOWNORMAL);
-
-    MSG message{};
-    while (!tarnwick::user::IsDialogEnded(dialog)) {
-        if (!GetMessageA(&message, nullptr, 0, 0)) {
-            PostQuitMessage(int(message.wParam));
-            break;
-        }
-        if (!WalkPreTranslateTree(&message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-    const INT_PTR result = tarnwick::user::IsDialogEnded(dialog) && IsWindow(dialog) ? tarnwick::user::DialogResult(dialog)
-                                                                                     : IDCANCEL;
-    if (IsWindow(dialog)) {
-        ::EndDialog(dialog, result);
-        ::DestroyWindow(dialog);
-    } else if (disableOwner && IsWindow(owner) && !IsWindowEnabled(owner)) {
-        ::EnableWindow(owner, TRUE);
-    }
-    if (owner != nullptr && IsWindow(owner))
-        SetActiveWindow(owner);
-    return result;
+    const HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr;
+    return tarnwick::user::RunModalDialog(
+        owner,
+        [&](HWND ownerRoot) {
+            // The object is attached before the window's first message, so that its handlers see
+            // the WM_SIZE that arrives while the window is being made.
+            tarnwick::user::SetCreationHook([this](HWND window) {
+                tarnwick::user::SetCreationHook(nullptr);
+                SubclassWindow(window);
+            });
+            const HWND dialog = CreateDialogIndirectParamA(AfxGetResourceHandle(), dialogTemplate, ownerRoot, nullptr, 0);
+            tarnwick::user::SetCreationHook(nullptr);
+            return dialog;
+        },
+        [this](MSG* message) { return WalkPreTranslateTree(message); }, IDCANCEL);
 }
 
 void CDialog::EndDialog(int result)

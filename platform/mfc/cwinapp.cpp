@@ -4,7 +4,6 @@
 #include "platform/base/module.h"
 #include "platform/base/profile.h"
 #include "platform/crt/splitpath.h"
-#include "platform/display/driver.h"
 #include "platform/kernel/process.h"
 #include "platform/shell/shellapi.h"
 #include "platform/user/msgbox.h"
@@ -48,8 +47,7 @@ CString HelpPagePath(const ProgramFile& program)
 
 void ShowCursorForCount()
 {
-    using tarnwick::display::CursorKind;
-    tarnwick::display::Driver().SetCursor(g_waitCursors > 0 ? CursorKind::Wait : CursorKind::Arrow);
+    SetCursor(LoadCursorA(nullptr, g_waitCursors > 0 ? IDC_WAIT : IDC_ARROW));
 }
 
 void BeginWait()

@@ -1,8 +1,8 @@
 #include "platform/mfc/cwnd.h"
 
-#include "platform/display/driver.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/mfc/ddx.h"
+#include "platform/user/dialog.h"
 
 #include <unordered_map>
 
@@ -255,11 +255,8 @@ void CWnd::CenterWindow()
 {
     RECT frame{};
     ::GetWindowRect(m_hWnd, &frame);
-    const RECT work = tarnwick::display::Driver().WorkArea();
-    const LONG width = frame.right - frame.left;
-    const LONG height = frame.bottom - frame.top;
-    SetWindowPos(m_hWnd, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT centred = tarnwick::user::CenteredOnWorkArea(frame);
+    SetWindowPos(m_hWnd, nullptr, centred.left, centred.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CWnd::DestroyWindow()

@@ -81,12 +81,4 @@ void GroupBoxPeer::SyncFont()
     box_->setFont(ModelFont());
 }
 
-PlainPeer::PlainPeer(DisplayState& display, HWND window)
-    : Peer(display, window)
-{
-    auto* widget = new QWidget(ParentHost());
-    widget->setFocusPolicy(Qt::NoFocus);
-    Adopt(widget);
-}
-
 } // namespace tarnwick::qt

@@ -2,8 +2,6 @@
 
 #include "platform/user/dialog.h"
 #include "platform/user/keyboard.h"
-#include "platform/user/listview.h"
-#include "platform/user/treeview.h"
 #include "platform/user/window_record.h"
 
 namespace tarnwick::user {
@@ -126,30 +124,6 @@ LRESULT ButtonWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
 WNDPROC ButtonProcedure()
 {
     return ButtonWindowProc;
-}
-
-void RegisterControlClasses()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    const struct {
-        const char* name;
-        WNDPROC procedure;
-    } classes[] = {
-        {"Static", StaticProcedure()},
-        {"Edit", EditProcedure()},
-        {"Button", ButtonProcedure()},
-        {WC_LISTVIEWA, ListViewProcedure()},
-        {WC_TREEVIEWA, TreeViewProcedure()},
-    };
-    for (const auto& each : classes) {
-        WNDCLASSA windowClass{};
-        windowClass.lpszClassName = each.name;
-        windowClass.lpfnWndProc = each.procedure;
-        RegisterClassA(&windowClass);
-    }
 }
 
 } // namespace tarnwick::user

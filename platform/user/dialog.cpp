@@ -1,13 +1,11 @@
 #include "platform/user/dialog_data.h"
 
-#include "platform/base/module.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/stock.h"
 #include "platform/user/controls.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 using tarnwick::user::DialogData;
 using tarnwick::user::Find;
@@ -16,17 +14,6 @@ using tarnwick::user::Window;
 
 namespace tarnwick::user {
 namespace {
-
-struct Resources {
-    std::map<WORD, DialogTemplate> dialogs;
-    std::map<UINT, std::string> strings;
-};
-
-Resources& TheResources()
-{
-    static Resources resources;
-    return resources;
-}
 
 // Messages whose answer is the dialog procedure's own return value, not DWLP_MSGRESULT.
 bool AnswersDirectly(UINT message)
@@ -110,43 +97,7 @@ void SetDisabledOwner(HWND dialog, HWND owner)
         data->disabledOwner = owner;
 }
 
-void RegisterDialogTemplate(WORD id, DialogTemplate dialogTemplate)
-{
-    TheResources().dialogs[id] = std::move(dialogTemplate);
-}
-
-const DialogTemplate* FindDialogTemplate(HINSTANCE instance, WORD id)
-{
-    if (instance != ProgramModule())
-        return nullptr;
-    const auto& dialogs = TheResources().dialogs;
-    const auto found = dialogs.find(id);
-    return found != dialogs.end() ? &found->second : nullptr;
-}
-
-void RegisterString(UINT id, std::string text)
-{
-    TheResources().strings[id] = std::move(text);
-}
-
 } // namespace tarnwick::user
-
-int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int maxCount)
-{
-    if (buffer == nullptr || maxCount <= 0)
-        return 0;
-    buffer[0] = '\0';
-    if (instance != tarnwick::ProgramModule())
-        return 0;
-    const auto& strings = tarnwick::user::TheResources().strings;
-    const auto found = strings.find(id);
-    if (found == strings.end())
-        return 0;
-    const int copied = std::min(int(found->second.size()), maxCount - 1);
-    std::memcpy(buffer, found->second.data(), std::size_t(copied));
-    buffer[copied] = '\0';
-    return copied;
-}
 
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -191,11 +142,6 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
                 data->lastFocus = focus;
         }
         return 0;
-    case WM_NCDESTROY:
-        if (data->ownsFont && data->font != nullptr)
-            DeleteObject(data->font);
-        data->font = nullptr;
-        return DefWindowProcA(dialog, message, wParam, lParam);
     default:
         return DefWindowProcA(dialog, message, wParam, lParam);
     }
@@ -210,13 +156,13 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog
     const DialogTemplate& source = *dialogTemplate;
 
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    bool ownsFont = false;
+    tarnwick::gdi::OwnedObject ownFont;
     if ((source.style & DS_SETFONT) != 0) {
         const LOGFONTA logFont = tarnwick::gdi::LogFontForPoints(source.font.face.c_str(), source.font.pointSize,
                                                                  source.font.weight, source.font.italic != 0,
                                                                  source.font.charSet);
-        font = CreateFontIndirectA(&logFont);
-        ownsFont = true;
+        ownFont.Reset(CreateFontIndirectA(&logFont));
+        font = ownFont.Get<HFONT>();
     }
     const SIZE baseUnits = BaseUnitsOf(font);
 
@@ -227,14 +173,8 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog
     const RECT insets = FrameInsets(probe);
     RECT frame{client.left, client.top, client.right + insets.left + insets.right,
                client.bottom + insets.top + insets.bottom};
-    if ((source.style & DS_CENTER) != 0) {
-        const RECT work = tarnwick::display::Driver().WorkArea();
-        const LONG width = frame.right - frame.left;
-        const LONG height = frame.bottom - frame.top;
-        frame = {work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2, 0, 0};
-        frame.right = frame.left + width;
-        frame.bottom = frame.top + height;
-    }
+    if ((source.style & DS_CENTER) != 0)
+        frame = CenteredOnWorkArea(frame);
 
     CREATESTRUCTA create{};
     create.hInstance = instance;
@@ -251,15 +191,12 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog
         window.dialog = std::make_unique<DialogData>();
         window.dialog->procedure = procedure;
         window.dialog->font = font;
-        window.dialog->ownsFont = ownsFont;
+        window.dialog->ownFont = std::move(ownFont);
         window.dialog->baseUnits = baseUnits;
         window.font = font;
     });
-    if (dialog == nullptr) {
-        if (ownsFont)
-            DeleteObject(font);
+    if (dialog == nullptr)
         return nullptr;
-    }
 
     for (const DialogItemTemplate& item : source.items) {
         const RECT rect = DialogUnitsToPixels({item.x, item.y, item.x + item.cx, item.y + item.cy}, baseUnits);
@@ -288,40 +225,14 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner, DLGPROC procedure,
                                 LPARAM initParam)
 {
-    const HWND ownerRoot = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
-    const bool disabledOwner = ownerRoot != nullptr && IsWindowEnabled(ownerRoot);
-    if (disabledOwner)
-        EnableWindow(ownerRoot, FALSE);
-
-    INT_PTR result = -1;
-    const HWND dialog = CreateDialogIndirectParamA(instance, dialogTemplate, ownerRoot, procedure, initParam);
-    if (dialog != nullptr) {
-        tarnwick::user::SetDisabledOwner(dialog, disabledOwner ? ownerRoot : nullptr);
-        if (!IsWindowVisible(dialog))
-            ShowWindow(dialog, SW_SHOWNORMAL);
-        MSG message{};
-        while (!tarnwick::user::IsDialogEnded(dialog)) {
-            if (!GetMessageA(&message, nullptr, 0, 0)) {
-                // A quit ends every loop: pass it on to the next one out.
-                PostQuitMessage(int(message.wParam));
-                break;
-            }
-            if (!IsDialogMessageA(dialog, &message)) {
-                TranslateMessage(&message);
-                DispatchMessageA(&message);
-            }
-        }
-        result = tarnwick::user::DialogResult(dialog);
-    }
-    if (dialog != nullptr && IsWindow(dialog)) {
-        EndDialog(dialog, result); // gives the owner its input back
-        DestroyWindow(dialog);
-    } else if (disabledOwner && IsWindow(ownerRoot) && !IsWindowEnabled(ownerRoot)) {
-        EnableWindow(ownerRoot, TRUE);
-    }
-    if (ownerRoot != nullptr && IsWindow(ownerRoot))
-        SetActiveWindow(ownerRoot);
-    return result;
+    HWND dialog = nullptr;
+    return tarnwick::user::RunModalDialog(
+        owner,
+        [&](HWND ownerRoot) {
+            dialog = CreateDialogIndirectParamA(instance, dialogTemplate, ownerRoot, procedure, initParam);
+            return dialog;
+        },
+        [&](MSG* message) { return IsDialogMessageA(dialog, message); }, 0);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result)

@@ -5,6 +5,7 @@
 
 #include "platform/user/window.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,16 @@ bool IsDialogEnded(HWND dialog);
 INT_PTR DialogResult(HWND dialog);
 // Records the owner that a modal run disabled, so that EndDialog gives it input back at once.
 void SetDisabledOwner(HWND dialog, HWND owner);
+
+// The one modal run behind every modal dialog: disables the owner's top-level window, makes
+// the dialog with `create` (given that window), shows it and dispatches messages until
+// EndDialog, offering each first to `preTranslate`; then destroys the dialog and gives the
+// owner its input and activation back. -1 when `create` fails; `unendedResult` when the run
+// ends without EndDialog (a quit, or the dialog destroyed).
+INT_PTR RunModalDialog(HWND owner, const std::function<HWND(HWND ownerRoot)>& create,
+                       const std::function<BOOL(MSG*)>& preTranslate, INT_PTR unendedResult);
+// A frame of the same size, centred on the work area.
+RECT CenteredOnWorkArea(const RECT& frame);
 
 // The dialog templates and strings of a module, registered by the program's resources.
 void RegisterDialogTemplate(WORD id, DialogTemplate dialogTemplate);

@@ -2,6 +2,7 @@
 
 // What the dialog manager keeps for each dialog window.
 
+#include "platform/gdi/owned.h"
 #include "platform/user/dialog.h"
 #include "platform/user/window_record.h"
 
@@ -11,8 +12,8 @@ struct DialogData {
     DLGPROC procedure = nullptr;
     LONG_PTR messageResult = 0;  // DWLP_MSGRESULT
     LONG_PTR user = 0;           // DWLP_USER
-    HFONT font = nullptr;
-    bool ownsFont = false;
+    HFONT font = nullptr;         // the template's font, or the stock one
+    gdi::OwnedObject ownFont;     // the template's font, made for this dialog alone
     SIZE baseUnits{};            // horizontal and vertical base units in pixels
     int defaultId = 0;           // set by DM_SETDEFID; 0 until then
     bool ended = false;

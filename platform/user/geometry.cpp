@@ -362,14 +362,6 @@ BOOL IsWindowVisible(HWND handle)
     return FALSE;
 }
 
-BOOL SystemParametersInfoA(UINT action, UINT, LPVOID param, UINT)
-{
-    if (action != SPI_GETWORKAREA || param == nullptr)
-        return FALSE;
-    *static_cast<RECT*>(param) = tarnwick::display::Driver().WorkArea();
-    return TRUE;
-}
-
 BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement)
 {
     const Window* window = Find(handle);
@@ -422,31 +414,6 @@ BOOL IsWindowEnabled(HWND handle)
 {
     Window* window = Find(handle);
     return window != nullptr && (window->style & WS_DISABLED) == 0 ? TRUE : FALSE;
-}
-
-int GetSystemMetrics(int index)
-{
-    const SIZE screen = tarnwick::display::Driver().ScreenSize();
-    switch (index) {
-    case SM_CXSCREEN: return screen.cx;
-    case SM_CYSCREEN: return screen.cy;
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return 17;
-    case SM_CYCAPTION: return 19;
-    case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
-    case SM_CXICON:
-    case SM_CYICON: return 32;
-    case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
-    case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
-    case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    default: return 0;
-    }
 }
 
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom)

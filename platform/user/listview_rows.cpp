@@ -1,6 +1,7 @@
 #include "platform/user/listview_data.h"
 
 #include "platform/base/codepage.h"
+#include "platform/base/textcopy.h"
 
 #include <algorithm>
 #include <cassert>
@@ -87,23 +88,6 @@ namespace {
 bool ValidRow(const ListViewData& data, int row)
 {
     return row >= 0 && row < int(data.rows.size());
-}
-
-// Copies whole characters of `text` that fit with a terminator; the number of bytes copied.
-int CopyText(std::string_view text, LPSTR buffer, int size)
-{
-    if (buffer == nullptr || size <= 0)
-        return 0;
-    std::size_t copied = 0;
-    while (copied < text.size()) {
-        const auto length = std::size_t(std::max(1, CharLength(text.substr(copied))));
-        if (copied + length > std::size_t(size - 1))
-            break;
-        copied += length;
-    }
-    std::memcpy(buffer, text.data(), copied);
-    buffer[copied] = '\0';
-    return int(copied);
 }
 
 // A new width in a cell index: the widest is known again when the new text is at least as
@@ -225,7 +209,8 @@ int GetItemText(HWND list, int row, LVITEMA* item)
         item->pszText[0] = '\0';
         return 0;
     }
-    return CopyText(data->rows[std::size_t(row)].cells.Text(item->iSubItem), item->pszText, item->cchTextMax);
+    return int(CopyWholeChars(data->rows[std::size_t(row)].cells.Text(item->iSubItem), item->pszText,
+                              std::size_t(std::max(0, item->cchTextMax))));
 }
 
 BOOL SetItem(HWND list, const LVITEMA* item)
@@ -340,7 +325,7 @@ BOOL GetColumn(HWND list, int column, LVCOLUMNA* target)
     if ((target->mask & LVCF_WIDTH) != 0)
         target->cx = source.width;
     if ((target->mask & LVCF_TEXT) != 0)
-        CopyText(source.header, target->pszText, target->cchTextMax);
+        CopyWholeChars(source.header, target->pszText, std::size_t(std::max(0, target->cchTextMax)));
     if ((target->mask & LVCF_SUBITEM) != 0)
         target->iSubItem = source.subItem;
     return TRUE;

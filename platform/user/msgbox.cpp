@@ -1,6 +1,7 @@
 #include "platform/user/msgbox.h"
 
 #include "platform/gdi/font.h"
+#include "platform/gdi/owned.h"
 #include "platform/gdi/stock.h"
 #include "platform/kernel/lasterror.h"
 #include "platform/user/controls.h"
@@ -52,7 +53,8 @@ short ToDialogUnits(LONG pixels, LONG baseUnit, LONG divisor)
 DialogTemplate BuildTemplate(const MessageBoxInfo& info)
 {
     const LOGFONTA logFont = gdi::LogFontForPoints(kFace, kPoints);
-    HFONT font = CreateFontIndirectA(&logFont);
+    const gdi::OwnedObject ownFont(CreateFontIndirectA(&logFont));
+    const HFONT font = ownFont.Get<HFONT>();
     const SIZE units = BaseUnitsOf(font);
     LONG textWidth = 0;
     LONG textHeight = 0;
@@ -62,7 +64,6 @@ DialogTemplate BuildTemplate(const MessageBoxInfo& info)
         textWidth = std::max(textWidth, extent.cx);
         textHeight += extent.cy;
     }
-    DeleteObject(font);
 
     const bool hasIcon = (info.type & MB_ICONMASK) != 0;
     const bool hasCancel = (info.type & MB_TYPEMASK) == MB_OKCANCEL;

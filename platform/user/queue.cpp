@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 
 namespace tarnwick::user {
 namespace {
@@ -19,6 +20,7 @@ struct Queue {
     std::optional<int> quitCode;
     unsigned heldModifiers = 0; // as of the last key or mouse message read
     DWORD clock = 0;
+    const MSG* dispatched = nullptr; // the message DispatchMessageA is delivering
 };
 
 Queue& TheQueue()
@@ -97,6 +99,11 @@ void ResetQueue()
 unsigned HeldModifiers()
 {
     return TheQueue().heldModifiers;
+}
+
+const MSG* DispatchedMessage()
+{
+    return TheQueue().dispatched;
 }
 
 } // namespace tarnwick::user
@@ -201,7 +208,9 @@ LRESULT DispatchMessageA(const MSG* message)
 {
     if (message == nullptr || message->hwnd == nullptr)
         return 0;
+    const MSG* outer = std::exchange(tarnwick::user::TheQueue().dispatched, message);
     const LRESULT result = SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
+    tarnwick::user::TheQueue().dispatched = outer;
     // A window that does not paint when asked would be asked for ever.
     if (message->message == WM_PAINT)
         ValidateRect(message->hwnd, nullptr);

@@ -17,6 +17,10 @@ unsigned HeldModifiers();
 // Whether anything is queued (posted messages or a pending quit).
 bool HasQueuedMessages();
 
+// The queued message that DispatchMessageA is delivering now (the innermost, when dispatches
+// nest), or null: so that a test can tell a posted message from a sent one.
+const MSG* DispatchedMessage();
+
 // Empties the queue and forgets a pending quit.
 void ResetQueue();
 

@@ -2,11 +2,13 @@
 
 #include "platform/user/control_procs.h"
 #include "platform/gdi/icon.h"
+#include "platform/gdi/owned.h"
 #include "platform/gdi/stock.h"
 #include "platform/user/dialog.h"
 #include "platform/user/window_record.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace tarnwick::user {
 namespace {
@@ -14,19 +16,8 @@ namespace {
 struct StaticData : WindowData {
     HANDLE image = nullptr;
     UINT imageType = IMAGE_BITMAP;
-    bool ownsImage = false; // loaded from the control's own resource name, so freed with it
+    gdi::OwnedObject ownImage; // loaded from the control's own resource name, so freed with it
 };
-
-void FreeOwnedImage(StaticData& data)
-{
-    if (!data.ownsImage || data.image == nullptr)
-        return;
-    if (data.imageType == IMAGE_ICON)
-        DestroyIcon(static_cast<HICON>(data.image));
-    else
-        DeleteObject(data.image);
-    data.ownsImage = false;
-}
 
 StaticData& DataOf(Window& window)
 {
@@ -69,8 +60,9 @@ LRESULT StaticWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         if (ShowsPicture(*window) && create->lpszName != nullptr && create->lpszName[0] == '#') {
             const UINT type = (window->style & SS_TYPEMASK) == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP;
             const int id = std::atoi(create->lpszName + 1);
-            SetImage(handle, *window, type, LoadResourceImage(create->hInstance, id, type));
-            DataOf(*window).ownsImage = true;
+            gdi::OwnedObject image(LoadResourceImage(create->hInstance, id, type));
+            SetImage(handle, *window, type, image.Get());
+            DataOf(*window).ownImage = std::move(image);
             window->text.clear();
         }
         return 0;
@@ -96,18 +88,15 @@ LRESULT StaticWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         InvalidateRect(handle, nullptr, TRUE);
         return 0;
     case STM_SETIMAGE:
-        FreeOwnedImage(DataOf(*window));
+        DataOf(*window).ownImage.Reset();
         return reinterpret_cast<LRESULT>(SetImage(handle, *window, UINT(wParam), reinterpret_cast<HANDLE>(lParam)));
     case STM_GETIMAGE:
         return reinterpret_cast<LRESULT>(DataOf(*window).image);
     case STM_SETICON:
-        FreeOwnedImage(DataOf(*window));
+        DataOf(*window).ownImage.Reset();
         return reinterpret_cast<LRESULT>(SetImage(handle, *window, IMAGE_ICON, reinterpret_cast<HANDLE>(wParam)));
     case STM_GETICON:
         return reinterpret_cast<LRESULT>(DataOf(*window).image);
-    case WM_NCDESTROY:
-        FreeOwnedImage(DataOf(*window));
-        return DefWindowProcA(handle, message, wParam, lParam);
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
     }

@@ -1,6 +1,7 @@
 #include "platform/user/treeview_data.h"
 
 #include "platform/base/codepage.h"
+#include "platform/base/textcopy.h"
 #include "platform/user/dialog.h"
 
 #include <algorithm>
@@ -106,22 +107,6 @@ HTREEITEM InsertItem(HWND tree, const TVINSERTSTRUCTA* insert)
     return HandleOf(id);
 }
 
-// Copies at most maxCount - 1 bytes, never half a character, and terminates.
-void CopyText(std::string_view text, LPSTR buffer, int maxCount)
-{
-    if (buffer == nullptr || maxCount <= 0)
-        return;
-    std::size_t copied = 0;
-    while (copied < text.size()) {
-        const auto length = std::size_t(std::max(1, CharLength(text.substr(copied))));
-        if (copied + length > std::size_t(maxCount - 1))
-            break;
-        copied += length;
-    }
-    std::memcpy(buffer, text.data(), copied);
-    buffer[copied] = '\0';
-}
-
 BOOL GetItem(HWND tree, TVITEMA* target)
 {
     TreeViewData* data = DataOf(tree);
@@ -132,7 +117,7 @@ BOOL GetItem(HWND tree, TVITEMA* target)
         return FALSE;
     const ItemId id = IdOf(target->hItem);
     if ((target->mask & TVIF_TEXT) != 0)
-        CopyText(item->text, target->pszText, target->cchTextMax);
+        CopyWholeChars(item->text, target->pszText, std::size_t(std::max(0, target->cchTextMax)));
     if ((target->mask & TVIF_STATE) != 0)
         target->state = StateOf(*data, id) & target->stateMask;
     if ((target->mask & TVIF_PARAM) != 0)

@@ -10,12 +10,10 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <strings.h>
 #include <unordered_map>
 
 inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
-inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 
 namespace tarnwick::user {
 namespace {
@@ -25,8 +23,6 @@ struct WindowTable {
     std::vector<HWND> topLevel; // creation order
     // Handles are never reused, so a stale one is simply not found.
     std::uintptr_t nextHandle = 0x10000;
-    std::vector<std::unique_ptr<WindowClass>> classes;
-    ATOM nextAtom = 0xC000;
     CreationHook creationHook;
 };
 
@@ -41,24 +37,6 @@ std::uintptr_t Key(HWND window)
     return reinterpret_cast<std::uintptr_t>(window);
 }
 
-WindowClass* FindClass(LPCSTR name)
-{
-    auto& classes = Table().classes;
-    if (name == nullptr)
-        return nullptr;
-    if (IS_INTRESOURCE(name)) {
-        const auto atom = ATOM(reinterpret_cast<std::uintptr_t>(name));
-        for (auto& windowClass : classes)
-            if (windowClass->atom == atom)
-                return windowClass.get();
-        return nullptr;
-    }
-    for (auto& windowClass : classes)
-        if (strcasecmp(windowClass->name.c_str(), name) == 0)
-            return windowClass.get();
-    return nullptr;
-}
-
 void AddDescendants(HWND window, std::vector<HWND>& out)
 {
     const Window* record = Find(window);
@@ -68,20 +46,6 @@ void AddDescendants(HWND window, std::vector<HWND>& out)
         out.push_back(child);
         AddDescendants(child, out);
     }
-}
-
-void RegisterSystemClasses()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    auto dialogClass = std::make_unique<WindowClass>();
-    dialogClass->name = WC_DIALOG;
-    dialogClass->atom = WC_DIALOG_ATOM;
-    dialogClass->procedure = DefDlgProcA;
-    Table().classes.push_back(std::move(dialogClass));
-    RegisterControlClasses();
 }
 
 } // namespace
@@ -221,43 +185,6 @@ void RemoveRecord(HWND handle)
 using tarnwick::user::Find;
 using tarnwick::user::Window;
 
-ATOM RegisterClassA(const WNDCLASSA* windowClass)
-{
-    using namespace tarnwick::user;
-    RegisterSystemClasses();
-    if (windowClass == nullptr || windowClass->lpszClassName == nullptr || windowClass->lpfnWndProc == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    if (FindClass(windowClass->lpszClassName) != nullptr) {
-        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-        return 0;
-    }
-    auto record = std::make_unique<WindowClass>();
-    record->name = windowClass->lpszClassName;
-    record->atom = Table().nextAtom++;
-    record->procedure = windowClass->lpfnWndProc;
-    record->style = windowClass->style;
-    record->background = windowClass->hbrBackground;
-    record->cursor = windowClass->hCursor;
-    const ATOM atom = record->atom;
-    Table().classes.push_back(std::move(record));
-    return atom;
-}
-
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE)
-{
-    using namespace tarnwick::user;
-    WindowClass* windowClass = FindClass(className);
-    if (windowClass == nullptr || windowClass->atom < 0xC000)
-        return FALSE;
-    for (const auto& [key, window] : Table().windows)
-        if (window->windowClass == windowClass)
-            return FALSE;
-    std::erase_if(Table().classes, [&](const auto& entry) { return entry.get() == windowClass; });
-    return TRUE;
-}
-
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
@@ -382,26 +309,6 @@ LONG_PTR SetWindowLongPtrA(HWND handle, int index, LONG_PTR value)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-}
-
-WORD GetClassWord(HWND handle, int index)
-{
-    Window* window = Find(handle);
-    if (window == nullptr || index != GCW_ATOM)
-        return 0;
-    return window->windowClass->atom;
-}
-
-int GetClassNameA(HWND handle, LPSTR className, int maxCount)
-{
-    Window* window = Find(handle);
-    if (window == nullptr || className == nullptr || maxCount <= 0)
-        return 0;
-    const std::string& name = window->windowClass->name;
-    const int copied = std::min(int(name.size()), maxCount - 1);
-    std::memcpy(className, name.data(), std::size_t(copied));
-    className[copied] = '\0';
-    return copied;
 }
 
 HWND GetParent(HWND handle)

@@ -167,11 +167,6 @@ struct WINDOWPLACEMENT {
     RECT rcNormalPosition;   // where the window is, or goes back to when restored
 };
 
-// The screen's work area: the part that panels and docks leave free.
-inline constexpr UINT SPI_GETWORKAREA = 0x0030;
-// Answers SPI_GETWORKAREA into the RECT at `param`; other actions are not offered (FALSE).
-BOOL SystemParametersInfoA(UINT action, UINT uiParam, LPVOID param, UINT winIni);
-
 // The window's state and its restored rectangle, which a minimised or maximised window keeps.
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 
@@ -219,7 +214,20 @@ inline constexpr int SM_CYSMICON = 50;
 
 int GetSystemMetrics(int index);
 
+// System parameters: only the work area, the screen less the desktop's own bars.
+inline constexpr UINT SPI_GETWORKAREA = 0x0030;
+BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID value, UINT winIni);
+
 BOOL MessageBeep(UINT type);
+
+// The mouse cursor. The model keeps the current one; the display shows it. Only the system's
+// arrow and hourglass exist.
+inline const LPCSTR IDC_ARROW = MAKEINTRESOURCEA(32512);
+inline const LPCSTR IDC_WAIT = MAKEINTRESOURCEA(32514);
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+// Returns the previous cursor.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
 
 // Fills `rect` with a rectangle; helpers for RECT arithmetic.
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);

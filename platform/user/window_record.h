@@ -82,6 +82,11 @@ SIZE MinTrackSize(HWND window);
 // Sends WM_SIZE with the window's client size.
 void SendSizeMessage(HWND window, WPARAM type);
 
+// A registered class by name or MAKEINTATOM; null when there is none.
+WindowClass* FindClass(LPCSTR name);
+// Registers the dialog class and the stock controls' classes, once.
+void RegisterSystemClasses();
+
 // Creates a window; `prepare` runs on the new record before the first message, so that a
 // dialog's or a framework's state is in place when WM_NCCREATE arrives.
 HWND CreateWindowWith(const CREATESTRUCTA& create, const std::function<void(Window&)>& prepare);

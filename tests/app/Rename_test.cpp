@@ -1,10 +1,16 @@
 #include "tests/app/TarnwickFixture.h"
+#include "tests/support/MessageSequence.h"
 
 #include <filesystem>
 #include <map>
 
 using tarnwick::input::kControl;
 using tarnwick::input::kShift;
+using tarnwick::test::ExpectSequence;
+using tarnwick::test::kNotifyCode;
+using tarnwick::test::kPosted;
+using tarnwick::test::kSent;
+using tarnwick::test::MessageRecorder;
 using tarnwick::test::Row;
 using tarnwick::test::TarnwickTest;
 
@@ -93,6 +99,30 @@ TEST_F(RenameTest, ReturnRenamesAndMovesTheEditorToTheNextRow)
         EXPECT_EQ(tree_.ReadFile(expected[i].name), content.at(listed_[i].name));
     }
     EXPECT_TRUE(driver_.MessageBoxes().empty());
+}
+
+// The next editor opens only after the list has stored the label and closed its editor.
+TEST_F(RenameTest, ReturnEndsTheEditClosesTheEditorAndOnlyThenOpensTheNextRow)
+{
+    MessageRecorder recorder;
+    Edit(0);
+    driver_.Then("watch the dialog and its editor", [&recorder] {
+        recorder.Watch(Dialog(), "dialog");
+        recorder.Watch(tarnwick::user::GetListEditor(Item(IDC_RESULTS)), "editor");
+    });
+    driver_.Type("a.txt").Key(VK_RETURN);
+    ExpectEditorOn(1);
+    driver_.Then("the chain ran in order", [&recorder] {
+        EXPECT_TRUE(ExpectSequence(recorder.Log(), {
+            {"dialog", WM_NOTIFY, kSent | kNotifyCode, LVN_ENDLABELEDITA},
+            {"editor", WM_DESTROY, kSent},
+            {"dialog", WM_APP, kPosted},
+            {"dialog", WM_NOTIFY, kSent | kNotifyCode, LVN_BEGINLABELEDITA},
+        }));
+    });
+    driver_.Key(VK_ESCAPE);
+    Run();
+    EXPECT_TRUE(tree_.Exists("a.txt"));
 }
 
 TEST_F(RenameTest, EscapeRenamesNothing)

@@ -1,3 +1,4 @@
+#include "app/TarnwickDlgLayout.h"
 #include "tests/layout/Interposed.h"
 #include "tests/layout/LayoutTest.h"
 

@@ -3,7 +3,7 @@
 // A fixture for tests that drive windows: a scripted driver in place of a screen, and a clean
 // window system afterwards, whatever the test left behind.
 
-#include "platform/display/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "platform/user/window_record.h"
 
 #include <gtest/gtest.h>

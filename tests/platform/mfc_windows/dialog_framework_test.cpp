@@ -246,14 +246,20 @@ TEST_F(FrameworkTest, InitInstanceReturningFalseEndsTheProgramWithoutALoop)
 
 TEST_F(FrameworkTest, WaitCursorsNest)
 {
+    const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    ASSERT_NE(wait, arrow);
     {
         CWaitCursor outer;
+        EXPECT_EQ(GetCursor(), wait);
         EXPECT_EQ(driver_.Cursor(), tarnwick::display::CursorKind::Wait);
         {
             CWaitCursor inner;
         }
+        EXPECT_EQ(GetCursor(), wait) << "the outer one still lives";
         EXPECT_EQ(driver_.Cursor(), tarnwick::display::CursorKind::Wait) << "the outer one still lives";
     }
+    EXPECT_EQ(GetCursor(), arrow);
     EXPECT_EQ(driver_.Cursor(), tarnwick::display::CursorKind::Arrow);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/display/scripted.h"
+#include "platform/scripted/scripted.h"
 
 #include "platform/user/msgbox.h"
 #include "platform/user/window.h"
