@@ -5,6 +5,7 @@
 
 #include "platform/base/windef.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,11 @@ public:
     virtual SIZE ScreenSize() = 0;
     // The screen less the desktop's own bars, in screen coordinates.
     virtual RECT WorkArea() = 0;
+
+    // The desktop's clipboard, for a driver that has one: its text in the active code page, or
+    // nothing when it holds no text. Without a desktop the model's clipboard is the only one.
+    virtual std::optional<std::string> ClipboardText() { return std::nullopt; }
+    virtual void SetClipboardText(std::string_view /*text*/) {}
 };
 
 // Fixed, documented metrics for running without a screen, so that dialog-unit arithmetic is

@@ -6,7 +6,11 @@
 #include "platform/base/module.h"
 #include "platform/gdi/syscolors.h"
 
+#include "platform/qt/text_p.h"
+
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPalette>
 #include <iterator>
 #include <QScreen>
@@ -92,6 +96,20 @@ RECT QtDisplay::WorkArea()
         return {0, 0, kFallbackScreen.cx, kFallbackScreen.cy};
     const QRect area = screen->availableGeometry();
     return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+std::optional<std::string> QtDisplay::ClipboardText()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr || !clipboard->mimeData() || !clipboard->mimeData()->hasText())
+        return std::nullopt;
+    return FromQt(clipboard->text());
+}
+
+void QtDisplay::SetClipboardText(std::string_view text)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(ToQt(text));
 }
 
 void QtDisplay::Refresh()

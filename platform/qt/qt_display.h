@@ -45,6 +45,8 @@ public:
     void SetCursor(display::CursorKind cursor) override;
     SIZE ScreenSize() override;
     RECT WorkArea() override;
+    std::optional<std::string> ClipboardText() override;
+    void SetClipboardText(std::string_view text) override;
 
     // Brings every peer up to date with the model now, instead of when Qt next runs its events.
     void Refresh();

@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/gdi/font.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/queue.h"
@@ -18,6 +19,12 @@ constexpr int kDefaultLimit = 30000;
 struct EditData : WindowData {
     EditSelection selection;
     int limit = kDefaultLimit;
+    // One level of undo: the text and selection before the last change, which undoing swaps
+    // with the present ones, so a second undo redoes.
+    bool canUndo = false;
+    std::string undoText;
+    EditSelection undoSelection;
+    bool typing = false; // the last change typed a character, and the next one may join it
 };
 
 EditData& DataOf(Window& window)
@@ -68,6 +75,7 @@ int CharacterBoundary(const std::string& text, int position)
 void SetSelection(HWND handle, Window& window, int anchor, int caret)
 {
     EditData& data = DataOf(window);
+    data.typing = false;
     const EditSelection selection{CharacterBoundary(window.text, anchor), CharacterBoundary(window.text, caret)};
     if (selection.anchor == data.selection.anchor && selection.caret == data.selection.caret)
         return;
@@ -84,8 +92,9 @@ bool FitsWidth(const Window& window, const std::string& text)
     return gdi::MeasureText(window.font, text).cx <= client.right;
 }
 
-// Replaces the selection with `insert`. False when the limit or the width refuses it.
-bool ReplaceSelection(HWND handle, Window& window, std::string_view insert)
+// Replaces the selection with `insert`. False when the limit or the width refuses it. A run of
+// typed characters is undone as one change, as on Windows.
+bool ReplaceSelection(HWND handle, Window& window, std::string_view insert, bool typed = false)
 {
     EditData& data = DataOf(window);
     const int start = std::min(data.selection.anchor, data.selection.caret);
@@ -100,6 +109,12 @@ bool ReplaceSelection(HWND handle, Window& window, std::string_view insert)
         NotifyParent(handle, EN_MAXTEXT);
         return false;
     }
+    if (!(typed && data.typing && start == end)) {
+        data.canUndo = true;
+        data.undoText = window.text;
+        data.undoSelection = data.selection;
+    }
+    data.typing = typed;
     window.text = std::move(text);
     const int caret = start + int(insert.size());
     data.selection = {caret, caret};
@@ -115,18 +130,133 @@ void MoveCaret(HWND handle, Window& window, int caret, bool extend)
     SetSelection(handle, window, extend ? selection.anchor : caret, caret);
 }
 
-void OnKeyDown(HWND handle, Window& window, UINT key)
+bool IsWordBreak(const std::string& text, int position)
 {
-    const bool shift = (HeldModifiers() & input::kShift) != 0;
+    return text[std::size_t(position)] == ' ' || text[std::size_t(position)] == '\t';
+}
+
+// Ctrl+Right: past the rest of this word and the blanks after it, to the next word's start.
+int NextWordStart(const std::string& text, int position)
+{
+    const int length = int(text.size());
+    while (position < length && !IsWordBreak(text, position))
+        position = NextCharacter(text, position);
+    while (position < length && IsWordBreak(text, position))
+        position = NextCharacter(text, position);
+    return position;
+}
+
+// Ctrl+Left: back over blanks, then to the start of the word before them.
+int PreviousWordStart(const std::string& text, int position)
+{
+    while (position > 0 && IsWordBreak(text, PreviousCharacter(text, position)))
+        position = PreviousCharacter(text, position);
+    while (position > 0 && !IsWordBreak(text, PreviousCharacter(text, position)))
+        position = PreviousCharacter(text, position);
+    return position;
+}
+
+std::string SelectedText(Window& window)
+{
     const EditSelection selection = DataOf(window).selection;
     const int start = std::min(selection.anchor, selection.caret);
     const int end = std::max(selection.anchor, selection.caret);
+    return window.text.substr(std::size_t(start), std::size_t(end - start));
+}
+
+void Copy(HWND handle, Window& window)
+{
+    const std::string text = SelectedText(window);
+    if (!text.empty())
+        CopyTextToClipboard(handle, text);
+}
+
+void Clear(HWND handle, Window& window)
+{
+    if ((window.style & ES_READONLY) == 0 && !SelectedText(window).empty())
+        ReplaceSelection(handle, window, {});
+}
+
+void Paste(HWND handle, Window& window)
+{
+    if ((window.style & ES_READONLY) != 0)
+        return;
+    const std::optional<std::string> text = ClipboardTextFor(handle);
+    if (!text)
+        return;
+    // A single-line edit takes the text up to its first line break.
+    const std::string line = text->substr(0, text->find_first_of("\r\n"));
+    if (!ReplaceSelection(handle, window, line))
+        MessageBeep(0);
+}
+
+void Undo(HWND handle, Window& window)
+{
+    EditData& data = DataOf(window);
+    if (!data.canUndo || (window.style & ES_READONLY) != 0)
+        return;
+    std::swap(window.text, data.undoText);
+    std::swap(data.selection, data.undoSelection);
+    data.typing = false;
+    Notify(handle, display::WindowChange::Text);
+    NotifyParent(handle, EN_UPDATE);
+    NotifyParent(handle, EN_CHANGE);
+}
+
+// Ctrl with a letter: the editing commands every Windows edit answers.
+void OnControlLetter(HWND handle, Window& window, UINT key)
+{
+    switch (key) {
+    case 'A':
+        SetSelection(handle, window, 0, TextLength(window));
+        break;
+    case 'C':
+        SendMessageA(handle, WM_COPY, 0, 0);
+        break;
+    case 'X':
+        SendMessageA(handle, WM_CUT, 0, 0);
+        break;
+    case 'V':
+        SendMessageA(handle, WM_PASTE, 0, 0);
+        break;
+    case 'Z':
+        SendMessageA(handle, WM_UNDO, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void OnKeyDown(HWND handle, Window& window, UINT key)
+{
+    const unsigned modifiers = HeldModifiers();
+    const bool shift = (modifiers & input::kShift) != 0;
+    const bool control = (modifiers & input::kControl) != 0;
+    const EditSelection selection = DataOf(window).selection;
+    const int start = std::min(selection.anchor, selection.caret);
+    const int end = std::max(selection.anchor, selection.caret);
+    if (control && key >= 'A' && key <= 'Z') {
+        OnControlLetter(handle, window, key);
+        return;
+    }
     switch (key) {
     case VK_LEFT:
-        MoveCaret(handle, window, !shift && start != end ? start : PreviousCharacter(window.text, selection.caret), shift);
+        if (control)
+            MoveCaret(handle, window, PreviousWordStart(window.text, selection.caret), shift);
+        else
+            MoveCaret(handle, window, !shift && start != end ? start : PreviousCharacter(window.text, selection.caret), shift);
         break;
     case VK_RIGHT:
-        MoveCaret(handle, window, !shift && start != end ? end : NextCharacter(window.text, selection.caret), shift);
+        if (control)
+            MoveCaret(handle, window, NextWordStart(window.text, selection.caret), shift);
+        else
+            MoveCaret(handle, window, !shift && start != end ? end : NextCharacter(window.text, selection.caret), shift);
+        break;
+    case VK_INSERT:
+        if (control)
+            SendMessageA(handle, WM_COPY, 0, 0);
+        else if (shift)
+            SendMessageA(handle, WM_PASTE, 0, 0);
         break;
     case VK_HOME:
         MoveCaret(handle, window, 0, shift);
@@ -135,6 +265,10 @@ void OnKeyDown(HWND handle, Window& window, UINT key)
         MoveCaret(handle, window, TextLength(window), shift);
         break;
     case VK_DELETE:
+        if (shift) {
+            SendMessageA(handle, WM_CUT, 0, 0);
+            break;
+        }
         if ((window.style & ES_READONLY) != 0)
             break;
         if (start == end)
@@ -161,7 +295,7 @@ void OnChar(HWND handle, Window& window, unsigned char ch)
     if (ch < 0x20 || ch == 0x7F)
         return;
     const char text[1] = {char(ch)};
-    if (!ReplaceSelection(handle, window, std::string_view(text, 1)))
+    if (!ReplaceSelection(handle, window, std::string_view(text, 1), true))
         MessageBeep(0);
 }
 
@@ -193,6 +327,8 @@ LRESULT EditWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: {
         DefWindowProcA(handle, message, wParam, lParam);
         data.selection = {0, 0};
+        data.canUndo = false;
+        data.typing = false;
         Notify(handle, display::WindowChange::Content);
         NotifyParent(handle, EN_UPDATE);
         NotifyParent(handle, EN_CHANGE);
@@ -246,6 +382,30 @@ LRESULT EditWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         SetSelection(handle, *window, start, end);
         return 0;
     }
+    case WM_COPY:
+        Copy(handle, *window);
+        return 0;
+    case WM_CUT:
+        if ((window->style & ES_READONLY) == 0)
+            Copy(handle, *window);
+        Clear(handle, *window);
+        return 0;
+    case WM_CLEAR:
+        Clear(handle, *window);
+        return 0;
+    case WM_PASTE:
+        Paste(handle, *window);
+        return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+        Undo(handle, *window);
+        return data.canUndo ? TRUE : FALSE;
+    case EM_CANUNDO:
+        return data.canUndo ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+        data.canUndo = false;
+        data.typing = false;
+        return 0;
     case EM_REPLACESEL:
         ReplaceSelection(handle, *window, lParam != 0 ? reinterpret_cast<LPCSTR>(lParam) : "");
         return 0;

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The clipboard on a real X screen with a window manager: part of a listed name is copied in
+# the label editor and pasted into the new name, the copied text reaches the desktop's
+# clipboard, and a text another program put there pastes into the next name.
+#
+#     xvfb-run -a -s "-screen 0 1280x1024x24" clipboard_under_xvfb.sh PATH/TO/tarnwick
+set -euo pipefail
+
+program=$(realpath "$1")
+work=$(mktemp -d)
+trap 'kill "${wm:-}" "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/settings
+mkdir -p "$work/files"
+printf 'first' >"$work/files/the first long file name here.txt"
+printf 'second' >"$work/files/the second long file name.txt"
+
+openbox >/dev/null 2>&1 &
+wm=$!
+timeout 30 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; do :; done'
+
+(cd "$work/files" && timeout 60 "$program" >"$work/program.log" 2>&1) &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - $work/files\$" | head -n 1) || true
+if [[ -z $window ]]; then
+  echo "no Tarnwick window appeared; the program said:" >&2
+  cat "$work/program.log" >&2
+  exit 1
+fi
+xdotool windowfocus --sync "$window"
+
+fail() {
+  echo "$1" >&2
+  ls -la "$work/files" >&2
+  cat "$work/program.log" >&2
+  exit 1
+}
+
+# Search, then open the first row's editor: Tab twice to the limit, GO!, then the list.
+xdotool key Tab Tab
+xdotool type 20
+xdotool key Return Tab Tab Down F2
+# The last word of the name ("here.txt" or "name.txt"), copied, then pasted after a new start.
+xdotool key End ctrl+shift+Left ctrl+c ctrl+a
+xdotool type "x-"
+xdotool key ctrl+v Return
+timeout 10 bash -c "until ls '$work/files' | grep -q '^x-'; do :; done" || fail "no file was renamed to x-..."
+renamed=$(ls "$work/files" | grep '^x-')
+copied=$(timeout 5 xclip -o -selection clipboard) || fail "the desktop's clipboard holds nothing"
+[[ $renamed == "x-$copied" && ($copied == here.txt || $copied == name.txt) ]] \
+  || fail "renamed to '$renamed' with '$copied' on the clipboard"
+
+# The next row's editor is open now: paste what another program copied.
+printf 'pasted from outside.txt' | xclip -selection clipboard
+xdotool key ctrl+a ctrl+v Return
+timeout 10 bash -c "until [[ -e '$work/files/pasted from outside.txt' ]]; do :; done" \
+  || fail "the text another program copied was not pasted"
+
+xdotool key Escape
+if ! wait "$pid"; then
+  fail "the program did not end cleanly"
+fi
+echo "copied and pasted on the screen: 1 passed, 0 failed"
