@@ -41,6 +41,8 @@ protected:
     LRESULT OnEditNextRow(WPARAM wParam, LPARAM lParam);
     LRESULT OnEditAgain(WPARAM wParam, LPARAM lParam);
     void RefuseName(int nItem, const CString& strNewName, LPCTSTR lpszMessage, int nCaret);
+    // Ctrl+C on the list: the full paths of the selected rows, one a line.
+    void CopySelectedPaths();
 
     // The window's size and place from the last run, unless they no longer fit the screen.
     void RestoreWindowPlacement();

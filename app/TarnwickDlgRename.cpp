@@ -1,11 +1,19 @@
 #include "app/TarnwickDlg.h"
 
 #include "platform/kernel/lasterror.h"
+#include "platform/user/clipboard.h"
 #include "resources/resource.h"
 #include "search/RenameRules.h"
 
+#include <cstring>
+
 BOOL CTarnwickDlg::PreTranslateMessage(MSG* pMsg)
 {
+    if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN && pMsg->wParam == 'C'
+        && GetKeyState(VK_CONTROL) < 0) {
+        CopySelectedPaths();
+        return TRUE;
+    }
     if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN
         && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_F2)) {
         const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
@@ -100,4 +108,25 @@ LRESULT CTarnwickDlg::OnEditAgain(WPARAM wParam, LPARAM)
         ::SendMessageA(hEditor, EM_SETSEL, WPARAM(m_nRetryCaret), LPARAM(m_nRetryCaret));
     }
     return 0;
+}
+
+void CTarnwickDlg::CopySelectedPaths()
+{
+    CString strPaths;
+    for (int nItem = m_list.GetNextItem(-1, LVNI_SELECTED); nItem != -1; nItem = m_list.GetNextItem(nItem, LVNI_SELECTED)) {
+        if (!strPaths.IsEmpty())
+            strPaths += "\n";
+        strPaths += m_list.GetItemText(nItem, 2) + m_list.GetItemText(nItem, 0);
+    }
+    if (strPaths.IsEmpty() || !OpenClipboard(m_hWnd))
+        return;
+    EmptyClipboard();
+    const HGLOBAL hText = GlobalAlloc(GMEM_MOVEABLE, std::size_t(strPaths.GetLength()) + 1);
+    if (hText != nullptr) {
+        std::memcpy(GlobalLock(hText), static_cast<LPCTSTR>(strPaths), std::size_t(strPaths.GetLength()) + 1);
+        GlobalUnlock(hText);
+        if (SetClipboardData(CF_TEXT, hText) == nullptr)
+            GlobalFree(hText);
+    }
+    CloseClipboard();
 }

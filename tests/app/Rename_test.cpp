@@ -1,4 +1,6 @@
 #include "tests/app/TarnwickFixture.h"
+
+#include "platform/user/clipboard.h"
 #include "tests/support/MessageSequence.h"
 
 #include <filesystem>
@@ -284,4 +286,17 @@ TEST_F(RenameTest, ClickingTheSelectedRowsNameOpensTheEditor)
     ExpectEditorOn(2);
     driver_.Key(VK_ESCAPE);
     Run();
+}
+
+TEST_F(RenameTest, CtrlCOnTheListCopiesTheSelectedRowsFullPaths)
+{
+    std::string copied;
+    ClickRow(0);
+    ClickRow(1, kShift);
+    driver_.Key('C', kControl);
+    driver_.Then("read the clipboard", [&] { copied = tarnwick::user::ClipboardTextFor(nullptr).value_or("<none>"); });
+    ExpectNoEditor();
+    Run();
+    ASSERT_EQ(listed_.size(), 3u);
+    EXPECT_EQ(copied, listed_[0].folder + listed_[0].name + "\n" + listed_[1].folder + listed_[1].name);
 }

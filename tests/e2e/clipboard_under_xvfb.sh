@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The clipboard on a real X screen with a window manager: part of a listed name is copied in
 # the label editor and pasted into the new name, the copied text reaches the desktop's
-# clipboard, and a text another program put there pastes into the next name.
+# clipboard, a text another program put there pastes into the next name, and Ctrl+C on the
+# list copies a row's full path.
 #
 #     xvfb-run -a -s "-screen 0 1280x1024x24" clipboard_under_xvfb.sh PATH/TO/tarnwick
 set -euo pipefail
@@ -54,6 +55,12 @@ printf 'pasted from outside.txt' | xclip -selection clipboard
 xdotool key ctrl+a ctrl+v Return
 timeout 10 bash -c "until [[ -e '$work/files/pasted from outside.txt' ]]; do :; done" \
   || fail "the text another program copied was not pasted"
+
+# Ctrl+C on the list copies the selected row's full path.
+xdotool key ctrl+c
+expected="$work/files/pasted from outside.txt"
+timeout 10 bash -c "until [[ \$(xclip -o -selection clipboard) == '$expected' ]]; do :; done" \
+  || fail "Ctrl+C on the list left '$(xclip -o -selection clipboard)' on the clipboard"
 
 xdotool key Escape
 if ! wait "$pid"; then
