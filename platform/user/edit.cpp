@@ -156,6 +156,23 @@ int PreviousWordStart(const std::string& text, int position)
     return position;
 }
 
+// The word at a position, as a double click selects it: a run of word characters, or of blanks.
+EditSelection WordAt(const std::string& text, int position)
+{
+    const int length = int(text.size());
+    if (length == 0)
+        return {0, 0};
+    position = CharacterBoundary(text, std::min(position, length - 1));
+    const bool blank = IsWordBreak(text, position);
+    int start = position;
+    while (start > 0 && IsWordBreak(text, PreviousCharacter(text, start)) == blank)
+        start = PreviousCharacter(text, start);
+    int end = position;
+    while (end < length && IsWordBreak(text, end) == blank)
+        end = NextCharacter(text, end);
+    return {start, end};
+}
+
 std::string SelectedText(Window& window)
 {
     const EditSelection selection = DataOf(window).selection;
@@ -350,6 +367,11 @@ LRESULT EditWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         SetFocus(handle);
         const int position = PositionAt(*window, short(LOWORD(WPARAM(lParam))));
         MoveCaret(handle, *window, position, (wParam & MK_SHIFT) != 0);
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+        const EditSelection word = WordAt(window->text, PositionAt(*window, short(LOWORD(WPARAM(lParam)))));
+        SetSelection(handle, *window, word.anchor, word.caret);
         return 0;
     }
     case WM_SETFOCUS:

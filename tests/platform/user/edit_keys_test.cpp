@@ -135,6 +135,24 @@ TEST_F(EditKeysTest, PasteTakesTheFirstLineAndKeepsTheCodePagesBytes)
     EXPECT_EQ(tarnwick::user::ClipboardTextFor(readOnly).value_or("<none>"), "\x95\x5C name\r\nsecond line");
 }
 
+TEST_F(EditKeysTest, ADoubleClickSelectsTheWordUnderIt)
+{
+    // The headless font is 7 pixels a byte: x = 7 * n + 3 falls inside byte n.
+    struct Case {
+        int byte;
+        std::pair<int, int> selection;
+    };
+    const Case cases[] = {{0, {0, 4}}, {6, {5, 9}}, {9, {9, 11}}, {13, {11, 15}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.byte);
+        const HWND edit = MakeEdit("long file  name");
+        tarnwick::input::Click(edit, {7 * c.byte + 3, 10}, tarnwick::input::kNoModifiers, true);
+        Drain();
+        EXPECT_EQ(Selection(edit), c.selection);
+        DestroyWindow(edit);
+    }
+}
+
 TEST_F(EditKeysTest, TheClipboardKeepsOneTextAndOneOpener)
 {
     const HWND first = MakeEdit("");
