@@ -4,6 +4,7 @@
 // window system afterwards, whatever the test left behind.
 
 #include "platform/scripted/scripted.h"
+#include "platform/user/messages.h"
 #include "platform/user/window_record.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,16 @@ namespace tarnwick::test {
 class WindowTest : public ::testing::Test {
 protected:
     ~WindowTest() override { user::ResetWindowSystem(); }
+
+    // Dispatches every message waiting in the queue, as a message loop would before it waits.
+    static void Drain()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
 
     display::ScriptedDriver driver_;
 

@@ -115,15 +115,6 @@ public:
     }
 
 protected:
-    static void Drain()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-
     std::string Text(HTREEITEM item) const
     {
         if (item == nullptr)

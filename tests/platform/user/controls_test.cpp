@@ -46,15 +46,6 @@ protected:
                                reinterpret_cast<HMENU>(std::intptr_t(id)), nullptr, nullptr);
     }
 
-    static void Drain()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-
     static std::string Text(HWND window)
     {
         char text[256];

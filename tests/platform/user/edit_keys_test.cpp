@@ -24,15 +24,6 @@ protected:
                                nullptr);
     }
 
-    static void Drain()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-
     static std::string Text(HWND window)
     {
         std::string text(std::size_t(GetWindowTextLengthA(window)) + 1, '\0');

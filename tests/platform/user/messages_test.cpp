@@ -52,15 +52,6 @@ protected:
     }
 
     // Reads and dispatches everything queued and every pending paint.
-    void Drain()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-
     std::vector<std::string> log_;
     HWND window_ = nullptr;
 };
