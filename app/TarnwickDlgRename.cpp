@@ -39,7 +39,7 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 
     const int nItem = pDispInfo->item.iItem;
     const CString strNewName(pDispInfo->item.pszText);
-    const int nRefused = strNewName.FindOneOf(g_szRefusedChars);
+    const int nRefused = FindRefusedChar(strNewName);
     if (nRefused != -1) {
         RefuseName(nItem, strNewName, g_szRefusedMessage, nRefused);
         return;

@@ -17,10 +17,6 @@ public:
     {
     }
 
-    void OnUnreadableFolder(LPCTSTR) override { ++m_nUnreadable; }
-
-    int m_nUnreadable = 0;
-
     void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) override
     {
         // Rows of one listing come together, so one entry serves a run of them.
@@ -33,6 +29,10 @@ public:
         m_list.SetItemText(nItem, 1, strLength);
         m_list.SetItemText(nItem, 2, lpszFolder);
     }
+
+    void OnUnreadableFolder(LPCTSTR) override { ++m_nUnreadable; }
+
+    int m_nUnreadable = 0;
 
 private:
     CListCtrl& m_list;

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tarnwick::ScopedCodePage page(input.page);
     const std::string& name = input.text;
 
-    const bool refused = HasRefusedChars(CString(name.c_str())) != FALSE;
+    const bool refused = FindRefusedChar(CString(name.c_str())) != -1;
     if (refused != HoldsOneOf(name, g_szRefusedChars))
         std::abort();
     const bool acceptable = tarnwick::IsAcceptableFileName(name.c_str());

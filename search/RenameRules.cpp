@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-BOOL HasRefusedChars(const CString& strName)
+int FindRefusedChar(const CString& strName)
 {
-    return strName.FindOneOf(g_szRefusedChars) != -1 ? TRUE : FALSE;
+    return strName.FindOneOf(g_szRefusedChars);
 }
 
 BOOL EndsInDotOrSpace(const CString& strName)
@@ -77,12 +77,12 @@ BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, cons
         return FALSE;
     FILE_ID_INFO id{};
     BOOL bRenamed = FALSE;
-    if (!GetFileInformationByHandleEx(hFolder, FileIdInfo, &id, sizeof id))
-        bRenamed = FALSE;
-    else if (std::memcmp(&id, &folderId, sizeof id) != 0)
-        SetLastError(ERROR_PATH_NOT_FOUND);
-    else
-        bRenamed = MoveFileInFolderA(hFolder, strOldName, strNewName);
+    if (GetFileInformationByHandleEx(hFolder, FileIdInfo, &id, sizeof id)) {
+        if (std::memcmp(&id, &folderId, sizeof id) == 0)
+            bRenamed = MoveFileInFolderA(hFolder, strOldName, strNewName);
+        else
+            SetLastError(ERROR_PATH_NOT_FOUND);
+    }
     CloseHandle(hFolder);
     return bRenamed;
 }

@@ -19,8 +19,9 @@ inline constexpr const char* g_szDeviceMessage =
     "Filenames cannot be a device name: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9.\n\nPlease choose another name.  "
     "The file has not been renamed.";
 
-// TRUE when the name holds a refused character (read by whole characters of the code page).
-BOOL HasRefusedChars(const CString& strName);
+// The byte position of the name's first refused character, or -1 when it holds none (read by
+// whole characters of the code page).
+int FindRefusedChar(const CString& strName);
 
 // TRUE when the name's last character is a dot or a space, which Windows drops.
 BOOL EndsInDotOrSpace(const CString& strName);

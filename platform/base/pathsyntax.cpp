@@ -35,18 +35,14 @@ bool BackslashSeparates(std::string_view path)
     return path.find('/') == std::string_view::npos;
 }
 
-bool IsSeparatorAt(std::string_view path, std::size_t index)
-{
-    if (index >= path.size())
-        return false;
-    if (path[index] == '/')
-        return true;
-    return path[index] == '\\' && CharLength(path.substr(index)) == 1 && BackslashSeparates(path);
-}
-
 bool EndsInSeparator(std::string_view path)
 {
-    return !path.empty() && IsSeparatorAt(path, LastCharacter(path));
+    if (path.empty())
+        return false;
+    // The last character is a separator only when it is a whole single byte; a trail byte
+    // equal to '\\' belongs to the character before it.
+    const std::size_t last = LastCharacter(path);
+    return last == path.size() - 1 && (path[last] == '/' || (path[last] == '\\' && BackslashSeparates(path)));
 }
 
 std::string ToSlashes(std::string_view path)

@@ -15,10 +15,6 @@ namespace tarnwick {
 // byte, so a byte search is exact.
 bool BackslashSeparates(std::string_view path);
 
-// Whether the character of `path` that starts at `index` is a separator. `index` must be the
-// start of a whole character.
-bool IsSeparatorAt(std::string_view path, std::size_t index);
-
 // Whether the last whole character of `path` is a separator; false for the empty text.
 bool EndsInSeparator(std::string_view path);
 

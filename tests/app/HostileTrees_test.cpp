@@ -76,6 +76,8 @@ const HostileCase kCases[] = {
      },
      "sub"},
     {"AFolderNameHoldingBackslash", [](const TempTree& t) { return LongFilesIn(t, {"a\\b", "a"}); }, "a\\b"},
+    {"AFolderNamedWithEveryCharacterWindowsRefuses",
+     [](const TempTree& t) { return LongFilesIn(t, {"odd:*?\"<>|", "odd"}); }, "odd:*?\"<>|"},
     {"AFirstEntryHoldingBackslashLeavesTheOthersTheirFolder",
      [](const TempTree& t) {
          t.AddFile("sub/zz\\long name one", "one");

@@ -17,17 +17,17 @@ TEST(RenameRules, RefusesTheSevenCharactersByWholeCharacters)
 {
     struct Case {
         const char* name;
-        BOOL refused;
+        int refusedAt;
         CodePage page = CodePage::Utf8;
     };
     const Case cases[] = {
-        {"short.txt", FALSE}, {"a<b", TRUE}, {"a>b", TRUE}, {"a:b", TRUE}, {"a\"b", TRUE},
-        {"a/b", TRUE},        {"a\\b", TRUE}, {"a|b", TRUE}, {"a*b", FALSE}, {"a?b", FALSE},
-        {"", FALSE},          {"\x83\x5C.txt", FALSE, CodePage::ShiftJis}, {"\x83\x5C\\", TRUE, CodePage::ShiftJis},
+        {"short.txt", -1}, {"a<b", 1}, {"a>b", 1}, {"a:b", 1}, {"a\"b", 1},
+        {"a/b", 1},        {"a\\b", 1}, {"a|b", 1}, {"a*b", -1}, {"a?b", -1},
+        {"", -1},          {"\x83\x5C.txt", -1, CodePage::ShiftJis}, {"\x83\x5C\\", 2, CodePage::ShiftJis},
     };
     for (const auto& c : cases) {
         ScopedCodePage page(c.page);
-        EXPECT_EQ(HasRefusedChars(c.name), c.refused) << c.name;
+        EXPECT_EQ(FindRefusedChar(c.name), c.refusedAt) << c.name;
     }
 }
 
@@ -127,6 +127,10 @@ TEST(RenameRules, ActsOnlyInTheFolderItWasGiven)
     std::filesystem::rename(tree.path("listed/a very long name.txt"), tree.path("listed/back\\slash.txt"));
     EXPECT_TRUE(::RenameInFolder(folder, listed, "back\\slash.txt", "short.txt"));
     EXPECT_EQ(tree.ReadFile("listed/short.txt"), "listed");
+    std::filesystem::rename(tree.path("listed/short.txt"), tree.path("listed/a:b*c?d\"e<f>g|h.txt"));
+    EXPECT_TRUE(::RenameInFolder(folder, listed, "a:b*c?d\"e<f>g|h.txt", "plain.txt"))
+        << "an old name may hold what a new one may not";
+    EXPECT_EQ(tree.ReadFile("listed/plain.txt"), "listed");
 }
 
 TEST(RenameRules, TheNewPathIsBoundedLikeEveryPath)
