@@ -68,25 +68,22 @@ struct FindState {
     std::string pattern; // the wildcard component
 };
 
-void FillFindData(int dirFd, const char* name, unsigned char type, WIN32_FIND_DATAA& data)
+// An entry's attributes. Its type comes from the listing where there is one; a file system that
+// does not give it costs one stat, and a link one more to learn what it points at.
+DWORD AttributesOf(int dirFd, const char* path, unsigned char type, const char* name)
 {
-    data = {};
-    const std::size_t length = std::min(std::strlen(name), sizeof data.cFileName - 1);
-    std::memcpy(data.cFileName, name, length);
-    data.cFileName[length] = '\0';
-
-    // The entry's type comes from the listing itself; a file system that does not give it
-    // costs one stat, and a link one more to learn what it points at.
     bool isDirectory = type == DT_DIR;
     bool isLink = type == DT_LNK;
     struct stat info {};
-    if (type == DT_UNKNOWN && fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (type == DT_UNKNOWN) {
+        if (fstatat(dirFd, path, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return INVALID_FILE_ATTRIBUTES;
         isLink = S_ISLNK(info.st_mode);
         isDirectory = S_ISDIR(info.st_mode);
     }
     if (isLink) {
         // A link counts as what it points at; a dangling one is a file.
-        isDirectory = fstatat(dirFd, name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        isDirectory = fstatat(dirFd, path, &info, 0) == 0 && S_ISDIR(info.st_mode);
     }
 
     DWORD attributes = 0;
@@ -96,7 +93,18 @@ void FillFindData(int dirFd, const char* name, unsigned char type, WIN32_FIND_DA
         attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
         attributes |= FILE_ATTRIBUTE_HIDDEN;
-    data.dwFileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+    return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+void FillFindData(int dirFd, const char* name, unsigned char type, WIN32_FIND_DATAA& data)
+{
+    data = {};
+    const std::size_t length = std::min(std::strlen(name), sizeof data.cFileName - 1);
+    std::memcpy(data.cFileName, name, length);
+    data.cFileName[length] = '\0';
+    // An entry gone since the listing is reported as a plain file, as the listing saw it.
+    const DWORD attributes = AttributesOf(dirFd, name, type, name);
+    data.dwFileAttributes = attributes != INVALID_FILE_ATTRIBUTES ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
 BOOL NextMatch(FindState& state, WIN32_FIND_DATAA& data)
@@ -172,4 +180,16 @@ BOOL FindClose(HANDLE findFile)
     tarnwick::UnregisterFolderHandle(state);
     delete state;
     return TRUE;
+}
+
+DWORD GetFileAttributesA(LPCSTR fileName)
+{
+    const auto path = tarnwick::BoundedFullPath(fileName);
+    if (!path)
+        return INVALID_FILE_ATTRIBUTES;
+    const std::size_t slash = path->rfind('/');
+    const DWORD attributes = AttributesOf(AT_FDCWD, path->c_str(), DT_UNKNOWN, path->c_str() + slash + 1);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        tarnwick::FailWithErrno();
+    return attributes;
 }

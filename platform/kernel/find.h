@@ -11,6 +11,7 @@ inline constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
 inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 inline constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
@@ -34,3 +35,8 @@ namespace tarnwick {
 bool MatchesWildcard(const char* pattern, const char* name);
 
 } // namespace tarnwick
+
+// The attributes of the file or folder a path names (a link: what it points at, and
+// FILE_ATTRIBUTE_REPARSE_POINT), or INVALID_FILE_ATTRIBUTES with the last error set when there is
+// none. A dangling link is a file.
+DWORD GetFileAttributesA(LPCSTR fileName);

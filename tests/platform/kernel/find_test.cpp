@@ -54,6 +54,16 @@ TEST(FindFile, ListsEveryEntryWithItsKind)
         {"dangling", FILE_ATTRIBUTE_REPARSE_POINT},
     };
     EXPECT_EQ(entries, expected);
+
+    // A path alone says the same of each entry.
+    for (const auto& [name, attributes] : expected) {
+        if (name == "." || name == "..")
+            continue;
+        EXPECT_EQ(GetFileAttributesA((tree.path() + "/" + name).c_str()), attributes) << name;
+    }
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(GetFileAttributesA(tree.path("missing").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 TEST(FindFile, MatchesWildcardsByWholeCharacters)
