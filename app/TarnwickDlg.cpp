@@ -52,6 +52,8 @@ const MessageMap* CTarnwickDlg::GetThisMessageMap()
         MapMessage(WM_DESTROY, &CTarnwickDlg::OnDestroy),
         MapMessage(WM_APP, &CTarnwickDlg::OnEditNextRow),
         MapMessage(WM_EDITAGAIN, &CTarnwickDlg::OnEditAgain),
+        MapMessage(WM_LABELCHANGED, &CTarnwickDlg::OnLabelChanged),
+        MapNotify(NM_CUSTOMDRAW, IDC_RESULTS, &CTarnwickDlg::OnCustomDrawResults),
     }};
     return &map;
 }

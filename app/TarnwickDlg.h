@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ResultsList.h"
 #include "banner/BitmapWnd.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/ox/oxstatic.h"
@@ -41,6 +42,11 @@ protected:
     LRESULT OnEditNextRow(WPARAM wParam, LPARAM lParam);
     LRESULT OnEditAgain(WPARAM wParam, LPARAM lParam);
     void RefuseName(int nItem, const CString& strNewName, LPCTSTR lpszMessage, int nCaret);
+    // The Length cell follows the name being typed, and shows in red a name over the limit.
+    LRESULT OnLabelChanged(WPARAM wParam, LPARAM lParam);
+    void OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult);
+    void ShowNameLength(int nItem, int nLength);
+    BOOL IsOverLimit(int nItem) const;
     // Ctrl+C on the list: the full paths of the selected rows, one a line.
     void CopySelectedPaths();
 
@@ -53,7 +59,7 @@ protected:
     // Tells in the "Found files" caption how far the job is.
     void UpdateFoundCaption();
 
-    CListCtrl m_list;
+    CResultsList m_list;
     COXStatic m_instructions;
     COXStatic m_heading;
     CString m_strFolder;
@@ -75,6 +81,8 @@ private:
     // opens on it again.
     CString m_strRetryName;
     int m_nRetryCaret = 0;
+    // The row whose name is being edited, or -1.
+    int m_nEditItem = -1;
     // The template's size, frame included: the dialog never gets smaller.
     SIZE m_sizeMinTrack;
 };

@@ -25,8 +25,9 @@ BOOL CTarnwickDlg::PreTranslateMessage(MSG* pMsg)
     return CDialog::PreTranslateMessage(pMsg);
 }
 
-void CTarnwickDlg::OnBeginLabelEdit(NMHDR*, LRESULT* pResult)
+void CTarnwickDlg::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 {
+    m_nEditItem = reinterpret_cast<const LV_DISPINFO*>(pNMHDR)->item.iItem;
     *pResult = 0;
 }
 
@@ -34,10 +35,13 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const auto* pDispInfo = reinterpret_cast<const LV_DISPINFO*>(pNMHDR);
     *pResult = FALSE;
-    if (pDispInfo->item.pszText == nullptr)
-        return;
-
     const int nItem = pDispInfo->item.iItem;
+    m_nEditItem = -1;
+    if (pDispInfo->item.pszText == nullptr) {
+        ShowNameLength(nItem, m_list.GetItemText(nItem, 0).GetLength());
+        return;
+    }
+
     const CString strNewName(pDispInfo->item.pszText);
     const int nRefused = FindRefusedChar(strNewName);
     if (nRefused != -1) {
@@ -70,9 +74,7 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     const UINT nOldLength = UINT(strOldName.GetLength());
     const UINT nNewLength = UINT(strNewName.GetLength());
     m_nOverLimit += (nNewLength > m_nSearchLimit ? 1 : 0) - (nOldLength > m_nSearchLimit ? 1 : 0);
-    CString strLength;
-    strLength.Format("%d", strNewName.GetLength());
-    m_list.SetItemText(nItem, 1, strLength);
+    ShowNameLength(nItem, strNewName.GetLength());
     UpdateFoundCaption();
     // The next editor may open only once the list has stored this label and closed its editor.
     PostMessage(WM_APP, 0, 0);
@@ -89,6 +91,8 @@ LRESULT CTarnwickDlg::OnEditNextRow(WPARAM, LPARAM)
 
 void CTarnwickDlg::RefuseName(int nItem, const CString& strNewName, LPCTSTR lpszMessage, int nCaret)
 {
+    // The name is unchanged until the editor opens again with what was typed.
+    ShowNameLength(nItem, m_list.GetItemText(nItem, 0).GetLength());
     AfxMessageBox(lpszMessage, MB_OK);
     m_strRetryName = strNewName;
     m_nRetryCaret = nCaret;

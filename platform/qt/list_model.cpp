@@ -2,6 +2,9 @@
 
 #include "platform/qt/text_p.h"
 
+#include <QBrush>
+#include <QColor>
+
 namespace tarnwick::qt {
 namespace {
 
@@ -73,6 +76,12 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(AlignmentOf(column.format));
     case Qt::SizeHintRole:
         return QSize(column.width, rowHeight_);
+    case Qt::ForegroundRole: {
+        const COLORREF color = user::GetListCellTextColor(list_, index.row(), column.subItem);
+        if (color == CLR_DEFAULT)
+            return {};
+        return QBrush(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    }
     default:
         return {};
     }

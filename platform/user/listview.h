@@ -9,9 +9,10 @@
 // (LVIF_PARAM), indents, groups, sorting styles and owner data are not kept, and the matching
 // LVITEM and LVCOLUMN members are ignored.
 //
-// The parent hears of label editing (LVN_BEGINLABELEDIT, LVN_ENDLABELEDIT) and of header clicks
-// (LVN_COLUMNCLICK). FIXME: LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_INSERTITEM, LVN_DELETEITEM,
-// LVN_DELETEALLITEMS and the NM_ codes are not sent.
+// The parent hears of label editing (LVN_BEGINLABELEDIT, LVN_ENDLABELEDIT), of header clicks
+// (LVN_COLUMNCLICK), and is asked for each shown cell's text colour (NM_CUSTOMDRAW). FIXME:
+// LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_INSERTITEM, LVN_DELETEITEM, LVN_DELETEALLITEMS and the
+// other NM_ codes are not sent.
 
 #include "platform/user/window.h"
 
@@ -91,6 +92,44 @@ inline constexpr UINT LVN_ENDLABELEDITA = LVN_FIRST - 6;
 inline constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
 inline constexpr UINT LVN_BEGINLABELEDIT = LVN_BEGINLABELEDITA;
 inline constexpr UINT LVN_ENDLABELEDIT = LVN_ENDLABELEDITA;
+
+// Custom drawing: the list asks its parent before it shows rows, each row and each cell.
+inline constexpr UINT NM_FIRST = 0u;
+inline constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12;
+
+inline constexpr DWORD CDDS_PREPAINT = 0x00000001;
+inline constexpr DWORD CDDS_ITEM = 0x00010000;
+inline constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+inline constexpr DWORD CDDS_SUBITEM = 0x00020000;
+
+inline constexpr LRESULT CDRF_DODEFAULT = 0x00000000;
+inline constexpr LRESULT CDRF_NEWFONT = 0x00000002;
+inline constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x00000020;
+inline constexpr LRESULT CDRF_NOTIFYSUBITEMDRAW = 0x00000020;
+
+inline constexpr UINT CDIS_SELECTED = 0x0001;
+inline constexpr UINT CDIS_FOCUS = 0x0010;
+
+inline constexpr COLORREF CLR_DEFAULT = 0xFF000000;
+
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage;
+    HDC hdc;
+    RECT rc;
+    DWORD_PTR dwItemSpec; // the row
+    UINT uItemState;
+    LPARAM lItemlParam;   // the row's item data
+};
+
+// The parent may change clrText (answering CDRF_NEWFONT); clrTextBk is not shown.
+struct NMLVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iSubItem;
+};
+using LPNMLVCUSTOMDRAW = NMLVCUSTOMDRAW*;
 
 // LVM_GETNEXTITEM: the relation to the start row and the states the row must have.
 inline constexpr UINT LVNI_ALL = 0x0000;
@@ -237,6 +276,10 @@ struct ListColumn {
 };
 // The columns in display order.
 std::vector<ListColumn> GetListColumns(HWND list);
+
+// The colour the parent asks for a cell's text through NM_CUSTOMDRAW, or CLR_DEFAULT for the
+// list's own. A display asks as it shows the cell, so a cell costs this only while it is seen.
+COLORREF GetListCellTextColor(HWND list, int row, int subItem);
 
 bool IsListRowSelected(HWND list, int row);
 int GetListFocusRow(HWND list);

@@ -300,3 +300,53 @@ TEST_F(RenameTest, CtrlCOnTheListCopiesTheSelectedRowsFullPaths)
     ASSERT_EQ(listed_.size(), 3u);
     EXPECT_EQ(copied, listed_[0].folder + listed_[0].name + "\n" + listed_[1].folder + listed_[1].name);
 }
+
+// While a name is typed its Length follows it, byte by byte of the code page, red while the
+// name is over the limit; ESC brings back the old figure, and a rename leaves the new one.
+TEST_F(RenameTest, TheLengthFollowsTheTypedNameInRedWhileOverTheLimit)
+{
+    struct Step {
+        const char* typed; // typed over the whole name, or null for ESC
+        const char* length;
+        bool red;
+    };
+    const Step steps[] = {
+        {"", "0", false},
+        {"日本語.txt", "13", true},
+        {"日本.txt", "10", false},
+        {"x", "1", false},
+        {nullptr, "19", true},
+    };
+    const auto expectLength = [this](const std::string& length, bool red, const std::string& after) {
+        driver_.Then("the Length after " + after, [length, red, after] {
+            const HWND list = Item(IDC_RESULTS);
+            EXPECT_EQ(tarnwick::user::GetListCellText(list, 0, 1), length) << after;
+            EXPECT_EQ(tarnwick::user::GetListCellTextColor(list, 0, 1) != CLR_DEFAULT, red) << after;
+            EXPECT_EQ(tarnwick::user::GetListCellTextColor(list, 0, 0), CLR_DEFAULT) << "only the Length is coloured";
+        });
+    };
+    expectLength("19", true, "the search");
+    Edit(0);
+    for (const Step& step : steps) {
+        if (step.typed == nullptr) {
+            driver_.Key(VK_ESCAPE);
+        } else {
+            driver_.Key('A', kControl);
+            if (*step.typed == '\0')
+                driver_.Key(VK_DELETE);
+            else
+                driver_.Type(step.typed);
+        }
+        expectLength(step.length, step.red, step.typed != nullptr ? std::string("typing ") + step.typed : "ESC");
+    }
+    Edit(0);
+    driver_.Type("a.txt").Key(VK_RETURN);
+    expectLength("5", false, "the rename");
+    ExpectEditorOn(1);
+    driver_.Then("the next row is still over the limit", [] {
+        EXPECT_NE(tarnwick::user::GetListCellTextColor(Item(IDC_RESULTS), 1, 1), CLR_DEFAULT);
+    });
+    driver_.Key(VK_ESCAPE);
+    Run();
+    EXPECT_TRUE(tree_.Exists("a.txt"));
+}
