@@ -49,6 +49,15 @@ protected:
     BOOL IsOverLimit(int nItem) const;
     // Ctrl+C on the list: the full paths of the selected rows, one a line.
     void CopySelectedPaths();
+    void CopyTextToClipboard(const CString& strText);
+    // Opens the editor on a row holding `strText`, with the characters from nStart to nEnd
+    // selected.
+    void EditRowWith(int nItem, const CString& strText, int nStart, int nEnd);
+
+    // A row's context menu and its commands.
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+    void ShortenRow(int nItem);
+    void OpenContainingFolder(int nItem);
 
     // The window's size and place from the last run, unless they no longer fit the screen.
     void RestoreWindowPlacement();

@@ -1,5 +1,11 @@
 #include "app/TarnwickDlg.h"
 
+#include "platform/kernel/find.h"
+#include "platform/shell/shellapi.h"
+#include "platform/user/menu.h"
+#include "resources/resource.h"
+#include "search/ShortName.h"
+
 #include <cstdlib>
 
 namespace {
@@ -49,4 +55,71 @@ void CTarnwickDlg::OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult)
         break;
     }
     *pResult = CDRF_DODEFAULT;
+}
+
+LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
+{
+    if (reinterpret_cast<HWND>(wParam) != m_list.GetSafeHwnd())
+        return 0;
+    const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
+    if (nItem == -1)
+        return 0;
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (lParam == -1) {
+        // From the keyboard: under the focused row's name.
+        RECT rcLabel{LVIR_LABEL, 0, 0, 0};
+        m_list.SendMessage(LVM_ENSUREVISIBLE, WPARAM(nItem), FALSE);
+        m_list.SendMessage(LVM_GETITEMRECT, WPARAM(nItem), reinterpret_cast<LPARAM>(&rcLabel));
+        point = {rcLabel.left, rcLabel.bottom};
+        ::ClientToScreen(m_list.GetSafeHwnd(), &point);
+    }
+
+    const HMENU hMenu = CreatePopupMenu();
+    AppendMenuA(hMenu, MF_STRING, ID_ROW_RENAME, "&Rename\tF2");
+    AppendMenuA(hMenu, MF_STRING | (IsOverLimit(nItem) ? MF_ENABLED : MF_GRAYED), ID_ROW_SHORTEN, "&Shorten to the limit");
+    AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(hMenu, MF_STRING, ID_ROW_COPYPATH, "&Copy full path");
+    AppendMenuA(hMenu, MF_STRING, ID_ROW_OPENFOLDER, "&Open containing folder");
+    const UINT nCommand = UINT(TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, 0, m_hWnd, nullptr));
+    DestroyMenu(hMenu);
+
+    switch (nCommand) {
+    case ID_ROW_RENAME:
+        m_list.EditLabel(nItem);
+        break;
+    case ID_ROW_SHORTEN:
+        ShortenRow(nItem);
+        break;
+    case ID_ROW_COPYPATH:
+        CopyTextToClipboard(m_list.GetItemText(nItem, 2) + m_list.GetItemText(nItem, 0));
+        break;
+    case ID_ROW_OPENFOLDER:
+        OpenContainingFolder(nItem);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CTarnwickDlg::ShortenRow(int nItem)
+{
+    const CString strFolder = m_list.GetItemText(nItem, 2);
+    const CString strSuggested = SuggestShortName(m_list.GetItemText(nItem, 0), m_nSearchLimit, [&strFolder](const CString& strName) {
+        return GetFileAttributesA(strFolder + strName) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
+    });
+    if (strSuggested.IsEmpty()) {
+        AfxMessageBox("No name within the limit is free in this folder.", MB_OK);
+        return;
+    }
+    // Selected, so that typing replaces the suggestion and RETURN takes it.
+    EditRowWith(nItem, strSuggested, 0, strSuggested.GetLength());
+}
+
+void CTarnwickDlg::OpenContainingFolder(int nItem)
+{
+    const CString strFolder = m_list.GetItemText(nItem, 2);
+    const auto nResult = reinterpret_cast<INT_PTR>(ShellExecuteA(m_hWnd, "open", strFolder, nullptr, nullptr, SW_SHOWNORMAL));
+    if (nResult <= 32)
+        AfxMessageBox("Unable to open the folder\n\n" + strFolder, MB_OK);
 }

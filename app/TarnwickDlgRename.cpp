@@ -103,15 +103,19 @@ void CTarnwickDlg::RefuseName(int nItem, const CString& strNewName, LPCTSTR lpsz
 
 LRESULT CTarnwickDlg::OnEditAgain(WPARAM wParam, LPARAM)
 {
-    const int nItem = int(wParam);
+    EditRowWith(int(wParam), m_strRetryName, m_nRetryCaret, m_nRetryCaret);
+    return 0;
+}
+
+void CTarnwickDlg::EditRowWith(int nItem, const CString& strText, int nStart, int nEnd)
+{
     if (nItem < 0 || nItem >= m_list.GetItemCount())
-        return 0;
+        return;
     const HWND hEditor = m_list.EditLabel(nItem);
     if (hEditor != nullptr) {
-        ::SetWindowTextA(hEditor, m_strRetryName);
-        ::SendMessageA(hEditor, EM_SETSEL, WPARAM(m_nRetryCaret), LPARAM(m_nRetryCaret));
+        ::SetWindowTextA(hEditor, strText);
+        ::SendMessageA(hEditor, EM_SETSEL, WPARAM(nStart), LPARAM(nEnd));
     }
-    return 0;
 }
 
 void CTarnwickDlg::CopySelectedPaths()
@@ -122,12 +126,17 @@ void CTarnwickDlg::CopySelectedPaths()
             strPaths += "\n";
         strPaths += m_list.GetItemText(nItem, 2) + m_list.GetItemText(nItem, 0);
     }
-    if (strPaths.IsEmpty() || !OpenClipboard(m_hWnd))
+    CopyTextToClipboard(strPaths);
+}
+
+void CTarnwickDlg::CopyTextToClipboard(const CString& strText)
+{
+    if (strText.IsEmpty() || !OpenClipboard(m_hWnd))
         return;
     EmptyClipboard();
-    const HGLOBAL hText = GlobalAlloc(GMEM_MOVEABLE, std::size_t(strPaths.GetLength()) + 1);
+    const HGLOBAL hText = GlobalAlloc(GMEM_MOVEABLE, std::size_t(strText.GetLength()) + 1);
     if (hText != nullptr) {
-        std::memcpy(GlobalLock(hText), static_cast<LPCTSTR>(strPaths), std::size_t(strPaths.GetLength()) + 1);
+        std::memcpy(GlobalLock(hText), static_cast<LPCTSTR>(strText), std::size_t(strText.GetLength()) + 1);
         GlobalUnlock(hText);
         if (SetClipboardData(CF_TEXT, hText) == nullptr)
             GlobalFree(hText);

@@ -19,6 +19,12 @@ inline constexpr int IDC_LIMIT = 1013;
 inline constexpr int IDC_RESULTS = 1014;
 inline constexpr int IDC_FOUND_FILES = 1015;
 
+// The commands of a row's context menu.
+inline constexpr UINT ID_ROW_RENAME = 32771;
+inline constexpr UINT ID_ROW_SHORTEN = 32772;
+inline constexpr UINT ID_ROW_COPYPATH = 32773;
+inline constexpr UINT ID_ROW_OPENFOLDER = 32774;
+
 namespace tarnwick::resources {
 
 // Puts the program's dialog, string, icon and bitmap into its module's resources. Once is

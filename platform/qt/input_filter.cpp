@@ -17,7 +17,7 @@ namespace {
 
 // Keys that do something rather than type a character; the model's message translation makes
 // the characters of those that have one (RETURN, ESC, Tab, Backspace, Space).
-constexpr std::array<std::pair<int, UINT>, 17> kCommandKeys{{
+constexpr std::array<std::pair<int, UINT>, 18> kCommandKeys{{
     {Qt::Key_Return, VK_RETURN},
     {Qt::Key_Enter, VK_RETURN},
     {Qt::Key_Escape, VK_ESCAPE},
@@ -35,6 +35,7 @@ constexpr std::array<std::pair<int, UINT>, 17> kCommandKeys{{
     {Qt::Key_Down, VK_DOWN},
     {Qt::Key_Insert, VK_INSERT},
     {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Menu, VK_APPS},
 }};
 
 UINT CommandKey(int key)
@@ -167,6 +168,10 @@ bool InputFilter::OnMouse(Peer& peer, QWidget* target, QEvent* event)
     // gives the window the focus; after that its own handling would undo Qt's, a double click's
     // word selection included.
     const bool modelClick = route == Peer::MouseRoute::Model || GetFocus() != peer.Window();
+    if (pressed && route == Peer::MouseRoute::Model && mouse->button() == Qt::RightButton) {
+        input::RightClick(peer.Window(), peer.ClientPoint(target, mouse->position().toPoint()), ModifiersOf(mouse->modifiers()));
+        return true;
+    }
     if (pressed && modelClick && mouse->button() == Qt::LeftButton) {
         // FIXME: the second press of a double click reaches the model as a plain click; the
         // model's list opens its label editor at once after a click, with no double-click delay

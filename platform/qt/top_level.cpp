@@ -4,12 +4,24 @@
 #include "platform/qt/image_p.h"
 #include "platform/qt/text_p.h"
 #include "platform/user/input.h"
+#include "platform/user/menu.h"
 
 #include <QCloseEvent>
 
 #include <algorithm>
+#include <string_view>
 
 namespace tarnwick::qt {
+namespace {
+
+bool IsMenuWindow(HWND window)
+{
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    return std::string_view(className) == kMenuClassName;
+}
+
+} // namespace
 
 FrameWidget::FrameWidget(TopLevelPeer& peer, QWidget* owner, Qt::WindowFlags flags)
     : QWidget(owner, flags)
@@ -69,6 +81,9 @@ TopLevelPeer::~TopLevelPeer()
 Qt::WindowFlags TopLevelPeer::FlagsOf(const user::Window& record) const
 {
     const DWORD style = record.style;
+    // A menu takes the keys and the mouse while it is open, and goes when a click lands elsewhere.
+    if (IsMenuWindow(Window()))
+        return Qt::Popup | Qt::FramelessWindowHint;
     Qt::WindowFlags flags = (record.owner != nullptr ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
     if ((style & WS_CAPTION) == WS_CAPTION) {
         flags |= Qt::WindowTitleHint;

@@ -49,6 +49,20 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (wParam == VK_F1 && tarnwick::user::HeldModifiers() == 0)
             SendMessageA(handle, WM_HELP, 0, 0);
+        // The Menu key and Shift+F10 ask for the window's context menu at no point.
+        if (wParam == VK_APPS || (wParam == VK_F10 && tarnwick::user::HeldModifiers() == tarnwick::input::kShift))
+            SendMessageA(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), LPARAM(-1));
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(handle, &point);
+        SendMessageA(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), MAKELPARAM(WORD(point.x), WORD(point.y)));
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+        // Travels up to the first window that shows a menu for it.
+        if ((window->style & WS_CHILD) != 0 && window->parent != nullptr)
+            return SendMessageA(window->parent, WM_CONTEXTMENU, wParam, lParam);
         return 0;
     case WM_HELP:
         // Help travels up to the first window that answers it.

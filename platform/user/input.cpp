@@ -64,6 +64,16 @@ void Click(HWND window, POINT point, unsigned modifiers, bool doubleClick)
     }
 }
 
+void RightClick(HWND window, POINT point, unsigned modifiers)
+{
+    if (!TakesInput(window))
+        return;
+    const LPARAM where = MAKELPARAM(WORD(point.x), WORD(point.y));
+    const WPARAM keys = MouseKeys(modifiers);
+    user::PostInput(window, WM_RBUTTONDOWN, keys | MK_RBUTTON, where, modifiers);
+    user::PostInput(window, WM_RBUTTONUP, keys, where, modifiers);
+}
+
 void ClickCenter(HWND window, unsigned modifiers)
 {
     RECT client{};

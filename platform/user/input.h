@@ -20,6 +20,8 @@ void TypeText(std::string_view text);
 // A left click at a point in the window's client coordinates (a double click when asked).
 // Dropped for a window that is gone, hidden or disabled.
 void Click(HWND window, POINT point, unsigned modifiers = kNoModifiers, bool doubleClick = false);
+// A click of the right button, which asks for a context menu.
+void RightClick(HWND window, POINT point, unsigned modifiers = kNoModifiers);
 // A click in the middle of the window's client area.
 void ClickCenter(HWND window, unsigned modifiers = kNoModifiers);
 

@@ -25,6 +25,8 @@ inline constexpr UINT VK_DELETE = 0x2E;
 inline constexpr UINT VK_F1 = 0x70;
 inline constexpr UINT VK_F2 = 0x71;
 inline constexpr UINT VK_F4 = 0x73;
+inline constexpr UINT VK_F10 = 0x79;
+inline constexpr UINT VK_APPS = 0x5D; // the Menu key
 
 // High bit set while the key is down, as of the key message last read from the queue.
 short GetKeyState(int virtualKey);

@@ -102,6 +102,9 @@ LRESULT ListViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONUP:
         OnButtonUp(handle);
         return 0;
+    case WM_RBUTTONDOWN:
+        OnRightButtonDown(handle, PointOf(lParam));
+        return 0;
     case kTimerMessage:
         if (wParam == kEditTimerId)
             OnEditTimer(handle);

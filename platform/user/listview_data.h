@@ -176,6 +176,7 @@ void FontChanged(HWND list, ListViewData& data);
 
 // Keyboard and mouse (listview_input.cpp).
 void OnButtonDown(HWND list, WPARAM keys, POINT point, bool doubleClick);
+void OnRightButtonDown(HWND list, POINT point);
 void OnButtonUp(HWND list);
 void OnEditTimer(HWND list);
 void OnKeyDown(HWND list, UINT key);

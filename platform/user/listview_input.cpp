@@ -190,6 +190,30 @@ void OnButtonDown(HWND list, WPARAM keys, POINT point, bool doubleClick)
         data->clickEditRow = hit.row;
 }
 
+// A right click makes its row the focused one, keeping the selection when the row is in it,
+// so that a context menu acts on what was clicked.
+void OnRightButtonDown(HWND list, POINT point)
+{
+    ListViewData* data = DataOf(list);
+    data->clickEditRow = -1;
+    if (GetFocus() != list) {
+        SetFocus(list);
+        data = DataOf(list);
+        if (data == nullptr)
+            return;
+    }
+    const Hit hit = HitTest(list, *data, point);
+    if (hit.area != HitArea::Cell)
+        return;
+    if (!IsSelected(*data, hit.row)) {
+        MoveTo(list, *data, hit.row, {});
+        return;
+    }
+    data->focus = hit.row;
+    EnsureVisible(list, hit.row);
+    Changed(list);
+}
+
 // The edit waits behind whatever input is already queued, so that the second click of a
 // double click, queued with the first, can call it off.
 void OnButtonUp(HWND list)

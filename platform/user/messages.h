@@ -79,6 +79,11 @@ inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
+inline constexpr UINT WM_RBUTTONUP = 0x0205;
+inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+// wParam: the window clicked or keyed; lParam: the point on the screen, or -1 for a key.
+inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_NEXTDLGCTL = 0x0028;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
@@ -110,6 +115,7 @@ inline constexpr LRESULT HTCLIENT = 1;
 
 // Mouse key flags in wParam.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
+inline constexpr WPARAM MK_RBUTTON = 0x0002;
 inline constexpr WPARAM MK_SHIFT = 0x0004;
 inline constexpr WPARAM MK_CONTROL = 0x0008;
 
@@ -134,3 +140,7 @@ LRESULT DispatchMessageA(const MSG* message);
 
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The signed coordinates of a point packed in an lParam.
+constexpr int GET_X_LPARAM(LPARAM lParam) { return int(short(LOWORD(DWORD(lParam)))); }
+constexpr int GET_Y_LPARAM(LPARAM lParam) { return int(short(HIWORD(DWORD(lParam)))); }
