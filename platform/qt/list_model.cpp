@@ -122,6 +122,19 @@ QSize HeaderView::sizeHint() const
     return hint;
 }
 
+RowDelegate::RowDelegate(HWND list, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , list_(list)
+{
+}
+
+void RowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if ((option->state & QStyle::State_Selected) != 0 && GetFocus() != list_)
+        option->palette.setBrush(QPalette::HighlightedText, option->palette.brush(QPalette::Text));
+}
+
 RowsView::RowsView(QWidget* parent)
     : QTreeView(parent)
 {

@@ -11,6 +11,8 @@
 #include <QAbstractTableModel>
 #include <QFrame>
 #include <QHeaderView>
+#include <QPalette>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <vector>
@@ -56,6 +58,19 @@ public:
     void LayOutNow();
 };
 
+// Draws a cell as the list control does: in a list without the focus, the selected rows show
+// each text in its own colour, a colour the list's owner chose included.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    RowDelegate(HWND list, QObject* parent);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    HWND list_;
+};
+
 class ListPeer : public Peer {
 public:
     ListPeer(DisplayState& display, HWND window);
@@ -73,6 +88,9 @@ public:
 private:
     void Reload();
     void ReloadSelection();
+    // The selection in the highlight colour while the list has the focus; otherwise in the face
+    // colour with LVS_SHOWSELALWAYS, or not shown at all.
+    void SyncSelectionColors();
     // The person scrolled with the scroll bars or the wheel: the list scrolls by as much.
     void ReportScroll();
 
@@ -80,6 +98,7 @@ private:
     RowsView* view_;
     HeaderView* header_;
     ListModel* model_;
+    QPalette focusedPalette_;
 };
 
 } // namespace tarnwick::qt

@@ -22,6 +22,8 @@ ListPeer::ListPeer(DisplayState& display, HWND window)
     model_->setParent(view_);
     view_->setHeader(header_);
     view_->setModel(model_);
+    view_->setItemDelegate(new RowDelegate(window, view_));
+    focusedPalette_ = view_->palette();
     view_->setFrameShape(QFrame::NoFrame);
     view_->setRootIsDecorated(false);
     view_->setItemsExpandable(false);
@@ -90,6 +92,7 @@ void ListPeer::Reload()
         if (header_->sectionSize(column) != columns[std::size_t(column)].width)
             header_->resizeSection(column, columns[std::size_t(column)].width);
     view_->LayOutNow();
+    SyncSelectionColors();
     ReloadSelection();
     view_->verticalScrollBar()->setValue(user::GetListTopRow(list));
     view_->horizontalScrollBar()->setValue(user::GetListScrollX(list));
@@ -120,6 +123,23 @@ void ListPeer::ReloadSelection()
         selectionModel->setCurrentIndex(model_->index(focus, 0), QItemSelectionModel::NoUpdate);
     else
         selectionModel->clearCurrentIndex();
+}
+
+void ListPeer::SyncSelectionColors()
+{
+    const user::Window* record = Record();
+    if (record == nullptr)
+        return;
+    QPalette palette = focusedPalette_;
+    if (GetFocus() != Window()) {
+        const bool shown = (record->style & LVS_SHOWSELALWAYS) != 0;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Highlight, focusedPalette_.color(group, shown ? QPalette::Window : QPalette::Base));
+            palette.setColor(group, QPalette::HighlightedText, focusedPalette_.color(group, QPalette::Text));
+        }
+    }
+    if (palette != view_->palette())
+        view_->setPalette(palette);
 }
 
 void ListPeer::ReportScroll()

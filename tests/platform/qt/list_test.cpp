@@ -249,3 +249,75 @@ TEST_F(ListTest, AClickOnTheSelectedLabelOpensTheEditorOverIt)
 }
 
 } // namespace
+
+namespace {
+
+// The demo dialog's procedure, with the first row's label coloured through custom drawing.
+WNDPROC g_demoProcedure = nullptr;
+constexpr COLORREF kOwnerRed = RGB(230, 0, 0);
+
+LRESULT ColouringProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (message == WM_NOTIFY && header->code == NM_CUSTOMDRAW) {
+        auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
+        if (draw->nmcd.dwDrawStage == CDDS_PREPAINT)
+            return CDRF_NOTIFYITEMDRAW;
+        if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT)
+            return CDRF_NOTIFYSUBITEMDRAW;
+        if (draw->nmcd.dwItemSpec == 0 && draw->iSubItem == 0) {
+            draw->clrText = kOwnerRed;
+            return CDRF_NEWFONT;
+        }
+        return CDRF_DODEFAULT;
+    }
+    return CallWindowProcA(g_demoProcedure, window, message, wParam, lParam);
+}
+
+} // namespace
+
+// The owner's colour shows on the screen; on a selected row only while the list has not the
+// focus, as the highlight's own text colour is used while it has.
+TEST_F(ListTest, CellsShowTheOwnersTextColourAndASelectedRowItsOwnColoursWithoutTheFocus)
+{
+    g_demoProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(GetParent(list_), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ColouringProcedure)));
+    const auto redPixels = [this] {
+        Pump();
+        const QRect cell = Peer().View().visualRect(Index(0, 0));
+        const QImage shown = Peer().View().viewport()->grab().toImage();
+        int red = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                red += pixel.red() > 150 && pixel.green() < 80 && pixel.blue() < 80 ? 1 : 0;
+            }
+        return red;
+    };
+    EXPECT_EQ(Peer().Model().data(Index(0, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(230, 0, 0));
+    EXPECT_FALSE(Peer().Model().data(Index(1, 0), Qt::ForegroundRole).isValid());
+
+    struct Case {
+        const char* name;
+        bool selected;
+        bool listFocused;
+        bool red;
+    };
+    const Case cases[] = {
+        {"a row not selected", false, true, true},
+        {"the selected row of the focused list", true, true, false},
+        {"the selected row of a list without the focus", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFocus(list_);
+        LVITEMA state{};
+        state.stateMask = LVIS_SELECTED;
+        state.state = c.selected ? LVIS_SELECTED : 0;
+        SendMessageA(list_, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+        if (!c.listFocused)
+            SetFocus(Item(tarnwick::test::kDemoEditId));
+        EXPECT_EQ(redPixels() > 0, c.red);
+    }
+    SetWindowLongPtrA(GetParent(list_), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_demoProcedure));
+}
