@@ -36,13 +36,18 @@ KEYS = [
     ("RETURN or F2 on the list", "edits the selected file's name"),
     ("RETURN while editing", "accepts the new name and moves on to the next file's name"),
     ("ESC while editing", "aborts the edit; the name stays as it was"),
+    ("Shift+F10, the Menu key or a right click on the list",
+     "shows the file's commands: Rename, Shorten to the limit (a free name that fits, to accept "
+     "with RETURN or change), Copy full path and Open containing folder"),
+    ("Ctrl+C on the list", "copies the full paths of the selected files"),
     ("ESC", "quits Tarnwick"),
     ("F1", "shows this help"),
 ]
 
 RENAMES = (
     "A name holding any of < > : \" / \\ | is refused, and a rename that would replace "
-    "another file, or that the file system refuses, is reported and changes nothing."
+    "another file, or that the file system refuses, is reported and changes nothing. While a "
+    "name is edited its Length counts the bytes typed, in red while it is over the limit."
 )
 
 
