@@ -154,8 +154,9 @@ BOOL CTarnwickDlg::OnSearchProgress(LPCTSTR lpszFolder)
 
 void CTarnwickDlg::ShowSearchProgress(LPCTSTR lpszFolder)
 {
-    const CString strCaption = " Searching " + CString(lpszFolder) + " - " + FormatCount(m_list.GetItemCount())
-                             + " found so far (ESC or Stop ends the search) ";
+    // The count comes first, as a deep folder's path runs past the caption's end.
+    const CString strCaption = " Found so far: " + FormatCount(m_list.GetItemCount()) + " (ESC or Stop ends the search) - searching "
+                             + CString(lpszFolder) + " ";
     SetDlgItemTextA(m_hWnd, IDC_FOUND_FILES, strCaption);
 }
 

@@ -53,8 +53,8 @@ TEST_F(SearchProgressTest, TheCaptionShowsTheFolderAndTheCountWhileGoReadsStop)
     Watch("after the first name", [&] { second = Text(Item(IDC_FOUND_FILES)); });
     driver_.Then("read GO! after the search", [&] { goAfter = Text(Item(IDC_GO)); });
     RunWatched();
-    EXPECT_EQ(first, " Searching " + Folder() + " - 0 found so far (ESC or Stop ends the search) ");
-    EXPECT_EQ(second, " Searching " + Folder() + " - 1 found so far (ESC or Stop ends the search) ");
+    EXPECT_EQ(first, " Found so far: 0 (ESC or Stop ends the search) - searching " + Folder() + " ");
+    EXPECT_EQ(second, " Found so far: 1 (ESC or Stop ends the search) - searching " + Folder() + " ");
     EXPECT_EQ(goWhileSearching, "Stop");
     EXPECT_EQ(cursor, tarnwick::display::CursorKind::Wait);
     EXPECT_EQ(goAfter, "&GO!");
