@@ -73,8 +73,11 @@ void CTarnwickDlg::RunSearch()
     CWaitCursor wait;
     m_list.DeleteAllItems();
     m_folderIds.clear();
+    // The rows are shown once, when they are all in and their columns sized.
+    m_list.SetRedraw(FALSE);
     SearchFolder(m_strFolder);
     AutoSizeColumns();
+    m_list.SetRedraw(TRUE);
     UpdateFoundCaption();
 }
 

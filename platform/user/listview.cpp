@@ -2,6 +2,8 @@
 
 #include "platform/user/dialog.h"
 
+#include <utility>
+
 namespace tarnwick::user::listview {
 namespace {
 
@@ -29,6 +31,16 @@ LRESULT OnSetFont(HWND list, HFONT font, bool redraw)
     Notify(list, display::WindowChange::Font);
     if (redraw)
         InvalidateRect(list, nullptr, TRUE);
+    return 0;
+}
+
+// A list filled with drawing off tells the display once, when drawing comes back.
+LRESULT OnSetRedraw(HWND list, bool redraw)
+{
+    ListViewData* data = DataOf(list);
+    data->redraw = redraw;
+    if (redraw && std::exchange(data->changedWhileHidden, false))
+        Changed(list);
     return 0;
 }
 
@@ -89,6 +101,8 @@ LRESULT ListViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
         return reinterpret_cast<LRESULT>(window->font);
     case WM_SIZE:
         return OnSize(handle);
+    case WM_SETREDRAW:
+        return OnSetRedraw(handle, wParam != 0);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         InvalidateRect(handle, nullptr, FALSE);
@@ -212,6 +226,11 @@ ListViewData* DataOf(HWND list)
 
 void Changed(HWND list)
 {
+    ListViewData* data = DataOf(list);
+    if (data != nullptr && !data->redraw) {
+        data->changedWhileHidden = true;
+        return;
+    }
     Notify(list, display::WindowChange::Content);
     InvalidateRect(list, nullptr, TRUE);
 }
