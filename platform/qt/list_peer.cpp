@@ -102,15 +102,13 @@ void ListPeer::ReloadSelection()
     const int lastColumn = model_->columnCount() - 1;
     QItemSelection selection;
     if (lastColumn >= 0) {
-        for (int row = 0; row < rows;) {
-            if (!user::IsListRowSelected(list, row)) {
-                ++row;
-                continue;
-            }
+        // Runs of selected rows, found without looking at every row one call at a time.
+        for (int row = user::GetNextSelectedListRow(list, -1); row >= 0 && row < rows;) {
             const int first = row;
-            while (row < rows && user::IsListRowSelected(list, row))
+            while (row + 1 < rows && user::IsListRowSelected(list, row + 1))
                 ++row;
-            selection.select(model_->index(first, 0), model_->index(row - 1, lastColumn));
+            selection.select(model_->index(first, 0), model_->index(row, lastColumn));
+            row = user::GetNextSelectedListRow(list, row);
         }
     }
     QItemSelectionModel* selectionModel = view_->selectionModel();

@@ -2,6 +2,7 @@
 
 #include "platform/user/dialog.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tarnwick::user::listview {
@@ -285,6 +286,17 @@ bool IsListRowSelected(HWND list, int row)
     const auto* data = DataOf(list);
     return data != nullptr && row >= 0 && row < int(data->rows.size())
         && (data->rows[std::size_t(row)].state & LVIS_SELECTED) != 0;
+}
+
+int GetNextSelectedListRow(HWND list, int row)
+{
+    const auto* data = DataOf(list);
+    if (data == nullptr || data->selectedCount == 0)
+        return -1;
+    for (int next = std::max(0, row + 1); next < int(data->rows.size()); ++next)
+        if ((data->rows[std::size_t(next)].state & LVIS_SELECTED) != 0)
+            return next;
+    return -1;
 }
 
 int GetListFocusRow(HWND list)

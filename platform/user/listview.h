@@ -239,6 +239,8 @@ struct ListColumn {
 std::vector<ListColumn> GetListColumns(HWND list);
 
 bool IsListRowSelected(HWND list, int row);
+// The first selected row after `row` (-1 to start), or -1; at once when none is selected.
+int GetNextSelectedListRow(HWND list, int row);
 int GetListFocusRow(HWND list);
 // The label editor while an edit is open, else null.
 HWND GetListEditor(HWND list);

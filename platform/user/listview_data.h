@@ -63,8 +63,9 @@ struct Column {
 // column never walks the rows while it is known. A text is measured only when its bound says it
 // could be wider than the widest so far.
 struct Widest {
-    int width = 0;     // pixels
-    bool known = true; // false once the widest text may have narrowed; found again on demand
+    int width = 0;          // pixels
+    bool known = true;      // false once the widest text may have narrowed; found again on demand
+    std::string lastNoted;  // the text noted last, already within the widest
 };
 
 // Cheap upper bounds of text widths in the list's font: the sum of the widths of a text's

@@ -53,7 +53,7 @@ int WidestCell(HWND list, ListViewData& data, int cell)
     if (cell >= int(data.widest.size()))
         return 0;
     if (!data.widest[std::size_t(cell)].known) {
-        data.widest[std::size_t(cell)] = {0, true};
+        data.widest[std::size_t(cell)] = {};
         for (const Row& row : data.rows)
             NoteCellText(list, data, cell, row.cells.Text(cell));
     }
@@ -299,8 +299,11 @@ int WidthBound(HWND list, ListViewData& data, std::string_view text)
     }
     int bound = 0;
     for (std::size_t at = 0; at < text.size();) {
-        const auto length = std::size_t(std::max(1, CharLength(text.substr(at))));
-        bound += CharacterWidth(list, bounds, text.substr(at, length)) + bounds.margin;
+        // A byte below 0x80 is a whole character in every code page the list meets.
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const auto length = byte < 0x80 ? std::size_t(1) : std::size_t(std::max(1, CharLength(text.substr(at))));
+        const int& known = bounds.byteWidths[byte];
+        bound += (length == 1 && known >= 0 ? known : CharacterWidth(list, bounds, text.substr(at, length))) + bounds.margin;
         at += length;
     }
     return bound;
@@ -310,12 +313,14 @@ void NoteCellText(HWND list, ListViewData& data, int cell, std::string_view text
 {
     if (int(data.widest.size()) <= cell)
         data.widest.resize(std::size_t(cell) + 1);
-    if (!data.widest[std::size_t(cell)].known || text.empty())
-        return;
-    // Measuring shapes the whole line, which costs far more than the bound.
-    if (WidthBound(list, data, text) <= data.widest[std::size_t(cell)].width)
-        return;
     Widest& widest = data.widest[std::size_t(cell)];
+    // The folder of a run of rows repeats, row after row.
+    if (!widest.known || text.empty() || text == widest.lastNoted)
+        return;
+    widest.lastNoted.assign(text);
+    // Measuring shapes the whole line, which costs far more than the bound.
+    if (WidthBound(list, data, text) <= widest.width)
+        return;
     widest.width = std::max(widest.width, MeasureWidth(list, text));
 }
 
@@ -349,7 +354,7 @@ void FontChanged(HWND list, ListViewData& data)
 {
     data.bounds = {};
     for (Widest& widest : data.widest)
-        widest = {0, data.rows.empty()};
+        widest = {0, data.rows.empty(), {}};
     ClampScroll(list, data);
 }
 
