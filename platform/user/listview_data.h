@@ -69,12 +69,11 @@ struct Widest {
 };
 
 // Cheap upper bounds of text widths in the list's font: the sum of the widths of a text's
-// characters, each measured alone once, and a margin for what shaping a whole line may add
-// (kerning, rounding). A text whose bound is below a width cannot be wider.
+// characters, each measured alone once, and a margin for what shaping a whole line may add. A
+// text whose bound is below a width cannot be wider.
 struct WidthBounds {
     std::vector<int> byteWidths;                    // by byte value, -1 until measured; empty until first use
     std::unordered_map<std::string, int> wideChars; // characters of more than one byte
-    int margin = 0;                                 // pixels per character
 };
 
 struct LabelEdit {

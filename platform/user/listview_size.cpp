@@ -290,23 +290,22 @@ int MeasureWidth(HWND list, std::string_view text)
 int WidthBound(HWND list, ListViewData& data, std::string_view text)
 {
     WidthBounds& bounds = data.bounds;
-    if (bounds.byteWidths.empty()) {
+    if (bounds.byteWidths.empty())
         bounds.byteWidths.assign(256, -1);
-        // Shaping a whole line rounds once where the characters alone rounded each, and kerns
-        // pairs, which in a list's font narrows them far more often than it widens them by a
-        // fraction of a pixel: a pixel a character covers both.
-        bounds.margin = 1;
-    }
     int bound = 0;
-    for (std::size_t at = 0; at < text.size();) {
+    int characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++characters) {
         // A byte below 0x80 is a whole character in every code page the list meets.
         const auto byte = static_cast<unsigned char>(text[at]);
         const auto length = byte < 0x80 ? std::size_t(1) : std::size_t(std::max(1, CharLength(text.substr(at))));
         const int& known = bounds.byteWidths[byte];
-        bound += (length == 1 && known >= 0 ? known : CharacterWidth(list, bounds, text.substr(at, length))) + bounds.margin;
+        bound += length == 1 && known >= 0 ? known : CharacterWidth(list, bounds, text.substr(at, length));
         at += length;
     }
-    return bound;
+    // A character measured alone is rounded to whole pixels, half a pixel at most below its
+    // width within a line; kerning in a list's fonts narrows pairs, and the pixel more covers
+    // the line's own rounding.
+    return bound + (characters + 1) / 2 + 1;
 }
 
 void NoteCellText(HWND list, ListViewData& data, int cell, std::string_view text)
