@@ -74,6 +74,7 @@ struct Widest {
 struct WidthBounds {
     std::vector<int> byteWidths;                    // by byte value, -1 until measured; empty until first use
     std::unordered_map<std::string, int> wideChars; // characters of more than one byte
+    std::unordered_map<std::string, int> shortTexts; // texts of a few bytes, measured whole
 };
 
 struct LabelEdit {

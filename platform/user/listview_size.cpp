@@ -308,6 +308,26 @@ int WidthBound(HWND list, ListViewData& data, std::string_view text)
     return bound + (characters + 1) / 2 + 1;
 }
 
+namespace {
+
+// Short texts come back again and again (a length, a few digits): each is measured once.
+int ShortTextWidth(HWND list, WidthBounds& bounds, std::string_view text)
+{
+    constexpr std::size_t kShort = 16;
+    constexpr std::size_t kKept = 4096;
+    if (text.size() > kShort)
+        return MeasureWidth(list, text);
+    const std::string key(text);
+    if (const auto found = bounds.shortTexts.find(key); found != bounds.shortTexts.end())
+        return found->second;
+    const int width = MeasureWidth(list, text);
+    if (bounds.shortTexts.size() < kKept)
+        bounds.shortTexts.emplace(key, width);
+    return width;
+}
+
+} // namespace
+
 void NoteCellText(HWND list, ListViewData& data, int cell, std::string_view text)
 {
     if (int(data.widest.size()) <= cell)
@@ -320,7 +340,7 @@ void NoteCellText(HWND list, ListViewData& data, int cell, std::string_view text
     // Measuring shapes the whole line, which costs far more than the bound.
     if (WidthBound(list, data, text) <= widest.width)
         return;
-    widest.width = std::max(widest.width, MeasureWidth(list, text));
+    widest.width = std::max(widest.width, ShortTextWidth(list, data.bounds, text));
 }
 
 void NoteCellRemoved(HWND list, ListViewData& data, int cell, std::string_view removed)
