@@ -84,12 +84,17 @@ void ListPeer::Reload()
     const HWND list = Window();
     const DisplayState::MirrorScope mirror(display_);
     header_->SetBandHeight(user::GetListMetrics(list).headerHeight);
-    model_->Reload();
+    const int top = user::GetListTopRow(list);
+    bool relaid = model_->Reload(top, top + int(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0)));
     const std::vector<user::ListColumn> columns = user::GetListColumns(list);
     for (int column = 0; column < int(columns.size()); ++column)
-        if (header_->sectionSize(column) != columns[std::size_t(column)].width)
+        if (header_->sectionSize(column) != columns[std::size_t(column)].width) {
             header_->resizeSection(column, columns[std::size_t(column)].width);
-    view_->LayOutNow();
+            relaid = true;
+        }
+    // Laying out walks every row: only when the rows or the columns changed, not for a scroll.
+    if (relaid)
+        view_->LayOutNow();
     ReloadSelection();
     view_->verticalScrollBar()->setValue(user::GetListTopRow(list));
     view_->horizontalScrollBar()->setValue(user::GetListScrollX(list));
