@@ -10,6 +10,7 @@
 
 #include "app/TarnwickApp.h"
 #include "app/TarnwickDlg.h"
+#include "bench/measure.h"
 #include "platform/display/driver.h"
 #include "platform/gdi/font.h"
 #include "platform/qt/qt_display.h"
@@ -17,7 +18,6 @@
 #include "platform/user/listview.h"
 #include "resources/resource.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,18 +31,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long PeakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using tarnwick::bench::Clock;
+using tarnwick::bench::PeakKilobytes;
 
 double Milliseconds(Clock::time_point since)
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+    return tarnwick::bench::Seconds(since) * 1000.0;
 }
 
 // A display that carries out the bench's steps each time the dialog waits for input, then

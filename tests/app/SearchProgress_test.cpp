@@ -35,6 +35,21 @@ protected:
     {
         driver_.WhileBusy().Then(what, std::move(check));
     }
+
+    // A search of the folder, watched until the walk has found its first name: what the next
+    // step does happens as the walk finds the second.
+    void SearchUntilTheSecondName()
+    {
+        Search(tree_.path(), "3");
+        Watch("as the walk enters the folder");
+        Watch("after the first name");
+    }
+};
+
+// What a person does while the walk runs.
+struct Act {
+    const char* name;
+    std::function<void(tarnwick::display::ScriptedDriver&)> steps;
 };
 
 TEST_F(SearchProgressTest, TheCaptionShowsTheFolderAndTheCountWhileGoReadsStop)
@@ -62,11 +77,7 @@ TEST_F(SearchProgressTest, TheCaptionShowsTheFolderAndTheCountWhileGoReadsStop)
 
 TEST_F(SearchProgressTest, EscOrStopEndsTheWalkAndKeepsTheRowsFoundSoFar)
 {
-    struct Case {
-        const char* name;
-        std::function<void(tarnwick::display::ScriptedDriver&)> stop;
-    };
-    const Case cases[] = {
+    const Act cases[] = {
         {"ESC", [](auto& driver) { driver.WhileBusy().Key(VK_ESCAPE); }},
         {"a click on Stop", [](auto& driver) { driver.WhileBusy().Click(IDC_GO); }},
     };
@@ -76,10 +87,8 @@ TEST_F(SearchProgressTest, EscOrStopEndsTheWalkAndKeepsTheRowsFoundSoFar)
         std::string caption;
         std::vector<Row> full;
         std::string fullCaption;
-        Search(tree_.path(), "3");
-        Watch("as the walk enters the folder");
-        Watch("after the first name");
-        c.stop(driver_);
+        SearchUntilTheSecondName();
+        c.steps(driver_);
         driver_.Then("read the stopped search", [&] {
             stopped = Rows();
             caption = Text(Item(IDC_FOUND_FILES));
@@ -100,11 +109,7 @@ TEST_F(SearchProgressTest, EscOrStopEndsTheWalkAndKeepsTheRowsFoundSoFar)
 
 TEST_F(SearchProgressTest, InputWhileTheWalkRunsNeverReachesTheDialog)
 {
-    struct Case {
-        const char* name;
-        std::function<void(tarnwick::display::ScriptedDriver&)> act;
-    };
-    const Case cases[] = {
+    const Act cases[] = {
         {"RETURN, a second GO!", [](auto& driver) { driver.WhileBusy().Key(VK_RETURN); }},
         {"typing into the limit", [](auto& driver) { driver.WhileBusy().Type("99"); }},
         {"a click on Browse", [](auto& driver) { driver.WhileBusy().Click(IDC_BROWSE); }},
@@ -125,10 +130,8 @@ TEST_F(SearchProgressTest, InputWhileTheWalkRunsNeverReachesTheDialog)
         std::string limit;
         std::string caption;
         HWND editor = nullptr;
-        Search(tree_.path(), "3");
-        Watch("as the walk enters the folder");
-        Watch("after the first name");
-        c.act(driver_);
+        SearchUntilTheSecondName();
+        c.steps(driver_);
         driver_.Then("read the dialog", [&] {
             rows = Rows();
             limit = Text(Item(IDC_LIMIT));
