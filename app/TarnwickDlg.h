@@ -68,6 +68,18 @@ protected:
     // Tells in the "Found files" caption how far the job is.
     void UpdateFoundCaption();
 
+    // While a search runs: every m_dwProgressInterval it shows the folder being searched and
+    // the count so far, and handles what waits in the queue; FALSE once ESC or Stop ended it.
+    BOOL OnSearchProgress(LPCTSTR lpszFolder);
+    void ShowSearchProgress(LPCTSTR lpszFolder);
+    BOOL PumpSearchMessages();
+    BOOL IsStopRequest(const MSG& msg);
+    // GO! reads Stop while a search runs.
+    void ShowSearching(BOOL bSearching);
+
+    // Milliseconds between two looks at the progress and the input of a running search.
+    DWORD m_dwProgressInterval = 100;
+
     CResultsList m_list;
     COXStatic m_instructions;
     COXStatic m_heading;
@@ -86,6 +98,10 @@ private:
     int m_nUnreadable = 0;
     int m_nOverLimit = 0;
     UINT m_nSearchLimit = 0;
+    BOOL m_bStopped = FALSE;
+    // The running search's last look at its progress; its start, before the first.
+    DWORD m_dwLastProgress = 0;
+    CString m_strGoText;
     // What was typed for a name that was not taken, and where the caret goes when the editor
     // opens on it again.
     CString m_strRetryName;

@@ -5,10 +5,10 @@
 //
 //     tarnwick_listview_bench [ROWS]
 
+#include "bench/measure.h"
 #include "platform/user/dialog.h"
 #include "platform/user/listview.h"
 
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,19 +17,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long PeakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using tarnwick::bench::Clock;
+using tarnwick::bench::PeakKilobytes;
+using tarnwick::bench::Seconds;
 
 INT_PTR QuietDialogProc(HWND, UINT message, WPARAM, LPARAM)
 {

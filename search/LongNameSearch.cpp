@@ -53,8 +53,27 @@ CString FolderOfListing(const CFileFind& finder)
     return CString(parts.MakePath());
 }
 
+// One walk: what it looks for, where it reports, where it has been and whether it was ended.
+struct CWalk {
+    UINT nLimit;
+    CFoundFileSink& sink;
+    CEnteredFolders entered;
+    BOOL bStopped = FALSE;
+
+    BOOL Progress(LPCTSTR lpszFolder)
+    {
+        if (!bStopped && !sink.OnProgress(lpszFolder))
+            bStopped = TRUE;
+        return !bStopped;
+    }
+};
+
+// A listing of many entries that are neither folders nor long names still reports progress
+// every this many entries.
+constexpr int nEntriesPerProgress = 512;
+
 // FALSE when the folder could not be listed; a folder entered before counts as listed.
-BOOL SearchFolder(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, CEnteredFolders& entered)
+BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk)
 {
     CString strFolder(lpszFolder);
     if (strFolder.IsEmpty())
@@ -71,28 +90,35 @@ BOOL SearchFolder(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, CEntere
     FILE_ID_INFO folderId{};
     if (!finder.GetFolderId(&folderId))
         return FALSE;
-    if (!entered.Enter(folderId))
+    if (!walk.entered.Enter(folderId) || !walk.Progress(strFolder))
         return TRUE;
 
     // Every entry of one listing has the same folder, so it is composed once, on the first find.
     CString strFoundIn;
     BOOL bMore;
+    int nEntries = 0;
     do {
         bMore = finder.FindNextFile();
+        if (++nEntries % nEntriesPerProgress == 0 && !walk.Progress(strFolder))
+            break;
         if (finder.IsDots())
             continue;
         if (finder.IsDirectory()) {
             const CString strPath = finder.GetFilePath();
-            if (!SearchFolder(strPath, nLimit, sink, entered))
-                sink.OnUnreadableFolder(strPath);
+            if (!SearchFolder(strPath, walk))
+                walk.sink.OnUnreadableFolder(strPath);
+            if (walk.bStopped)
+                break;
             continue;
         }
         const CString strName = finder.GetFileName();
         const UINT nLength = UINT(strName.GetLength());
-        if (nLength > nLimit) {
+        if (nLength > walk.nLimit) {
             if (strFoundIn.IsEmpty())
                 strFoundIn = FolderOfListing(finder);
-            sink.OnFoundFile(strName, int(nLength), strFoundIn, folderId);
+            walk.sink.OnFoundFile(strName, int(nLength), strFoundIn, folderId);
+            if (!walk.Progress(strFolder))
+                break;
         }
     } while (bMore);
     finder.Close();
@@ -101,10 +127,13 @@ BOOL SearchFolder(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, CEntere
 
 } // namespace
 
-BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink)
+BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOOL* pbStopped)
 {
-    CEnteredFolders entered;
-    return SearchFolder(lpszFolder, nLimit, sink, entered);
+    CWalk walk{nLimit, sink, {}};
+    const BOOL bListed = SearchFolder(lpszFolder, walk);
+    if (pbStopped != nullptr)
+        *pbStopped = walk.bStopped;
+    return bListed;
 }
 
 CString GetSearchRoot(LPCTSTR lpszFolder)

@@ -17,13 +17,18 @@ public:
     // A folder below the starting one that could not be listed: no permission, gone since its
     // parent was listed, or deeper than the path bound.
     virtual void OnUnreadableFolder(LPCTSTR /*lpszFolder*/) {}
+    // Called as the walk enters each folder, after each file found and every few hundred
+    // entries of a long listing, so that a sink can show how far the walk is; FALSE ends the
+    // walk at once.
+    virtual BOOL OnProgress(LPCTSTR /*lpszFolder*/) { return TRUE; }
 };
 
 // Walks `lpszFolder` and every folder below it, hidden ones included, entering each subfolder
 // where the listing meets it. Links to folders are followed, but each real folder is entered
 // once, so links to a folder already searched end at once. A folder that cannot be listed
-// contributes nothing. FALSE when the starting folder itself could not be listed.
-BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink);
+// contributes nothing. FALSE when the starting folder itself could not be listed. When the
+// sink ends the walk, `pbStopped` (if given) is set to TRUE.
+BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOOL* pbStopped = nullptr);
 
 // The absolute form of a starting folder, taken against the current directory, as a search
 // starts from it; the text itself when it has none that fits the path bound.

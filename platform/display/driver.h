@@ -58,6 +58,9 @@ public:
     // Called by a message loop with nothing to do: returns once input has been given to the
     // model (or the driver has decided the loop cannot go on).
     virtual void WaitForInput() = 0;
+    // Called by PeekMessage: hands the model whatever input has arrived, without waiting, so
+    // that a long job that peeks now and then stays responsive.
+    virtual void PollInput() {}
 
     virtual TextMetrics MeasureFont(const FontSpec& font) = 0;
     // Extent of one line of text.

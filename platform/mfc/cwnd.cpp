@@ -251,6 +251,11 @@ void CWnd::Invalidate(BOOL erase)
     InvalidateRect(m_hWnd, nullptr, erase);
 }
 
+void CWnd::SetRedraw(BOOL redraw)
+{
+    SendMessageA(m_hWnd, WM_SETREDRAW, WPARAM(redraw), 0);
+}
+
 void CWnd::CenterWindow()
 {
     RECT frame{};

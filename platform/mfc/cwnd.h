@@ -53,6 +53,7 @@ public:
     BOOL ShowWindow(int command);
     BOOL EnableWindow(BOOL enable = TRUE);
     void Invalidate(BOOL erase = TRUE);
+    void SetRedraw(BOOL redraw = TRUE);
     void CenterWindow();
     BOOL DestroyWindow();
 

@@ -180,6 +180,12 @@ void DisplayState::WaitForInput()
     QObject::disconnect(check);
 }
 
+void DisplayState::PollInput()
+{
+    Refresh();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void DisplayState::SetCursor(display::CursorKind cursor)
 {
     const bool wait = cursor == display::CursorKind::Wait;

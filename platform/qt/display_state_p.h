@@ -32,6 +32,8 @@ public:
     void BeginBatch() { ++batchDepth_; }
     void EndBatch();
     void WaitForInput();
+    // Shows what the model changed and hands it what the person did, without waiting.
+    void PollInput();
     void SetCursor(display::CursorKind cursor);
 
     // Deferred work: peers whose content is expensive to mirror, or that ask the model a

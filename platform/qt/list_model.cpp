@@ -5,6 +5,8 @@
 #include <QBrush>
 #include <QColor>
 
+#include <algorithm>
+
 namespace tarnwick::qt {
 namespace {
 
@@ -27,6 +29,14 @@ bool SameColumns(const std::vector<user::ListColumn>& a, const std::vector<user:
     return true;
 }
 
+bool SameHeaders(const std::vector<user::ListColumn>& a, const std::vector<user::ListColumn>& b)
+{
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i].header != b[i].header || a[i].format != b[i].format)
+            return false;
+    return a.size() == b.size();
+}
+
 } // namespace
 
 ListModel::ListModel(HWND list)
@@ -34,7 +44,7 @@ ListModel::ListModel(HWND list)
 {
 }
 
-void ListModel::Reload()
+bool ListModel::Reload(int firstShown, int lastShown)
 {
     const int rows = user::GetListRowCount(list_);
     std::vector<user::ListColumn> columns = user::GetListColumns(list_);
@@ -45,13 +55,18 @@ void ListModel::Reload()
         columns_ = std::move(columns);
         rowHeight_ = rowHeight;
         endResetModel();
-        return;
+        return true;
     }
+    if (!SameHeaders(columns, columns_))
+        headerDataChanged(Qt::Horizontal, 0, int(columns.size()) - 1);
     columns_ = std::move(columns);
-    if (!columns_.empty())
-        headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+    // Only the rows shown are asked for again: the view keeps nothing of the others, and a
+    // change of every row costs the view a walk over all of them.
+    firstShown = std::clamp(firstShown, 0, std::max(0, rows_ - 1));
+    lastShown = std::clamp(lastShown, firstShown, std::max(0, rows_ - 1));
     if (rows_ > 0 && !columns_.empty())
-        dataChanged(index(0, 0), index(rows_ - 1, int(columns_.size()) - 1));
+        dataChanged(index(firstShown, 0), index(lastShown, int(columns_.size()) - 1));
+    return false;
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const

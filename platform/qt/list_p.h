@@ -24,8 +24,8 @@ public:
     explicit ListModel(HWND list);
 
     // Takes the list's rows and columns again: a reset when their number changed, else a
-    // change of every cell.
-    void Reload();
+    // change of the cells of the rows shown. True for a reset.
+    bool Reload(int firstShown, int lastShown);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

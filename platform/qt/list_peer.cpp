@@ -86,12 +86,17 @@ void ListPeer::Reload()
     const HWND list = Window();
     const DisplayState::MirrorScope mirror(display_);
     header_->SetBandHeight(user::GetListMetrics(list).headerHeight);
-    model_->Reload();
+    const int top = user::GetListTopRow(list);
+    bool relaid = model_->Reload(top, top + int(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0)));
     const std::vector<user::ListColumn> columns = user::GetListColumns(list);
     for (int column = 0; column < int(columns.size()); ++column)
-        if (header_->sectionSize(column) != columns[std::size_t(column)].width)
+        if (header_->sectionSize(column) != columns[std::size_t(column)].width) {
             header_->resizeSection(column, columns[std::size_t(column)].width);
-    view_->LayOutNow();
+            relaid = true;
+        }
+    // Laying out walks every row: only when the rows or the columns changed, not for a scroll.
+    if (relaid)
+        view_->LayOutNow();
     SyncSelectionColors();
     ReloadSelection();
     view_->verticalScrollBar()->setValue(user::GetListTopRow(list));
@@ -105,15 +110,13 @@ void ListPeer::ReloadSelection()
     const int lastColumn = model_->columnCount() - 1;
     QItemSelection selection;
     if (lastColumn >= 0) {
-        for (int row = 0; row < rows;) {
-            if (!user::IsListRowSelected(list, row)) {
-                ++row;
-                continue;
-            }
+        // Runs of selected rows, found without looking at every row one call at a time.
+        for (int row = user::GetNextSelectedListRow(list, -1); row >= 0 && row < rows;) {
             const int first = row;
-            while (row < rows && user::IsListRowSelected(list, row))
+            while (row + 1 < rows && user::IsListRowSelected(list, row + 1))
                 ++row;
-            selection.select(model_->index(first, 0), model_->index(row - 1, lastColumn));
+            selection.select(model_->index(first, 0), model_->index(row, lastColumn));
+            row = user::GetNextSelectedListRow(list, row);
         }
     }
     QItemSelectionModel* selectionModel = view_->selectionModel();

@@ -173,10 +173,17 @@ void Peer::Refresh()
     // A window that was asked to paint and has not painted through BeginPaint and EndPaint
     // leaves its painting to its peer.
     const user::Window* record = Record();
-    if (paintPending_ && record != nullptr && !record->needsPaint) {
-        paintPending_ = false;
-        HideSurface();
+    if (!paintPending_ || record == nullptr)
+        return;
+    // A refresh may come while the model is still to paint (a busy program peeking at its
+    // queue): the window is looked at again after the next one.
+    if (record->needsPaint) {
+        if (IsWindowVisible(Window()))
+            display_.RefreshLater(*this);
+        return;
     }
+    paintPending_ = false;
+    HideSurface();
 }
 
 void Peer::Invalidated()

@@ -60,6 +60,11 @@ void QtDisplay::WaitForInput()
     state_->WaitForInput();
 }
 
+void QtDisplay::PollInput()
+{
+    state_->PollInput();
+}
+
 display::TextMetrics QtDisplay::MeasureFont(const display::FontSpec& font)
 {
     return qt::MeasureFont(state_->Fonts().Metrics(font));

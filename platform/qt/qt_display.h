@@ -36,6 +36,7 @@ public:
     void BeginBatch() override;
     void EndBatch() override;
     void WaitForInput() override;
+    void PollInput() override;
 
     display::TextMetrics MeasureFont(const display::FontSpec& font) override;
     SIZE MeasureText(const display::FontSpec& font, std::string_view text) override;

@@ -1,7 +1,10 @@
 #include "platform/scripted/scripted.h"
 
 #include "platform/user/msgbox.h"
+#include "platform/user/queue.h"
 #include "platform/user/window.h"
+
+#include <utility>
 
 namespace tarnwick::display {
 
@@ -20,7 +23,7 @@ std::string Describe(HWND window)
 
 ScriptedDriver& ScriptedDriver::Add(std::string description, std::function<void()> run)
 {
-    steps_.push_back({std::move(description), std::move(run)});
+    steps_.push_back({std::move(description), std::move(run), std::exchange(nextWhileBusy_, false)});
     return *this;
 }
 
@@ -72,6 +75,12 @@ ScriptedDriver& ScriptedDriver::Then(std::string description, std::function<void
     return Add(std::move(description), std::move(step));
 }
 
+ScriptedDriver& ScriptedDriver::WhileBusy()
+{
+    nextWhileBusy_ = true;
+    return *this;
+}
+
 void ScriptedDriver::WindowChanged(HWND window, WindowChange change)
 {
     changes_.push_back({window, change, batchDepth_ > 0});
@@ -82,6 +91,21 @@ void ScriptedDriver::WaitForInput()
     if (steps_.empty())
         throw ScriptFailure("a message loop waited for input with no step left; the active window is "
                             + Describe(GetActiveWindow()));
+    if (steps_.front().whileBusy)
+        throw ScriptFailure("a message loop waited, but the step \"" + steps_.front().description
+                            + "\" was to run while the program was busy; the active window is "
+                            + Describe(GetActiveWindow()));
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    step.run();
+}
+
+void ScriptedDriver::PollInput()
+{
+    // A person acts on what the screen shows: once the program has handled what is queued and
+    // painted, one step at a time.
+    if (steps_.empty() || !steps_.front().whileBusy || user::HasQueuedMessages() || user::HasWindowsToPaint())
+        return;
     Step step = std::move(steps_.front());
     steps_.pop_front();
     step.run();

@@ -45,6 +45,9 @@ public:
     ScriptedDriver& AnswerMessageBox();
     // Any other step, such as looking at the windows while a loop waits.
     ScriptedDriver& Then(std::string description, std::function<void()> step);
+    // The next step is carried out while the program is busy, when it next peeks at its
+    // messages, instead of when a loop waits; waiting with it first fails the test.
+    ScriptedDriver& WhileBusy();
 
     const std::vector<SeenMessageBox>& MessageBoxes() const { return messageBoxes_; }
     const std::vector<SeenChange>& Changes() const { return changes_; }
@@ -55,11 +58,13 @@ public:
     void BeginBatch() override { ++batchDepth_; }
     void EndBatch() override { --batchDepth_; }
     void WaitForInput() override;
+    void PollInput() override;
 
 private:
     struct Step {
         std::string description;
         std::function<void()> run;
+        bool whileBusy = false;
     };
 
     ScriptedDriver& Add(std::string description, std::function<void()> run);
@@ -68,6 +73,7 @@ private:
     std::vector<SeenMessageBox> messageBoxes_;
     std::vector<SeenChange> changes_;
     int batchDepth_ = 0;
+    bool nextWhileBusy_ = false;
 };
 
 // Describes a window for failure messages: its class, id and text.

@@ -2,6 +2,9 @@
 
 #include "platform/user/dialog.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tarnwick::user::listview {
 namespace {
 
@@ -29,6 +32,16 @@ LRESULT OnSetFont(HWND list, HFONT font, bool redraw)
     Notify(list, display::WindowChange::Font);
     if (redraw)
         InvalidateRect(list, nullptr, TRUE);
+    return 0;
+}
+
+// A list filled with drawing off tells the display once, when drawing comes back.
+LRESULT OnSetRedraw(HWND list, bool redraw)
+{
+    ListViewData* data = DataOf(list);
+    data->redraw = redraw;
+    if (redraw && std::exchange(data->changedWhileHidden, false))
+        Changed(list);
     return 0;
 }
 
@@ -89,6 +102,8 @@ LRESULT ListViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
         return reinterpret_cast<LRESULT>(window->font);
     case WM_SIZE:
         return OnSize(handle);
+    case WM_SETREDRAW:
+        return OnSetRedraw(handle, wParam != 0);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         InvalidateRect(handle, nullptr, FALSE);
@@ -215,6 +230,11 @@ ListViewData* DataOf(HWND list)
 
 void Changed(HWND list)
 {
+    ListViewData* data = DataOf(list);
+    if (data != nullptr && !data->redraw) {
+        data->changedWhileHidden = true;
+        return;
+    }
     Notify(list, display::WindowChange::Content);
     InvalidateRect(list, nullptr, TRUE);
 }
@@ -269,6 +289,17 @@ bool IsListRowSelected(HWND list, int row)
     const auto* data = DataOf(list);
     return data != nullptr && row >= 0 && row < int(data->rows.size())
         && (data->rows[std::size_t(row)].state & LVIS_SELECTED) != 0;
+}
+
+int GetNextSelectedListRow(HWND list, int row)
+{
+    const auto* data = DataOf(list);
+    if (data == nullptr || data->selectedCount == 0)
+        return -1;
+    for (int next = std::max(0, row + 1); next < int(data->rows.size()); ++next)
+        if ((data->rows[std::size_t(next)].state & LVIS_SELECTED) != 0)
+            return next;
+    return -1;
 }
 
 int GetListFocusRow(HWND list)

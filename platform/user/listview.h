@@ -282,6 +282,8 @@ std::vector<ListColumn> GetListColumns(HWND list);
 COLORREF GetListCellTextColor(HWND list, int row, int subItem);
 
 bool IsListRowSelected(HWND list, int row);
+// The first selected row after `row` (-1 to start), or -1; at once when none is selected.
+int GetNextSelectedListRow(HWND list, int row);
 int GetListFocusRow(HWND list);
 // The label editor while an edit is open, else null.
 HWND GetListEditor(HWND list);

@@ -9,36 +9,41 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarnwick::user::listview {
 
-// The texts of one row, each with its width in pixels as the display measured it in the list's
-// font, packed in one heap block: a 4-byte cell count, then per cell a 4-byte length and a
-// 4-byte width, then the texts one after another without terminators. A row without text holds
-// no block at all, so a row costs one allocation and a few bytes beyond its texts.
+// The texts of one row packed in one heap block: a 4-byte cell count, then a 4-byte length per
+// cell, then the texts one after another without terminators. A row without text holds no block
+// at all, so a row costs one allocation and a few bytes beyond its texts. Widths are not kept
+// per cell: the list keeps only the widest text of each cell index (Widest).
 class RowCells {
 public:
+    RowCells() = default;
+    ~RowCells();
+    RowCells(RowCells&& other) noexcept;
+    RowCells& operator=(RowCells&& other) noexcept;
+    RowCells(const RowCells&) = delete;
+    RowCells& operator=(const RowCells&) = delete;
+
     int Count() const;
-    // Empty, and 0 pixels wide, past the last cell.
+    // Empty past the last cell.
     std::string_view Text(int cell) const;
-    int Width(int cell) const;
-    // Replaces one cell, adding empty cells before it when the row has fewer.
-    void Set(int cell, std::string_view text, int width);
-    void SetWidth(int cell, int width);
+    // Replaces one cell, adding empty cells before it when the row has fewer. Adding the next
+    // cell grows the block in place where the allocator can, as rows are filled cell by cell.
+    void Set(int cell, std::string_view text);
 
 private:
-    struct Entry {
-        std::uint32_t length; // bytes
-        std::int32_t width;   // pixels
-    };
     static constexpr std::size_t kHeaderSize = sizeof(std::uint32_t);
 
-    Entry EntryAt(int cell) const;
-    const char* TextAt(int cell) const;
+    std::uint32_t LengthAt(int cell) const;
+    std::size_t Size() const;
+    void Append(std::string_view text);
 
-    std::unique_ptr<std::byte[]> block_;
+    std::byte* block_ = nullptr; // from std::malloc, so that it can grow with std::realloc
 };
 
 struct Row {
@@ -54,11 +59,22 @@ struct Column {
     int subItem = 0;          // the cell of each row the column shows
 };
 
-// The widest measured text in one cell index over all rows, kept as rows come and go, so that
-// sizing a column never walks the rows while it is known.
+// The widest text in one cell index over all rows, kept as rows come and go, so that sizing a
+// column never walks the rows while it is known. A text is measured only when its bound says it
+// could be wider than the widest so far.
 struct Widest {
-    int width = 0;     // pixels
-    bool known = true; // false once the widest text may have narrowed; found again on demand
+    int width = 0;          // pixels
+    bool known = true;      // false once the widest text may have narrowed; found again on demand
+    std::string lastNoted;  // the text noted last, already within the widest
+};
+
+// Cheap upper bounds of text widths in the list's font: the sum of the widths of a text's
+// characters, each measured alone once, and a margin for what shaping a whole line may add. A
+// text whose bound is below a width cannot be wider.
+struct WidthBounds {
+    std::vector<int> byteWidths;                    // by byte value, -1 until measured; empty until first use
+    std::unordered_map<std::string, int> wideChars; // characters of more than one byte
+    std::unordered_map<std::string, int> shortTexts; // texts of a few bytes, measured whole
 };
 
 struct LabelEdit {
@@ -73,7 +89,7 @@ struct ListViewData : WindowData {
     std::vector<Row> rows;
     std::vector<Column> columns;     // in display order
     std::vector<Widest> widest;      // by cell index
-    bool widthsStale = false;        // the font changed after cells were measured
+    WidthBounds bounds;              // in the list's font; emptied when it changes
     int selectedCount = 0;           // rows with LVIS_SELECTED
 
     // Focus and selection.
@@ -88,6 +104,10 @@ struct ListViewData : WindowData {
     int clickEditRow = -1;           // a plain click on this row's label waits to open the editor
 
     LabelEdit edit;
+
+    // Drawing: with WM_SETREDRAW off, changes are kept and shown at once when it is turned on.
+    bool redraw = true;
+    bool changedWhileHidden = false;
 };
 
 // Geometry in pixels, from the list font's line height h: the header band is h + 6 high and each
@@ -123,7 +143,7 @@ BOOL DeleteItem(HWND list, int row);
 BOOL DeleteAllItems(HWND list);
 int GetItemText(HWND list, int row, LVITEMA* item);
 BOOL SetItemText(HWND list, int row, const LVITEMA* item);
-// Stores one cell's text and width and keeps the widest text of its cell index up to date.
+// Stores one cell's text and keeps the widest text of its cell index up to date.
 void StoreCell(HWND list, ListViewData& data, int row, int cell, std::string_view text);
 int InsertColumn(HWND list, int column, const LVCOLUMNA* source);
 BOOL GetColumn(HWND list, int column, LVCOLUMNA* target);
@@ -170,6 +190,12 @@ BOOL Scroll(HWND list, int dx, int dy);
 // Keeps the top row and the horizontal offset within what there is to show.
 void ClampScroll(HWND list, ListViewData& data);
 int MeasureWidth(HWND list, std::string_view text);
+// At least as wide as MeasureWidth(list, text), and cheap.
+int WidthBound(HWND list, ListViewData& data, std::string_view text);
+// A new text in a cell index: the widest stays known, measuring the text only if it could be
+// wider. `removed` is the text it replaces, if any, which may have been the widest.
+void NoteCellText(HWND list, ListViewData& data, int cell, std::string_view text);
+void NoteCellRemoved(HWND list, ListViewData& data, int cell, std::string_view removed);
 BOOL SetColumnWidth(HWND list, int column, int width);
 // The font changed: every measured width is stale until the next sizing.
 void FontChanged(HWND list, ListViewData& data);

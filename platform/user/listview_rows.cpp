@@ -5,82 +5,116 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 
 namespace tarnwick::user::listview {
+
+RowCells::~RowCells()
+{
+    std::free(block_);
+}
+
+RowCells::RowCells(RowCells&& other) noexcept
+    : block_(std::exchange(other.block_, nullptr))
+{
+}
+
+RowCells& RowCells::operator=(RowCells&& other) noexcept
+{
+    if (this != &other) {
+        std::free(block_);
+        block_ = std::exchange(other.block_, nullptr);
+    }
+    return *this;
+}
 
 int RowCells::Count() const
 {
     if (block_ == nullptr)
         return 0;
     std::uint32_t count = 0;
-    std::memcpy(&count, block_.get(), sizeof count);
+    std::memcpy(&count, block_, sizeof count);
     return int(count);
 }
 
-RowCells::Entry RowCells::EntryAt(int cell) const
+std::uint32_t RowCells::LengthAt(int cell) const
 {
-    Entry entry{};
-    std::memcpy(&entry, block_.get() + kHeaderSize + std::size_t(cell) * sizeof(Entry), sizeof entry);
-    return entry;
+    std::uint32_t length = 0;
+    std::memcpy(&length, block_ + kHeaderSize + std::size_t(cell) * sizeof length, sizeof length);
+    return length;
 }
 
-const char* RowCells::TextAt(int cell) const
+std::size_t RowCells::Size() const
 {
-    std::size_t offset = kHeaderSize + std::size_t(Count()) * sizeof(Entry);
-    for (int before = 0; before < cell; ++before)
-        offset += EntryAt(before).length;
-    return reinterpret_cast<const char*>(block_.get() + offset);
+    const int count = Count();
+    std::size_t size = kHeaderSize + std::size_t(count) * sizeof(std::uint32_t);
+    for (int cell = 0; cell < count; ++cell)
+        size += LengthAt(cell);
+    return size;
 }
 
 std::string_view RowCells::Text(int cell) const
 {
     if (cell < 0 || cell >= Count())
         return {};
-    return {TextAt(cell), EntryAt(cell).length};
+    std::size_t offset = kHeaderSize + std::size_t(Count()) * sizeof(std::uint32_t);
+    for (int before = 0; before < cell; ++before)
+        offset += LengthAt(before);
+    return {reinterpret_cast<const char*>(block_ + offset), LengthAt(cell)};
 }
 
-int RowCells::Width(int cell) const
+void RowCells::Append(std::string_view text)
 {
-    if (cell < 0 || cell >= Count())
-        return 0;
-    return EntryAt(cell).width;
+    const int count = Count();
+    const std::size_t oldSize = block_ != nullptr ? Size() : kHeaderSize;
+    const std::size_t entriesEnd = kHeaderSize + std::size_t(count) * sizeof(std::uint32_t);
+    auto* grown = static_cast<std::byte*>(std::realloc(block_, oldSize + sizeof(std::uint32_t) + text.size()));
+    if (grown == nullptr)
+        throw std::bad_alloc();
+    block_ = grown;
+    // The texts move up by one length field to make room for the new cell's.
+    std::memmove(block_ + entriesEnd + sizeof(std::uint32_t), block_ + entriesEnd, oldSize - entriesEnd);
+    const auto length = std::uint32_t(text.size());
+    std::memcpy(block_ + entriesEnd, &length, sizeof length);
+    if (!text.empty())
+        std::memcpy(block_ + oldSize + sizeof(std::uint32_t), text.data(), text.size());
+    const auto newCount = std::uint32_t(count + 1);
+    std::memcpy(block_, &newCount, sizeof newCount);
 }
 
-void RowCells::Set(int cell, std::string_view text, int width)
+void RowCells::Set(int cell, std::string_view text)
 {
     assert(cell >= 0 && text.size() <= std::numeric_limits<std::uint32_t>::max());
     const int count = Count();
-    const int newCount = std::max(count, cell + 1);
-    std::size_t textBytes = 0;
-    for (int each = 0; each < newCount; ++each)
-        textBytes += each == cell ? text.size() : Text(each).size();
-
-    const std::size_t entriesAt = kHeaderSize;
-    const std::size_t textsAt = entriesAt + std::size_t(newCount) * sizeof(Entry);
-    auto block = std::make_unique_for_overwrite<std::byte[]>(textsAt + textBytes);
-    const auto countField = std::uint32_t(newCount);
-    std::memcpy(block.get(), &countField, sizeof countField);
-    std::size_t textAt = textsAt;
-    for (int each = 0; each < newCount; ++each) {
+    if (cell >= count) {
+        for (int each = count; each < cell; ++each)
+            Append({});
+        Append(text);
+        return;
+    }
+    // A cell within the row: the block is made again around the new text.
+    std::size_t size = kHeaderSize + std::size_t(count) * sizeof(std::uint32_t);
+    for (int each = 0; each < count; ++each)
+        size += each == cell ? text.size() : LengthAt(each);
+    auto* block = static_cast<std::byte*>(std::malloc(size));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    std::memcpy(block, block_, kHeaderSize);
+    std::size_t textAt = kHeaderSize + std::size_t(count) * sizeof(std::uint32_t);
+    for (int each = 0; each < count; ++each) {
         const std::string_view source = each == cell ? text : Text(each);
-        const Entry entry{std::uint32_t(source.size()), each == cell ? std::int32_t(width) : std::int32_t(Width(each))};
-        std::memcpy(block.get() + entriesAt + std::size_t(each) * sizeof(Entry), &entry, sizeof entry);
+        const auto length = std::uint32_t(source.size());
+        std::memcpy(block + kHeaderSize + std::size_t(each) * sizeof length, &length, sizeof length);
         if (!source.empty())
-            std::memcpy(block.get() + textAt, source.data(), source.size());
+            std::memcpy(block + textAt, source.data(), source.size());
         textAt += source.size();
     }
-    block_ = std::move(block);
-}
-
-void RowCells::SetWidth(int cell, int width)
-{
-    if (cell < 0 || cell >= Count())
-        return;
-    Entry entry = EntryAt(cell);
-    entry.width = width;
-    std::memcpy(block_.get() + kHeaderSize + std::size_t(cell) * sizeof(Entry), &entry, sizeof entry);
+    std::free(block_);
+    block_ = block;
 }
 
 namespace {
@@ -90,25 +124,10 @@ bool ValidRow(const ListViewData& data, int row)
     return row >= 0 && row < int(data.rows.size());
 }
 
-// A new width in a cell index: the widest is known again when the new text is at least as
-// wide as any before, and unknown when the text that was the widest narrowed.
-void NoteWidth(ListViewData& data, int cell, int oldWidth, int newWidth)
+void ForgetWidths(HWND list, ListViewData& data, const Row& row)
 {
-    if (int(data.widest.size()) <= cell)
-        data.widest.resize(std::size_t(cell) + 1);
-    Widest& widest = data.widest[std::size_t(cell)];
-    if (newWidth >= widest.width) {
-        widest = {newWidth, true};
-    } else if (oldWidth >= widest.width) {
-        widest.known = false;
-    }
-}
-
-void ForgetWidths(ListViewData& data, const Row& row)
-{
-    for (int cell = 0; cell < row.cells.Count() && cell < int(data.widest.size()); ++cell)
-        if (row.cells.Width(cell) >= data.widest[std::size_t(cell)].width)
-            data.widest[std::size_t(cell)].known = false;
+    for (int cell = 0; cell < row.cells.Count(); ++cell)
+        NoteCellRemoved(list, data, cell, row.cells.Text(cell));
 }
 
 void ApplyState(HWND list, ListViewData& data, int row, UINT state, UINT mask)
@@ -152,12 +171,13 @@ std::string_view TextOf(const LVITEMA& item)
 void StoreCell(HWND list, ListViewData& data, int row, int cell, std::string_view text)
 {
     RowCells& cells = data.rows[std::size_t(row)].cells;
-    if (cell < cells.Count() && cells.Text(cell) == text)
-        return;
-    const int oldWidth = cells.Width(cell);
-    const int width = MeasureWidth(list, text);
-    cells.Set(cell, text, width);
-    NoteWidth(data, cell, oldWidth, width);
+    if (cell < cells.Count()) {
+        if (cells.Text(cell) == text)
+            return;
+        NoteCellRemoved(list, data, cell, cells.Text(cell));
+    }
+    cells.Set(cell, text);
+    NoteCellText(list, data, cell, text);
 }
 
 int InsertItem(HWND list, const LVITEMA* item)
@@ -257,7 +277,7 @@ BOOL DeleteItem(HWND list, int row)
     const Row& doomed = data->rows[std::size_t(row)];
     if ((doomed.state & LVIS_SELECTED) != 0)
         --data->selectedCount;
-    ForgetWidths(*data, doomed);
+    ForgetWidths(list, *data, doomed);
     data->rows.erase(data->rows.begin() + row);
     ShiftIndex(data->focus, row, -1);
     ShiftIndex(data->anchor, row, -1);

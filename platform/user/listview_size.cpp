@@ -1,5 +1,6 @@
 #include "platform/user/listview_data.h"
 
+#include "platform/base/codepage.h"
 #include "platform/gdi/font.h"
 
 #include <algorithm>
@@ -47,35 +48,31 @@ bool RowsOverflow(const ListViewData& data, const View& view, int height)
     return std::int64_t(data.rows.size()) * view.rowHeight > height - view.headerHeight;
 }
 
-// Cell widths as measured in a font that is no longer the list's are measured again.
-void MeasureAgain(HWND list, ListViewData& data)
-{
-    std::fill(data.widest.begin(), data.widest.end(), Widest{});
-    for (Row& row : data.rows) {
-        for (int cell = 0; cell < row.cells.Count(); ++cell) {
-            const int width = MeasureWidth(list, row.cells.Text(cell));
-            row.cells.SetWidth(cell, width);
-            if (int(data.widest.size()) <= cell)
-                data.widest.resize(std::size_t(cell) + 1);
-            data.widest[std::size_t(cell)].width = std::max(data.widest[std::size_t(cell)].width, width);
-        }
-    }
-    data.widthsStale = false;
-}
-
 int WidestCell(HWND list, ListViewData& data, int cell)
 {
-    if (data.widthsStale)
-        MeasureAgain(list, data);
     if (cell >= int(data.widest.size()))
         return 0;
-    Widest& widest = data.widest[std::size_t(cell)];
-    if (!widest.known) {
-        widest = {0, true};
+    if (!data.widest[std::size_t(cell)].known) {
+        data.widest[std::size_t(cell)] = {};
         for (const Row& row : data.rows)
-            widest.width = std::max(widest.width, row.cells.Width(cell));
+            NoteCellText(list, data, cell, row.cells.Text(cell));
     }
-    return widest.width;
+    return data.widest[std::size_t(cell)].width;
+}
+
+// A character measured alone, once per font.
+int CharacterWidth(HWND list, WidthBounds& bounds, std::string_view character)
+{
+    if (character.size() == 1) {
+        int& width = bounds.byteWidths[static_cast<unsigned char>(character[0])];
+        if (width < 0)
+            width = MeasureWidth(list, character);
+        return width;
+    }
+    auto found = bounds.wideChars.find(std::string(character));
+    if (found == bounds.wideChars.end())
+        found = bounds.wideChars.emplace(std::string(character), MeasureWidth(list, character)).first;
+    return found->second;
 }
 
 // What is left of the list's width right of the other columns, as the rows area will be once
@@ -290,6 +287,70 @@ int MeasureWidth(HWND list, std::string_view text)
     return text.empty() ? 0 : int(gdi::MeasureText(Find(list)->font, text).cx);
 }
 
+int WidthBound(HWND list, ListViewData& data, std::string_view text)
+{
+    WidthBounds& bounds = data.bounds;
+    if (bounds.byteWidths.empty())
+        bounds.byteWidths.assign(256, -1);
+    int bound = 0;
+    int characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++characters) {
+        // A byte below 0x80 is a whole character in every code page the list meets.
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const auto length = byte < 0x80 ? std::size_t(1) : std::size_t(std::max(1, CharLength(text.substr(at))));
+        const int& known = bounds.byteWidths[byte];
+        bound += length == 1 && known >= 0 ? known : CharacterWidth(list, bounds, text.substr(at, length));
+        at += length;
+    }
+    // A character measured alone is rounded to whole pixels, half a pixel at most below its
+    // width within a line; kerning in a list's fonts narrows pairs, and the pixel more covers
+    // the line's own rounding.
+    return bound + (characters + 1) / 2 + 1;
+}
+
+namespace {
+
+// Short texts come back again and again (a length, a few digits): each is measured once.
+int ShortTextWidth(HWND list, WidthBounds& bounds, std::string_view text)
+{
+    constexpr std::size_t kShort = 16;
+    constexpr std::size_t kKept = 4096;
+    if (text.size() > kShort)
+        return MeasureWidth(list, text);
+    const std::string key(text);
+    if (const auto found = bounds.shortTexts.find(key); found != bounds.shortTexts.end())
+        return found->second;
+    const int width = MeasureWidth(list, text);
+    if (bounds.shortTexts.size() < kKept)
+        bounds.shortTexts.emplace(key, width);
+    return width;
+}
+
+} // namespace
+
+void NoteCellText(HWND list, ListViewData& data, int cell, std::string_view text)
+{
+    if (int(data.widest.size()) <= cell)
+        data.widest.resize(std::size_t(cell) + 1);
+    Widest& widest = data.widest[std::size_t(cell)];
+    // The folder of a run of rows repeats, row after row.
+    if (!widest.known || text.empty() || text == widest.lastNoted)
+        return;
+    widest.lastNoted.assign(text);
+    // Measuring shapes the whole line, which costs far more than the bound.
+    if (WidthBound(list, data, text) <= widest.width)
+        return;
+    widest.width = std::max(widest.width, ShortTextWidth(list, data.bounds, text));
+}
+
+void NoteCellRemoved(HWND list, ListViewData& data, int cell, std::string_view removed)
+{
+    if (cell >= int(data.widest.size()) || !data.widest[std::size_t(cell)].known || removed.empty())
+        return;
+    if (WidthBound(list, data, removed) >= data.widest[std::size_t(cell)].width)
+        data.widest[std::size_t(cell)].known = false;
+}
+
 BOOL SetColumnWidth(HWND list, int column, int width)
 {
     ListViewData* data = DataOf(list);
@@ -310,8 +371,9 @@ BOOL SetColumnWidth(HWND list, int column, int width)
 
 void FontChanged(HWND list, ListViewData& data)
 {
-    if (!data.rows.empty())
-        data.widthsStale = true;
+    data.bounds = {};
+    for (Widest& widest : data.widest)
+        widest = {0, data.rows.empty(), {}};
     ClampScroll(list, data);
 }
 

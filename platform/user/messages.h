@@ -49,6 +49,7 @@ inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
 inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
+inline constexpr UINT WM_SETREDRAW = 0x000B;
 inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_GETFONT = 0x0031;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
@@ -84,6 +85,11 @@ inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 // wParam: the window clicked or keyed; lParam: the point on the screen, or -1 for a key.
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
+// The keyboard's and the mouse's messages lie in these ranges, for message filters.
+inline constexpr UINT WM_KEYFIRST = 0x0100;
+inline constexpr UINT WM_KEYLAST = 0x0109;
+inline constexpr UINT WM_MOUSEFIRST = 0x0200;
+inline constexpr UINT WM_MOUSELAST = 0x020E;
 inline constexpr UINT WM_NEXTDLGCTL = 0x0028;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
@@ -132,7 +138,8 @@ void PostQuitMessage(int exitCode);
 // Reads the next message: a queued one, else a WM_PAINT for a window that needs painting,
 // else waits for the display driver to give input. FALSE for WM_QUIT.
 BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax);
-// The same without waiting; FALSE when nothing is there.
+// The same without waiting, after the display driver has handed over the input that arrived;
+// FALSE when nothing is there.
 BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 // Queues the character messages that a key press produces.
 BOOL TranslateMessage(const MSG* message);

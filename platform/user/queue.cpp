@@ -88,6 +88,11 @@ bool HasQueuedMessages()
     return !TheQueue().messages.empty() || TheQueue().quitCode.has_value();
 }
 
+bool HasWindowsToPaint()
+{
+    return WindowToPaint(nullptr) != nullptr;
+}
+
 void ResetQueue()
 {
     Queue& queue = TheQueue();
@@ -145,6 +150,7 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
 {
     if (message == nullptr)
         return FALSE;
+    tarnwick::display::Driver().PollInput();
     return tarnwick::user::Take(message, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 

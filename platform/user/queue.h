@@ -16,6 +16,8 @@ unsigned HeldModifiers();
 
 // Whether anything is queued (posted messages or a pending quit).
 bool HasQueuedMessages();
+// Whether a visible window waits for its WM_PAINT.
+bool HasWindowsToPaint();
 
 // The queued message that DispatchMessageA is delivering now (the innermost, when dispatches
 // nest), or null: so that a test can tell a posted message from a sent one.

@@ -162,6 +162,38 @@ TEST_F(ListViewTest, ANewFontMeasuresTheCellsAgain)
     DeleteObject(font);
 }
 
+TEST_F(ListViewTest, WithRedrawOffAFillIsShownOnceWhenRedrawComesBack)
+{
+    Open();
+    Drain();
+    driver_.ClearChanges();
+    auto contentChanges = [this] {
+        int count = 0;
+        for (const auto& seen : driver_.Changes())
+            count += seen.window == list_ && seen.change == tarnwick::display::WindowChange::Content ? 1 : 0;
+        return count;
+    };
+    SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+    for (int row = 0; row < 3; ++row) {
+        Insert(row, "row " + std::to_string(row));
+        SetText(row, 1, "12");
+    }
+    SendMessageA(list_, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
+    RECT update{};
+    EXPECT_EQ(contentChanges(), 0);
+    EXPECT_FALSE(GetUpdateRect(list_, &update, FALSE)) << "nothing to paint while drawing is off";
+
+    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    EXPECT_EQ(contentChanges(), 1);
+    EXPECT_TRUE(GetUpdateRect(list_, &update, FALSE));
+    EXPECT_EQ(ColumnWidth(0), 5 * 7 + 12) << "the rows and their widths are all there";
+
+    driver_.ClearChanges();
+    SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    EXPECT_EQ(contentChanges(), 0) << "nothing changed, nothing to show";
+}
+
 TEST_F(ListViewTest, TheLastColumnFillsTheRestOfTheClientWidth)
 {
     Open({"a.txt"});

@@ -1,6 +1,7 @@
 #include "tests/platform/qt/qt_fixture.h"
 
 #include "platform/qt/controls_p.h"
+#include "platform/gdi/font.h"
 #include "platform/qt/list_p.h"
 #include "platform/user/listview.h"
 #include "tests/platform/qt/demo_dialog.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -321,3 +323,41 @@ TEST_F(ListTest, CellsShowTheOwnersTextColourAndASelectedRowItsOwnColoursWithout
     }
     SetWindowLongPtrA(GetParent(list_), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_demoProcedure));
 }
+
+namespace {
+
+// Texts whose widths in a real font do not add up character by character: kerning pairs,
+// ligatures, narrow and wide letters, and characters of two, three and four bytes.
+TEST_F(ListTest, AutosizeFitsTheWidestTextAsTheFontShapesIt)
+{
+    const std::vector<std::string> texts = {
+        "AVAVAVAVAVAVAVAVAVAV", "To To To To To Ty Ty", "WWWWWWWWWWWWWWWWWW", "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+        "office affine ffi ffl", "LTAVYLTAVYLTAVYLTAVY", "caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+        "\xF0\x9F\x98\x80\xF0\x9F\xA6\x80 emoji", "mmmmmmmmmmmmmmmmmm.txt", "r.t.f.j.l.i.r.t.f.j.l.i.r.t.f",
+    };
+    SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0);
+    for (int row = 0; row < int(texts.size()); ++row) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<LPSTR>(texts[std::size_t(row)].c_str());
+        SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageA(list_, WM_GETFONT, 0, 0));
+    int widest = 0;
+    for (const std::string& text : texts)
+        widest = std::max(widest, int(tarnwick::gdi::MeasureText(font, text).cx));
+    SendMessageA(list_, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
+    EXPECT_EQ(SendMessageA(list_, LVM_GETCOLUMNWIDTH, 0, 0), widest + 12);
+    for (int row = int(texts.size()) - 1; row > 0; --row) {
+        SCOPED_TRACE(texts[std::size_t(row)]);
+        int others = 0;
+        for (int each = 0; each < row; ++each)
+            others = std::max(others, int(tarnwick::gdi::MeasureText(font, texts[std::size_t(each)]).cx));
+        SendMessageA(list_, LVM_DELETEITEM, WPARAM(row), 0);
+        SendMessageA(list_, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
+        EXPECT_EQ(SendMessageA(list_, LVM_GETCOLUMNWIDTH, 0, 0), others + 12) << "once the last row is gone";
+    }
+}
+
+} // namespace
