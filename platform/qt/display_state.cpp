@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@ DisplayState::DisplayState(int* argc, char** argv)
     }
     // Windows close when the model destroys them, not when Qt would.
     QApplication::setQuitOnLastWindowClosed(false);
+    clock_.start();
     style_ = std::make_unique<ControlStyle>();
     filter_ = std::make_unique<InputFilter>(*this);
     QCoreApplication::instance()->installEventFilter(filter_.get());
@@ -162,11 +164,11 @@ bool DisplayState::ModelHasWork()
     return false;
 }
 
-void DisplayState::WaitForInput()
+void DisplayState::WaitForInput(int timeout)
 {
     Refresh();
     SaveScreenshotFromEnvironment();
-    if (ModelHasWork())
+    if (ModelHasWork() || timeout == 0)
         return;
     // Qt handles events until something it handled gave the model work; it is asked each time
     // Qt is about to sleep, so nothing that arrived is left waiting.
@@ -176,6 +178,12 @@ void DisplayState::WaitForInput()
             if (ModelHasWork())
                 loop.quit();
         });
+    QTimer timer;
+    if (timeout > 0) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(timeout);
+    }
     loop.exec();
     QObject::disconnect(check);
 }

@@ -9,6 +9,7 @@
 #include "platform/qt/input_filter_p.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 
@@ -31,7 +32,11 @@ public:
     void WindowChanged(HWND window, display::WindowChange change);
     void BeginBatch() { ++batchDepth_; }
     void EndBatch();
-    void WaitForInput();
+    // Handles Qt's events until the person gave the model something to do, or `timeout`
+    // milliseconds have passed (-1: no limit).
+    void WaitForInput(int timeout);
+    // Runs from the start of the display: the model's timers run on it.
+    const QElapsedTimer& Clock() const { return clock_; }
     void SetCursor(display::CursorKind cursor);
 
     // Deferred work: peers whose content is expensive to mirror, or that ask the model a
@@ -92,6 +97,7 @@ private:
     bool modelBusy_ = false;
     bool refreshQueued_ = false;
     bool waitCursor_ = false;
+    QElapsedTimer clock_;
     FontCache fonts_;
     std::unique_ptr<ControlStyle> style_;
     std::unique_ptr<InputFilter> filter_;

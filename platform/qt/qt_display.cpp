@@ -15,6 +15,9 @@
 #include <iterator>
 #include <QScreen>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace tarnwick::qt {
 namespace {
 
@@ -57,7 +60,17 @@ void QtDisplay::EndBatch()
 
 void QtDisplay::WaitForInput()
 {
-    state_->WaitForInput();
+    state_->WaitForInput(-1);
+}
+
+void QtDisplay::WaitForInputUntil(DWORD deadline)
+{
+    state_->WaitForInput(std::max(0, int(std::int32_t(deadline - TickCount()))));
+}
+
+DWORD QtDisplay::TickCount()
+{
+    return DWORD(state_->Clock().elapsed()) + skipped_;
 }
 
 display::TextMetrics QtDisplay::MeasureFont(const display::FontSpec& font)

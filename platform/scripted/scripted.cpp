@@ -3,6 +3,8 @@
 #include "platform/user/msgbox.h"
 #include "platform/user/window.h"
 
+#include <cstdint>
+
 namespace tarnwick::display {
 
 std::string Describe(HWND window)
@@ -67,6 +69,11 @@ ScriptedDriver& ScriptedDriver::AnswerMessageBox()
     });
 }
 
+ScriptedDriver& ScriptedDriver::Pause(DWORD milliseconds)
+{
+    return Add("wait " + std::to_string(milliseconds) + " ms", [this, milliseconds] { AdvanceClock(milliseconds); });
+}
+
 ScriptedDriver& ScriptedDriver::Then(std::string description, std::function<void()> step)
 {
     return Add(std::move(description), std::move(step));
@@ -82,9 +89,24 @@ void ScriptedDriver::WaitForInput()
     if (steps_.empty())
         throw ScriptFailure("a message loop waited for input with no step left; the active window is "
                             + Describe(GetActiveWindow()));
+    idleWaits_ = 0;
     Step step = std::move(steps_.front());
     steps_.pop_front();
     step.run();
+}
+
+void ScriptedDriver::WaitForInputUntil(DWORD deadline)
+{
+    if (!steps_.empty()) {
+        WaitForInput();
+        return;
+    }
+    // A timer that keeps firing with nothing else to do would keep the loop going for ever.
+    if (++idleWaits_ > kMostIdleWaits)
+        throw ScriptFailure("a message loop kept waiting on timers with no step left; the active window is "
+                            + Describe(GetActiveWindow()));
+    if (std::int32_t(deadline - clock_) > 0)
+        clock_ = deadline;
 }
 
 } // namespace tarnwick::display
