@@ -82,9 +82,12 @@ int ClampTop(int top, int count, int perPage)
 
 int TypeAhead::Find(char typed, DWORD time, int current, int count, const std::function<std::string_view(int)>& label)
 {
-    if (static_cast<unsigned char>(typed) <= ' ' || typed == 0x7F || count <= 0)
+    if (static_cast<unsigned char>(typed) < ' ' || typed == 0x7F || count <= 0)
         return -1;
     const bool fresh = typed_.empty() || std::int32_t(time - last_) >= std::int32_t(kTypingTimeout);
+    // A blank starts nothing (Space selects), but may go on a prefix, as names hold blanks.
+    if (fresh && typed == ' ')
+        return -1;
     last_ = time;
     if (fresh)
         typed_.clear();
