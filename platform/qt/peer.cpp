@@ -6,6 +6,7 @@
 #include "platform/qt/image_p.h"
 #include "platform/qt/list_p.h"
 #include "platform/qt/top_level_p.h"
+#include "platform/qt/tree_p.h"
 #include "platform/user/listview.h"
 
 #include <strings.h>
@@ -219,7 +220,7 @@ void Peer::HideSurface()
         surfaceView_->hide();
 }
 
-Peer::MouseRoute Peer::RouteOf(const QWidget*) const
+Peer::MouseRoute Peer::RouteOf(const QWidget*, const QSinglePointEvent&) const
 {
     return MouseRoute::Model;
 }
@@ -253,6 +254,8 @@ std::unique_ptr<Peer> MakePeer(DisplayState& display, HWND window)
     }
     if (is(WC_LISTVIEWA))
         return std::make_unique<ListPeer>(display, window);
+    if (is(WC_TREEVIEWA))
+        return std::make_unique<TreePeer>(display, window);
     return std::make_unique<PlainPeer>(display, window);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/user/window_record.h"
 
 #include <QPointer>
+#include <QSinglePointEvent>
 #include <QWidget>
 
 #include <memory>
@@ -54,11 +55,11 @@ public:
     // Puts the child windows' peers in the model's z-order, above the peer's own parts.
     void Restack();
 
-    // How a mouse button pressed on `target` (the peer's widget or one of its parts) reaches
-    // the model: as a click only, as a click that Qt also handles (an edit's selection), or
-    // by Qt alone (scroll bars).
+    // How a mouse event on `target` (the peer's widget or one of its parts) reaches the model:
+    // as a click only, as a click that Qt also handles (an edit's selection), or by Qt alone
+    // (scroll bars, a list header's dividers).
     enum class MouseRoute { Model, ModelAndQt, Qt };
-    virtual MouseRoute RouteOf(const QWidget* target) const;
+    virtual MouseRoute RouteOf(const QWidget* target, const QSinglePointEvent& event) const;
     // A point on `target` in the window's client coordinates.
     POINT ClientPoint(const QWidget* target, QPoint position) const;
 
