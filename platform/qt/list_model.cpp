@@ -2,6 +2,8 @@
 
 #include "platform/qt/text_p.h"
 
+#include <QStyle>
+
 namespace tarnwick::qt {
 namespace {
 
@@ -104,6 +106,18 @@ void HeaderView::SetBandHeight(int height)
         return;
     height_ = height;
     updateGeometry();
+}
+
+bool HeaderView::OnDivider(QPoint point) const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+    for (int visual = 0; visual < count(); ++visual) {
+        const int logical = logicalIndex(visual);
+        const int edge = sectionViewportPosition(logical) + sectionSize(logical);
+        if (point.x() >= edge - margin && point.x() <= edge + margin)
+            return true;
+    }
+    return false;
 }
 
 QSize HeaderView::sizeHint() const
