@@ -10,10 +10,32 @@
 #include <algorithm>
 
 namespace tarnwick::qt {
+namespace {
+
+// Where Debian's fonts-wine puts its Tahoma-compatible faces, outside the desktop's font paths.
+constexpr const char* kDialogFaceFiles[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
+
+} // namespace
+
+QString DialogFamily()
+{
+    static const QString family = [] {
+        const QString tahoma = QStringLiteral("Tahoma");
+        if (!QFontDatabase::hasFamily(tahoma))
+            for (const char* file : kDialogFaceFiles)
+                QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        return QFontDatabase::hasFamily(tahoma) ? tahoma : QString();
+    }();
+    return family;
+}
 
 QString FamilyFor(const std::string& face)
 {
     const QString family = ToQt(face);
+    const bool dialogFace = family.compare(QLatin1String("MS Shell Dlg"), Qt::CaseInsensitive) == 0
+        || family.compare(QLatin1String("MS Shell Dlg 2"), Qt::CaseInsensitive) == 0;
+    if (dialogFace && !DialogFamily().isEmpty())
+        return DialogFamily();
     if (!family.isEmpty() && QFontDatabase::hasFamily(family))
         return family;
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();

@@ -84,8 +84,12 @@ int DefaultButtonId(HWND dialog)
 
 SIZE BaseUnitsOf(HFONT font)
 {
+    // The average width of the letters, rounded up: a screen font's unhinted advances run a
+    // little wider than the hinted ones a template was laid out for, and a text must not lose its
+    // last word to a unit rounded down. Fixed-width metrics come out exactly as Windows rounds.
+    constexpr LONG kLetters = 52;
     const SIZE extent = gdi::MeasureText(font, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    return {LONG((unsigned(extent.cx) / 26 + 1) / 2), extent.cy};
+    return {(extent.cx + kLetters - 1) / kLetters, extent.cy};
 }
 
 bool IsDialogEnded(HWND dialog)
