@@ -64,9 +64,7 @@ void ListPeer::SyncStyle()
     const user::Window* record = Record();
     if (record == nullptr)
         return;
-    const int border = user::FrameInsets(*record).left;
-    frame_->setFrameStyle(border > 0 ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-    frame_->setLineWidth(border);
+    ShowBorder(*frame_, *record);
     header_->setVisible((record->style & LVS_NOCOLUMNHEADER) == 0);
     view_->setSelectionMode((record->style & LVS_SINGLESEL) != 0 ? QAbstractItemView::SingleSelection
                                                                   : QAbstractItemView::ExtendedSelection);

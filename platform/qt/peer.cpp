@@ -234,6 +234,13 @@ POINT Peer::ClientPoint(const QWidget* target, QPoint position) const
     return {point.x(), point.y()};
 }
 
+void ShowBorder(QFrame& frame, const user::Window& record)
+{
+    const int border = user::FrameInsets(record).left;
+    frame.setFrameStyle(border > 0 ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    frame.setLineWidth(border);
+}
+
 std::unique_ptr<Peer> MakePeer(DisplayState& display, HWND window)
 {
     const user::Window* record = user::Find(window);

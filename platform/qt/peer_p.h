@@ -6,6 +6,7 @@
 #include "platform/display/driver.h"
 #include "platform/user/window_record.h"
 
+#include <QFrame>
 #include <QPointer>
 #include <QSinglePointEvent>
 #include <QWidget>
@@ -86,6 +87,9 @@ private:
     QPointer<SurfaceView> surfaceView_;
     bool paintPending_ = false; // invalidated, and not yet painted through BeginPaint/EndPaint
 };
+
+// Shows the window's border (its frame insets) around a control's view, as a sunken panel.
+void ShowBorder(QFrame& frame, const user::Window& record);
 
 // The peer for a window, by its class and whether it is a top-level window.
 std::unique_ptr<Peer> MakePeer(DisplayState& display, HWND window);

@@ -150,9 +150,7 @@ void TreePeer::SyncStyle()
     const user::Window* record = Record();
     if (record == nullptr)
         return;
-    const int border = user::FrameInsets(*record).left;
-    frame_->setFrameStyle(border > 0 ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-    frame_->setLineWidth(border);
+    ShowBorder(*frame_, *record);
     display_.RefreshLater(*this);
 }
 
