@@ -37,11 +37,17 @@ DisplayState::DisplayState(int* argc, char** argv)
     style_ = std::make_unique<ControlStyle>();
     filter_ = std::make_unique<InputFilter>(*this);
     QCoreApplication::instance()->installEventFilter(filter_.get());
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        windowManager_ = std::make_unique<WindowManagerWatch>(*this);
+        QCoreApplication::instance()->installNativeEventFilter(windowManager_.get());
+    }
 }
 
 DisplayState::~DisplayState()
 {
     QCoreApplication::instance()->removeEventFilter(filter_.get());
+    if (windowManager_ != nullptr)
+        QCoreApplication::instance()->removeNativeEventFilter(windowManager_.get());
     peers_.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (waitCursor_)
@@ -234,6 +240,15 @@ void DisplayState::Refresh()
     for (HWND window : stale)
         if (Peer* peer = PeerOf(window))
             peer->Refresh();
+}
+
+void DisplayState::Reactivate(WId window)
+{
+    Peer* peer = PeerOf(GetActiveWindow());
+    QWidget* frame = peer != nullptr ? peer->Widget() : nullptr;
+    if (frame == nullptr || !frame->isVisible() || !frame->testAttribute(Qt::WA_WState_Created) || frame->winId() != window)
+        return;
+    frame->activateWindow();
 }
 
 QImage DisplayState::RenderWindow(HWND window)

@@ -7,6 +7,7 @@
 #include "platform/qt/control_style_p.h"
 #include "platform/qt/fonts_p.h"
 #include "platform/qt/input_filter_p.h"
+#include "platform/qt/window_manager_p.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -74,6 +75,10 @@ public:
     FontCache& Fonts() { return fonts_; }
     QStyle& Style() { return *style_; }
 
+    // A window manager took over the native window `window`: if it shows the model's active
+    // window, that window asks for the activation again.
+    void Reactivate(WId window);
+
     // The client area of a top-level window with its controls, as the person sees it.
     QImage RenderWindow(HWND window);
 
@@ -101,6 +106,7 @@ private:
     FontCache fonts_;
     std::unique_ptr<ControlStyle> style_;
     std::unique_ptr<InputFilter> filter_;
+    std::unique_ptr<WindowManagerWatch> windowManager_;
 };
 
 } // namespace tarnwick::qt
