@@ -4,6 +4,7 @@
 #include "platform/qt/text_p.h"
 
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QImage>
 #include <QPainter>
 
@@ -14,6 +15,22 @@ namespace {
 
 // Where Debian's fonts-wine puts its Tahoma-compatible faces, outside the desktop's font paths.
 constexpr const char* kDialogFaceFiles[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
+
+// usWinAscent and usWinDescent of the face's OS/2 table, in pixels, each rounded as Windows
+// rounds them; Qt's height for a face without the table.
+int WindowsLineHeight(const QFont& font, const QFontMetrics& metrics)
+{
+    constexpr int kWinAscent = 74; // byte offsets in the OS/2 table
+    constexpr int kWinDescent = 76;
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray table = raw.fontTable("OS/2");
+    if (table.size() < kWinDescent + 2 || raw.unitsPerEm() <= 0)
+        return metrics.height();
+    const auto read = [&table](int at) { return (static_cast<unsigned char>(table[at]) << 8) | static_cast<unsigned char>(table[at + 1]); };
+    const double scale = raw.pixelSize() / raw.unitsPerEm();
+    const int height = qRound(read(kWinAscent) * scale) + qRound(read(kWinDescent) * scale);
+    return std::max(metrics.height(), height);
+}
 
 } // namespace
 
@@ -57,7 +74,8 @@ const FontCache::Entry& FontCache::Find(const display::FontSpec& wanted)
     auto found = entries_.find(key);
     if (found == entries_.end()) {
         const QFont font = MakeFont(wanted);
-        found = entries_.emplace(key, Entry{font, QFontMetrics(font)}).first;
+        const QFontMetrics metrics(font);
+        found = entries_.emplace(key, Entry{font, metrics, WindowsLineHeight(font, metrics)}).first;
     }
     return found->second;
 }
@@ -70,6 +88,11 @@ const QFont& FontCache::Font(const display::FontSpec& wanted)
 const QFontMetrics& FontCache::Metrics(const display::FontSpec& wanted)
 {
     return Find(wanted).metrics;
+}
+
+int FontCache::LineHeight(const display::FontSpec& wanted)
+{
+    return Find(wanted).lineHeight;
 }
 
 display::TextMetrics MeasureFont(const QFontMetrics& metrics)

@@ -37,11 +37,15 @@ class FontCache {
 public:
     const QFont& Font(const display::FontSpec& wanted);
     const QFontMetrics& Metrics(const display::FontSpec& wanted);
+    // The line height Windows gives the font: the face's Windows ascent and descent, which its
+    // typographic metrics (Qt's height) may put closer together; never less than Qt's height.
+    int LineHeight(const display::FontSpec& wanted);
 
 private:
     struct Entry {
         QFont font;
         QFontMetrics metrics;
+        int lineHeight; // pixels
     };
     using Key = std::tuple<std::string, int, int, bool>;
 

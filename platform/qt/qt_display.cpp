@@ -75,12 +75,16 @@ DWORD QtDisplay::TickCount()
 
 display::TextMetrics QtDisplay::MeasureFont(const display::FontSpec& font)
 {
-    return qt::MeasureFont(state_->Fonts().Metrics(font));
+    display::TextMetrics metrics = qt::MeasureFont(state_->Fonts().Metrics(font));
+    metrics.height = state_->Fonts().LineHeight(font);
+    return metrics;
 }
 
 SIZE QtDisplay::MeasureText(const display::FontSpec& font, std::string_view text)
 {
-    return qt::MeasureText(state_->Fonts().Metrics(font), text);
+    SIZE extent = qt::MeasureText(state_->Fonts().Metrics(font), text);
+    extent.cy = state_->Fonts().LineHeight(font);
+    return extent;
 }
 
 void QtDisplay::DrawTextLine(gdi::Surface& surface, const display::FontSpec& font, POINT origin, std::string_view text,
