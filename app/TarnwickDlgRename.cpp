@@ -77,13 +77,16 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     ShowNameLength(nItem, strNewName.GetLength());
     UpdateFoundCaption();
     // The next editor may open only once the list has stored this label and closed its editor.
-    PostMessage(WM_APP, 0, 0);
+    PostMessage(WM_APP, WPARAM(nItem), 0);
     *pResult = TRUE;
 }
 
-LRESULT CTarnwickDlg::OnEditNextRow(WPARAM, LPARAM)
+LRESULT CTarnwickDlg::OnEditNextRow(WPARAM wParam, LPARAM)
 {
+    // An edit ended by a click on another row leaves that row focused, and no editor follows.
     const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
+    if (nItem != int(wParam))
+        return 0;
     if (nItem != -1 && nItem + 1 < m_list.GetItemCount())
         m_list.EditLabel(nItem + 1);
     return 0;

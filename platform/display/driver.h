@@ -58,6 +58,11 @@ public:
     // Called by a message loop with nothing to do: returns once input has been given to the
     // model (or the driver has decided the loop cannot go on).
     virtual void WaitForInput() = 0;
+    // The same, but returns by the time TickCount() reads `deadline` at the latest, so that a
+    // timer due then can fire.
+    virtual void WaitForInputUntil(DWORD deadline) = 0;
+    // Milliseconds on the driver's clock, which timers run on; it may go round.
+    virtual DWORD TickCount() = 0;
     // Called by PeekMessage: hands the model whatever input has arrived, without waiting, so
     // that a long job that peeks now and then stays responsive.
     virtual void PollInput() {}
@@ -95,6 +100,9 @@ class HeadlessDisplay : public DisplayDriver {
 public:
     void WindowChanged(HWND, WindowChange) override {}
     void WaitForInput() override;
+    void WaitForInputUntil(DWORD) override { WaitForInput(); }
+    // A clock that stands still: nothing but a person's input could move the model on.
+    DWORD TickCount() override { return 0; }
     TextMetrics MeasureFont(const FontSpec& font) override;
     SIZE MeasureText(const FontSpec& font, std::string_view text) override;
     void DrawTextLine(gdi::Surface& surface, const FontSpec& font, POINT origin, std::string_view text,

@@ -5,20 +5,10 @@
 
 #include <climits>
 #include <csignal>
-#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <time.h>
 #include <unistd.h>
-
-DWORD GetTickCount()
-{
-    // The coarse clock is read without a system call, so a busy loop may ask it often.
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return DWORD(std::uint64_t(now.tv_sec) * 1000u + std::uint64_t(now.tv_nsec) / 1000000u);
-}
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
 {

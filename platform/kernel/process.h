@@ -9,10 +9,6 @@
 // when the path was cut, 0 on failure.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 
-// Milliseconds since the system started; wraps after about 49.7 days, so callers compare
-// differences.
-DWORD GetTickCount();
-
 // Stops in the debugger when one is attached; otherwise returns at once.
 void DebugBreak();
 

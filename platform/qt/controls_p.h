@@ -78,7 +78,7 @@ public:
     void SyncContent() override;
     void SyncFocus() override;
     void FocusLost() override;
-    MouseRoute RouteOf(const QWidget* target) const override;
+    MouseRoute RouteOf(const QWidget* target, const QSinglePointEvent& event) const override;
 
     QLineEdit& LineEdit() const { return *edit_; }
 

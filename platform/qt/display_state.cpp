@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,14 +33,21 @@ DisplayState::DisplayState(int* argc, char** argv)
     }
     // Windows close when the model destroys them, not when Qt would.
     QApplication::setQuitOnLastWindowClosed(false);
+    clock_.start();
     style_ = std::make_unique<ControlStyle>();
     filter_ = std::make_unique<InputFilter>(*this);
     QCoreApplication::instance()->installEventFilter(filter_.get());
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        windowManager_ = std::make_unique<WindowManagerWatch>(*this);
+        QCoreApplication::instance()->installNativeEventFilter(windowManager_.get());
+    }
 }
 
 DisplayState::~DisplayState()
 {
     QCoreApplication::instance()->removeEventFilter(filter_.get());
+    if (windowManager_ != nullptr)
+        QCoreApplication::instance()->removeNativeEventFilter(windowManager_.get());
     peers_.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (waitCursor_)
@@ -162,11 +170,11 @@ bool DisplayState::ModelHasWork()
     return false;
 }
 
-void DisplayState::WaitForInput()
+void DisplayState::WaitForInput(int timeout)
 {
     Refresh();
     SaveScreenshotFromEnvironment();
-    if (ModelHasWork())
+    if (ModelHasWork() || timeout == 0)
         return;
     // Qt handles events until something it handled gave the model work; it is asked each time
     // Qt is about to sleep, so nothing that arrived is left waiting.
@@ -176,6 +184,12 @@ void DisplayState::WaitForInput()
             if (ModelHasWork())
                 loop.quit();
         });
+    QTimer timer;
+    if (timeout > 0) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(timeout);
+    }
     loop.exec();
     QObject::disconnect(check);
 }
@@ -232,6 +246,15 @@ void DisplayState::Refresh()
     for (HWND window : stale)
         if (Peer* peer = PeerOf(window))
             peer->Refresh();
+}
+
+void DisplayState::Reactivate(WId window)
+{
+    Peer* peer = PeerOf(GetActiveWindow());
+    QWidget* frame = peer != nullptr ? peer->Widget() : nullptr;
+    if (frame == nullptr || !frame->isVisible() || !frame->testAttribute(Qt::WA_WState_Created) || frame->winId() != window)
+        return;
+    frame->activateWindow();
 }
 
 QImage DisplayState::RenderWindow(HWND window)

@@ -7,8 +7,10 @@
 #include "platform/qt/control_style_p.h"
 #include "platform/qt/fonts_p.h"
 #include "platform/qt/input_filter_p.h"
+#include "platform/qt/window_manager_p.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 
@@ -31,7 +33,11 @@ public:
     void WindowChanged(HWND window, display::WindowChange change);
     void BeginBatch() { ++batchDepth_; }
     void EndBatch();
-    void WaitForInput();
+    // Handles Qt's events until the person gave the model something to do, or `timeout`
+    // milliseconds have passed (-1: no limit).
+    void WaitForInput(int timeout);
+    // Runs from the start of the display: the model's timers run on it.
+    const QElapsedTimer& Clock() const { return clock_; }
     // Shows what the model changed and hands it what the person did, without waiting.
     void PollInput();
     void SetCursor(display::CursorKind cursor);
@@ -71,6 +77,10 @@ public:
     FontCache& Fonts() { return fonts_; }
     QStyle& Style() { return *style_; }
 
+    // A window manager took over the native window `window`: if it shows the model's active
+    // window, that window asks for the activation again.
+    void Reactivate(WId window);
+
     // The client area of a top-level window with its controls, as the person sees it.
     QImage RenderWindow(HWND window);
 
@@ -94,9 +104,11 @@ private:
     bool modelBusy_ = false;
     bool refreshQueued_ = false;
     bool waitCursor_ = false;
+    QElapsedTimer clock_;
     FontCache fonts_;
     std::unique_ptr<ControlStyle> style_;
     std::unique_ptr<InputFilter> filter_;
+    std::unique_ptr<WindowManagerWatch> windowManager_;
 };
 
 } // namespace tarnwick::qt

@@ -77,7 +77,7 @@ void EditPeer::FocusLost()
     SyncContent();
 }
 
-Peer::MouseRoute EditPeer::RouteOf(const QWidget*) const
+Peer::MouseRoute EditPeer::RouteOf(const QWidget*, const QSinglePointEvent&) const
 {
     return MouseRoute::ModelAndQt;
 }

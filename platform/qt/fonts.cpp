@@ -4,16 +4,55 @@
 #include "platform/qt/text_p.h"
 
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 
 namespace tarnwick::qt {
+namespace {
+
+// Where Debian's fonts-wine puts its Tahoma-compatible faces, outside the desktop's font paths.
+constexpr const char* kDialogFaceFiles[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
+
+// usWinAscent and usWinDescent of the face's OS/2 table, in pixels, each rounded as Windows
+// rounds them; Qt's height for a face without the table.
+int WindowsLineHeight(const QFont& font, const QFontMetrics& metrics)
+{
+    constexpr int kWinAscent = 74; // byte offsets in the OS/2 table
+    constexpr int kWinDescent = 76;
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray table = raw.fontTable("OS/2");
+    if (table.size() < kWinDescent + 2 || raw.unitsPerEm() <= 0)
+        return metrics.height();
+    const auto read = [&table](int at) { return (static_cast<unsigned char>(table[at]) << 8) | static_cast<unsigned char>(table[at + 1]); };
+    const double scale = raw.pixelSize() / raw.unitsPerEm();
+    const int height = qRound(read(kWinAscent) * scale) + qRound(read(kWinDescent) * scale);
+    return std::max(metrics.height(), height);
+}
+
+} // namespace
+
+QString DialogFamily()
+{
+    static const QString family = [] {
+        const QString tahoma = QStringLiteral("Tahoma");
+        if (!QFontDatabase::hasFamily(tahoma))
+            for (const char* file : kDialogFaceFiles)
+                QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        return QFontDatabase::hasFamily(tahoma) ? tahoma : QString();
+    }();
+    return family;
+}
 
 QString FamilyFor(const std::string& face)
 {
     const QString family = ToQt(face);
+    const bool dialogFace = family.compare(QLatin1String("MS Shell Dlg"), Qt::CaseInsensitive) == 0
+        || family.compare(QLatin1String("MS Shell Dlg 2"), Qt::CaseInsensitive) == 0;
+    if (dialogFace && !DialogFamily().isEmpty())
+        return DialogFamily();
     if (!family.isEmpty() && QFontDatabase::hasFamily(family))
         return family;
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
@@ -35,7 +74,8 @@ const FontCache::Entry& FontCache::Find(const display::FontSpec& wanted)
     auto found = entries_.find(key);
     if (found == entries_.end()) {
         const QFont font = MakeFont(wanted);
-        found = entries_.emplace(key, Entry{font, QFontMetrics(font)}).first;
+        const QFontMetrics metrics(font);
+        found = entries_.emplace(key, Entry{font, metrics, WindowsLineHeight(font, metrics)}).first;
     }
     return found->second;
 }
@@ -48,6 +88,11 @@ const QFont& FontCache::Font(const display::FontSpec& wanted)
 const QFontMetrics& FontCache::Metrics(const display::FontSpec& wanted)
 {
     return Find(wanted).metrics;
+}
+
+int FontCache::LineHeight(const display::FontSpec& wanted)
+{
+    return Find(wanted).lineHeight;
 }
 
 display::TextMetrics MeasureFont(const QFontMetrics& metrics)

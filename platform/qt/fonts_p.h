@@ -19,8 +19,14 @@ class Surface;
 
 namespace tarnwick::qt {
 
-// The family a face is shown in: the face itself when the desktop has it, else the desktop's
-// default sans-serif (the Windows dialog faces, such as "MS Shell Dlg", are never installed).
+// The face that stands in for the Windows dialog faces ("MS Shell Dlg" and "MS Shell Dlg 2"): a
+// Tahoma with Tahoma's character widths, the desktop's own or the one Debian's fonts-wine
+// installs, so that each text of a dialog template takes the room the template gives it. Empty
+// when there is none.
+QString DialogFamily();
+
+// The family a face is shown in: for a Windows dialog face, DialogFamily(); else the face itself
+// when the desktop has it; else the desktop's default sans-serif.
 QString FamilyFor(const std::string& face);
 
 // A font of the model's size: the character height in pixels on a 96-dpi screen becomes the
@@ -31,11 +37,15 @@ class FontCache {
 public:
     const QFont& Font(const display::FontSpec& wanted);
     const QFontMetrics& Metrics(const display::FontSpec& wanted);
+    // The line height Windows gives the font: the face's Windows ascent and descent, which its
+    // typographic metrics (Qt's height) may put closer together; never less than Qt's height.
+    int LineHeight(const display::FontSpec& wanted);
 
 private:
     struct Entry {
         QFont font;
         QFontMetrics metrics;
+        int lineHeight; // pixels
     };
     using Key = std::tuple<std::string, int, int, bool>;
 

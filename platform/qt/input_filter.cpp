@@ -129,10 +129,10 @@ bool InputFilter::eventFilter(QObject* target, QEvent* event)
         || event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseMove
         || event->type() == QEvent::Wheel)
         return OnMouse(*peer, widget, event);
-    return OnKey(*peer, event);
+    return OnKey(event);
 }
 
-bool InputFilter::OnKey(Peer& peer, QEvent* event)
+bool InputFilter::OnKey(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ShortcutOverride:
@@ -140,13 +140,15 @@ bool InputFilter::OnKey(Peer& peer, QEvent* event)
         // the key arrives as a key press.
         event->accept();
         return true;
+    // Keys go to the model's focus window, wherever the window system delivered them: typed
+    // ahead while a dialog is still on its way to the screen, they reach the dialog, as they
+    // would on Windows. The model drops them while its focus window takes no input.
     case QEvent::KeyPress:
-        if (TakesInput(peer))
-            GiveKey(*static_cast<QKeyEvent*>(event));
+        GiveKey(*static_cast<QKeyEvent*>(event));
         return true;
     case QEvent::InputMethod: {
         const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
-        if (TakesInput(peer) && !committed.isEmpty())
+        if (!committed.isEmpty())
             input::TypeText(FromQt(committed));
         return true;
     }
@@ -157,7 +159,7 @@ bool InputFilter::OnKey(Peer& peer, QEvent* event)
 
 bool InputFilter::OnMouse(Peer& peer, QWidget* target, QEvent* event)
 {
-    const Peer::MouseRoute route = peer.RouteOf(target);
+    const Peer::MouseRoute route = peer.RouteOf(target, *static_cast<const QSinglePointEvent*>(event));
     if (!TakesInput(peer))
         return true;
     if (route == Peer::MouseRoute::Qt || event->type() == QEvent::Wheel)
@@ -173,11 +175,12 @@ bool InputFilter::OnMouse(Peer& peer, QWidget* target, QEvent* event)
         return true;
     }
     if (pressed && modelClick && mouse->button() == Qt::LeftButton) {
-        // FIXME: the second press of a double click reaches the model as a plain click; the
-        // model's list opens its label editor at once after a click, with no double-click delay
-        // that a double click could call off.
-        input::Click(peer.Window(), peer.ClientPoint(target, mouse->position().toPoint()),
-                     ModifiersOf(mouse->modifiers()));
+        const POINT point = peer.ClientPoint(target, mouse->position().toPoint());
+        const unsigned modifiers = ModifiersOf(mouse->modifiers());
+        if (event->type() == QEvent::MouseButtonDblClick)
+            input::SecondClick(peer.Window(), point, modifiers);
+        else
+            input::Click(peer.Window(), point, modifiers);
     }
     return route == Peer::MouseRoute::Model;
 }

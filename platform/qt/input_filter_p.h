@@ -20,7 +20,7 @@ protected:
     bool eventFilter(QObject* target, QEvent* event) override;
 
 private:
-    bool OnKey(Peer& peer, QEvent* event);
+    bool OnKey(QEvent* event);
     bool OnMouse(Peer& peer, QWidget* target, QEvent* event);
 
     DisplayState& display_;

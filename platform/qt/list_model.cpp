@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -128,6 +129,18 @@ void HeaderView::SetBandHeight(int height)
         return;
     height_ = height;
     updateGeometry();
+}
+
+bool HeaderView::OnDivider(QPoint point) const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+    for (int visual = 0; visual < count(); ++visual) {
+        const int logical = logicalIndex(visual);
+        const int edge = sectionViewportPosition(logical) + sectionSize(logical);
+        if (point.x() >= edge - margin && point.x() <= edge + margin)
+            return true;
+    }
+    return false;
 }
 
 QSize HeaderView::sizeHint() const

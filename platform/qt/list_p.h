@@ -45,6 +45,8 @@ class HeaderView : public QHeaderView {
 public:
     explicit HeaderView(QWidget* parent);
     void SetBandHeight(int height);
+    // Whether a point of the viewport is on a divider, where a drag resizes a column.
+    bool OnDivider(QPoint point) const;
     QSize sizeHint() const override;
 
 private:
@@ -80,7 +82,7 @@ public:
     void SyncStyle() override;
     void SyncContent() override;
     void Refresh() override;
-    MouseRoute RouteOf(const QWidget* target) const override;
+    MouseRoute RouteOf(const QWidget* target, const QSinglePointEvent& event) const override;
 
     RowsView& View() const { return *view_; }
     ListModel& Model() const { return *model_; }
@@ -93,6 +95,8 @@ private:
     void SyncSelectionColors();
     // The person scrolled with the scroll bars or the wheel: the list scrolls by as much.
     void ReportScroll();
+    // The person dragged a column divider, or double-clicked one: the list sets the width.
+    void ReportColumnWidth(int column, int width);
 
     QFrame* frame_;
     RowsView* view_;

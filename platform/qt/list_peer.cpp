@@ -37,13 +37,20 @@ ListPeer::ListPeer(DisplayState& display, HWND window)
     view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->setFocusPolicy(Qt::NoFocus);
+    // The focused row shows its focus rectangle whenever the list has the focus.
+    view_->setStyle(&display.Style());
+    header_->setStyle(&display.Style());
     header_->setSectionsMovable(false);
     header_->setStretchLastSection(false);
     header_->setMinimumSectionSize(0);
-    header_->setSectionResizeMode(QHeaderView::Fixed);
+    header_->setSectionResizeMode(QHeaderView::Interactive);
     header_->setFocusPolicy(Qt::NoFocus);
 
     QObject::connect(view_->verticalScrollBar(), &QAbstractSlider::actionTriggered, [this] { ReportScroll(); });
+    QObject::connect(header_, &QHeaderView::sectionResized,
+                     [this](int column, int, int width) { ReportColumnWidth(column, width); });
+    QObject::connect(header_, &QHeaderView::sectionHandleDoubleClicked,
+                     [this](int column) { ReportColumnWidth(column, LVSCW_AUTOSIZE); });
     QObject::connect(view_->horizontalScrollBar(), &QAbstractSlider::actionTriggered, [this] { ReportScroll(); });
     Adopt(frame_);
 }
@@ -59,9 +66,7 @@ void ListPeer::SyncStyle()
     const user::Window* record = Record();
     if (record == nullptr)
         return;
-    const int border = user::FrameInsets(*record).left;
-    frame_->setFrameStyle(border > 0 ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-    frame_->setLineWidth(border);
+    ShowBorder(*frame_, *record);
     header_->setVisible((record->style & LVS_NOCOLUMNHEADER) == 0);
     view_->setSelectionMode((record->style & LVS_SINGLESEL) != 0 ? QAbstractItemView::SingleSelection
                                                                   : QAbstractItemView::ExtendedSelection);
@@ -165,11 +170,25 @@ void ListPeer::ReportScroll()
     horizontal->setSliderPosition(user::GetListScrollX(list));
 }
 
-Peer::MouseRoute ListPeer::RouteOf(const QWidget* target) const
+void ListPeer::ReportColumnWidth(int column, int width)
 {
-    // Rows and header are the list's own; the scroll bars are Qt's, which tell the list.
-    if (target == frame_ || target == view_ || target == view_->viewport() || target == header_
-        || target == header_->viewport())
+    if (display_.Mirroring() || Record() == nullptr)
+        return;
+    SendMessageA(Window(), LVM_SETCOLUMNWIDTH, WPARAM(column), LPARAM(width));
+    display_.RefreshLater(*this);
+}
+
+Peer::MouseRoute ListPeer::RouteOf(const QWidget* target, const QSinglePointEvent& event) const
+{
+    // A header's dividers are Qt's to drag, and its cursor Qt's to show over them; a click
+    // elsewhere on it is the list's, as are the rows. The scroll bars are Qt's, which tell the list.
+    if (target == header_ || target == header_->viewport()) {
+        if (event.type() == QEvent::MouseMove || event.type() == QEvent::MouseButtonRelease)
+            return MouseRoute::Qt;
+        const QPoint point = header_->viewport()->mapFromGlobal(event.globalPosition().toPoint());
+        return header_->OnDivider(point) ? MouseRoute::Qt : MouseRoute::Model;
+    }
+    if (target == frame_ || target == view_ || target == view_->viewport())
         return MouseRoute::Model;
     return MouseRoute::Qt;
 }

@@ -6,6 +6,7 @@
 #include "platform/qt/image_p.h"
 #include "platform/qt/list_p.h"
 #include "platform/qt/top_level_p.h"
+#include "platform/qt/tree_p.h"
 #include "platform/user/listview.h"
 
 #include <strings.h>
@@ -226,7 +227,7 @@ void Peer::HideSurface()
         surfaceView_->hide();
 }
 
-Peer::MouseRoute Peer::RouteOf(const QWidget*) const
+Peer::MouseRoute Peer::RouteOf(const QWidget*, const QSinglePointEvent&) const
 {
     return MouseRoute::Model;
 }
@@ -238,6 +239,13 @@ POINT Peer::ClientPoint(const QWidget* target, QPoint position) const
         point = target->mapTo(widget_, position);
     point -= ClientOffset();
     return {point.x(), point.y()};
+}
+
+void ShowBorder(QFrame& frame, const user::Window& record)
+{
+    const int border = user::FrameInsets(record).left;
+    frame.setFrameStyle(border > 0 ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    frame.setLineWidth(border);
 }
 
 std::unique_ptr<Peer> MakePeer(DisplayState& display, HWND window)
@@ -260,6 +268,8 @@ std::unique_ptr<Peer> MakePeer(DisplayState& display, HWND window)
     }
     if (is(WC_LISTVIEWA))
         return std::make_unique<ListPeer>(display, window);
+    if (is(WC_TREEVIEWA))
+        return std::make_unique<TreePeer>(display, window);
     return std::make_unique<PlainPeer>(display, window);
 }
 

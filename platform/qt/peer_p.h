@@ -6,7 +6,9 @@
 #include "platform/display/driver.h"
 #include "platform/user/window_record.h"
 
+#include <QFrame>
 #include <QPointer>
+#include <QSinglePointEvent>
 #include <QWidget>
 
 #include <memory>
@@ -54,11 +56,11 @@ public:
     // Puts the child windows' peers in the model's z-order, above the peer's own parts.
     void Restack();
 
-    // How a mouse button pressed on `target` (the peer's widget or one of its parts) reaches
-    // the model: as a click only, as a click that Qt also handles (an edit's selection), or
-    // by Qt alone (scroll bars).
+    // How a mouse event on `target` (the peer's widget or one of its parts) reaches the model:
+    // as a click only, as a click that Qt also handles (an edit's selection), or by Qt alone
+    // (scroll bars, a list header's dividers).
     enum class MouseRoute { Model, ModelAndQt, Qt };
-    virtual MouseRoute RouteOf(const QWidget* target) const;
+    virtual MouseRoute RouteOf(const QWidget* target, const QSinglePointEvent& event) const;
     // A point on `target` in the window's client coordinates.
     POINT ClientPoint(const QWidget* target, QPoint position) const;
 
@@ -85,6 +87,9 @@ private:
     QPointer<SurfaceView> surfaceView_;
     bool paintPending_ = false; // invalidated, and not yet painted through BeginPaint/EndPaint
 };
+
+// Shows the window's border (its frame insets) around a control's view, as a sunken panel.
+void ShowBorder(QFrame& frame, const user::Window& record);
 
 // The peer for a window, by its class and whether it is a top-level window.
 std::unique_ptr<Peer> MakePeer(DisplayState& display, HWND window);

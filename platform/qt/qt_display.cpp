@@ -15,6 +15,9 @@
 #include <iterator>
 #include <QScreen>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace tarnwick::qt {
 namespace {
 
@@ -57,7 +60,17 @@ void QtDisplay::EndBatch()
 
 void QtDisplay::WaitForInput()
 {
-    state_->WaitForInput();
+    state_->WaitForInput(-1);
+}
+
+void QtDisplay::WaitForInputUntil(DWORD deadline)
+{
+    state_->WaitForInput(std::max(0, int(std::int32_t(deadline - TickCount()))));
+}
+
+DWORD QtDisplay::TickCount()
+{
+    return DWORD(state_->Clock().elapsed()) + skipped_;
 }
 
 void QtDisplay::PollInput()
@@ -67,12 +80,16 @@ void QtDisplay::PollInput()
 
 display::TextMetrics QtDisplay::MeasureFont(const display::FontSpec& font)
 {
-    return qt::MeasureFont(state_->Fonts().Metrics(font));
+    display::TextMetrics metrics = qt::MeasureFont(state_->Fonts().Metrics(font));
+    metrics.height = state_->Fonts().LineHeight(font);
+    return metrics;
 }
 
 SIZE QtDisplay::MeasureText(const display::FontSpec& font, std::string_view text)
 {
-    return qt::MeasureText(state_->Fonts().Metrics(font), text);
+    SIZE extent = qt::MeasureText(state_->Fonts().Metrics(font), text);
+    extent.cy = state_->Fonts().LineHeight(font);
+    return extent;
 }
 
 void QtDisplay::DrawTextLine(gdi::Surface& surface, const display::FontSpec& font, POINT origin, std::string_view text,

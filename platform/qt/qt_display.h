@@ -37,6 +37,10 @@ public:
     void EndBatch() override;
     void WaitForInput() override;
     void PollInput() override;
+    void WaitForInputUntil(DWORD deadline) override;
+    DWORD TickCount() override;
+    // Moves the clock on at once, as if that much time had passed: for tests, which never sleep.
+    void AdvanceClock(DWORD milliseconds) { skipped_ += milliseconds; }
 
     display::TextMetrics MeasureFont(const display::FontSpec& font) override;
     SIZE MeasureText(const display::FontSpec& font, std::string_view text) override;
@@ -61,6 +65,7 @@ public:
 
 private:
     std::unique_ptr<DisplayState> state_;
+    DWORD skipped_ = 0; // milliseconds AdvanceClock added
 };
 
 // Runs `program` (a framework's start-up, say) with a QtDisplay made from the program's

@@ -4,6 +4,7 @@
 #include "platform/user/queue.h"
 #include "platform/user/window.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace tarnwick::display {
@@ -70,6 +71,11 @@ ScriptedDriver& ScriptedDriver::AnswerMessageBox()
     });
 }
 
+ScriptedDriver& ScriptedDriver::Pause(DWORD milliseconds)
+{
+    return Add("wait " + std::to_string(milliseconds) + " ms", [this, milliseconds] { AdvanceClock(milliseconds); });
+}
+
 ScriptedDriver& ScriptedDriver::Then(std::string description, std::function<void()> step)
 {
     return Add(std::move(description), std::move(step));
@@ -95,6 +101,7 @@ void ScriptedDriver::WaitForInput()
         throw ScriptFailure("a message loop waited, but the step \"" + steps_.front().description
                             + "\" was to run while the program was busy; the active window is "
                             + Describe(GetActiveWindow()));
+    idleWaits_ = 0;
     Step step = std::move(steps_.front());
     steps_.pop_front();
     step.run();
@@ -106,9 +113,24 @@ void ScriptedDriver::PollInput()
     // painted, one step at a time.
     if (steps_.empty() || !steps_.front().whileBusy || user::HasQueuedMessages() || user::HasWindowsToPaint())
         return;
+    idleWaits_ = 0;
     Step step = std::move(steps_.front());
     steps_.pop_front();
     step.run();
+}
+
+void ScriptedDriver::WaitForInputUntil(DWORD deadline)
+{
+    if (!steps_.empty()) {
+        WaitForInput();
+        return;
+    }
+    // A timer that keeps firing with nothing else to do would keep the loop going for ever.
+    if (++idleWaits_ > kMostIdleWaits)
+        throw ScriptFailure("a message loop kept waiting on timers with no step left; the active window is "
+                            + Describe(GetActiveWindow()));
+    if (std::int32_t(deadline - clock_) > 0)
+        clock_ = deadline;
 }
 
 } // namespace tarnwick::display

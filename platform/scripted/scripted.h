@@ -43,6 +43,11 @@ public:
     ScriptedDriver& Close();
     // Checks that a message box is the active window, records it, and presses its OK.
     ScriptedDriver& AnswerMessageBox();
+    // The person does nothing for this many milliseconds: the clock moves on, and timers that
+    // come due meanwhile fire before the next step.
+    ScriptedDriver& Pause(DWORD milliseconds);
+    // The same at once, for a test that reads the queue itself rather than through a loop.
+    void AdvanceClock(DWORD milliseconds) { clock_ += milliseconds; }
     // Any other step, such as looking at the windows while a loop waits.
     ScriptedDriver& Then(std::string description, std::function<void()> step);
     // The next step is carried out while the program is busy, when it next peeks at its
@@ -58,6 +63,10 @@ public:
     void BeginBatch() override { ++batchDepth_; }
     void EndBatch() override { --batchDepth_; }
     void WaitForInput() override;
+    // With no step left, the person waits until then; otherwise the next step comes first.
+    void WaitForInputUntil(DWORD deadline) override;
+    // Stands still but for Pause and the waits of WaitForInputUntil.
+    DWORD TickCount() override { return clock_; }
     void PollInput() override;
 
 private:
@@ -73,6 +82,9 @@ private:
     std::vector<SeenMessageBox> messageBoxes_;
     std::vector<SeenChange> changes_;
     int batchDepth_ = 0;
+    DWORD clock_ = 0; // milliseconds
+    int idleWaits_ = 0; // timers waited for since the last step
+    static constexpr int kMostIdleWaits = 100;
     bool nextWhileBusy_ = false;
 };
 

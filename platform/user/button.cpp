@@ -70,6 +70,7 @@ LRESULT ButtonWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         return result;
     }
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: // a push button takes the second press of a double click as a press
         if (groupBox)
             return 0;
         SetFocus(handle);

@@ -32,6 +32,15 @@ RECT DialogUnitsToPixels(const RECT& rect, SIZE baseUnits)
             ScaleDialogUnits(rect.right, baseUnits.cx, 4), ScaleDialogUnits(rect.bottom, baseUnits.cy, 8)};
 }
 
+// Gives the focus back to the control that last had it, or to the first tab stop.
+void RestoreFocus(HWND dialog, const DialogData& data)
+{
+    const HWND target = data.lastFocus != nullptr && IsChild(dialog, data.lastFocus) ? data.lastFocus
+                                                                                    : GetNextDlgTabItem(dialog, nullptr, FALSE);
+    if (target != nullptr)
+        SetFocus(target);
+}
+
 } // namespace
 
 DialogData* FindDialog(HWND handle)
@@ -75,8 +84,12 @@ int DefaultButtonId(HWND dialog)
 
 SIZE BaseUnitsOf(HFONT font)
 {
+    // The average width of the letters, rounded up: a screen font's unhinted advances run a
+    // little wider than the hinted ones a template was laid out for, and a text must not lose its
+    // last word to a unit rounded down. Fixed-width metrics come out exactly as Windows rounds.
+    constexpr LONG kLetters = 52;
     const SIZE extent = gdi::MeasureText(font, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    return {LONG((unsigned(extent.cx) / 26 + 1) / 2), extent.cy};
+    return {(extent.cx + kLetters - 1) / kLetters, extent.cy};
 }
 
 bool IsDialogEnded(HWND dialog)
@@ -128,19 +141,20 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
         return 0;
-    case WM_SETFOCUS: {
-        HWND target = data->lastFocus != nullptr && IsChild(dialog, data->lastFocus) ? data->lastFocus
-                                                                                    : GetNextDlgTabItem(dialog, nullptr, FALSE);
-        if (target != nullptr)
-            SetFocus(target);
+    case WM_SETFOCUS:
+        tarnwick::user::RestoreFocus(dialog, *data);
         return 0;
-    }
     case WM_ACTIVATE:
         if (wParam == 0) {
             HWND focus = GetFocus();
             if (IsChild(dialog, focus))
                 data->lastFocus = focus;
+            return 0;
         }
+        // Active again, after a modal dialog or message box of its own has gone: the control
+        // that had the focus takes it back, as the person's keys are meant for it.
+        if (!IsChild(dialog, GetFocus()) && !IsIconic(dialog))
+            tarnwick::user::RestoreFocus(dialog, *data);
         return 0;
     default:
         return DefWindowProcA(dialog, message, wParam, lParam);

@@ -95,7 +95,7 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int maxCount);
 
 namespace tarnwick::user {
 
-// Dialog base units of a font: the average width of the 52 letters, rounded, and the line
+// Dialog base units of a font: the average width of the 52 letters, rounded up, and the line
 // height.
 SIZE BaseUnitsOf(HFONT font);
 // Whether the modal loop of this dialog has been ended by EndDialog.

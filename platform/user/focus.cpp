@@ -28,17 +28,27 @@ HWND SetFocus(HWND handle)
         return nullptr;
     if (handle == previous)
         return previous;
+    if (handle != nullptr) {
+        // The focus goes into a top-level window only through its activation, so that the window
+        // it leaves hears of it and keeps its own focus for when it is active again.
+        const HWND root = GetAncestor(handle, GA_ROOT);
+        if (root != GetActiveWindow()) {
+            SetActiveWindow(root);
+            if (!IsWindow(handle) || GetActiveWindow() != root)
+                return nullptr;
+            if (g_focus == handle)
+                return previous;
+        }
+    }
+    const HWND left = g_focus;
     g_focus = handle;
-    if (previous != nullptr && IsWindow(previous))
-        SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
+    if (left != nullptr && IsWindow(left))
+        SendMessageA(left, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
     if (g_focus != handle)
         return previous; // the kill-focus handler moved the focus itself
     if (handle != nullptr) {
-        const HWND root = GetAncestor(handle, GA_ROOT);
-        if (root != g_active)
-            g_active = root;
         Notify(handle, WindowChange::Focus);
-        SendMessageA(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+        SendMessageA(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(left), 0);
     }
     return previous;
 }

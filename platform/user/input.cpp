@@ -29,6 +29,15 @@ WPARAM MouseKeys(unsigned modifiers)
     return keys;
 }
 
+// A press of the left button and its release.
+void Press(HWND window, UINT message, POINT point, unsigned modifiers)
+{
+    const LPARAM where = MAKELPARAM(WORD(point.x), WORD(point.y));
+    const WPARAM keys = MouseKeys(modifiers);
+    user::PostInput(window, message, keys | MK_LBUTTON, where, modifiers);
+    user::PostInput(window, WM_LBUTTONUP, keys, where, modifiers);
+}
+
 } // namespace
 
 void PressKey(UINT virtualKey, unsigned modifiers)
@@ -54,14 +63,15 @@ void Click(HWND window, POINT point, unsigned modifiers, bool doubleClick)
 {
     if (!TakesInput(window))
         return;
-    const LPARAM where = MAKELPARAM(WORD(point.x), WORD(point.y));
-    const WPARAM keys = MouseKeys(modifiers);
-    user::PostInput(window, WM_LBUTTONDOWN, keys | MK_LBUTTON, where, modifiers);
-    user::PostInput(window, WM_LBUTTONUP, keys, where, modifiers);
-    if (doubleClick) {
-        user::PostInput(window, WM_LBUTTONDBLCLK, keys | MK_LBUTTON, where, modifiers);
-        user::PostInput(window, WM_LBUTTONUP, keys, where, modifiers);
-    }
+    Press(window, WM_LBUTTONDOWN, point, modifiers);
+    if (doubleClick)
+        Press(window, WM_LBUTTONDBLCLK, point, modifiers);
+}
+
+void SecondClick(HWND window, POINT point, unsigned modifiers)
+{
+    if (TakesInput(window))
+        Press(window, WM_LBUTTONDBLCLK, point, modifiers);
 }
 
 void RightClick(HWND window, POINT point, unsigned modifiers)

@@ -20,6 +20,9 @@ void TypeText(std::string_view text);
 // A left click at a point in the window's client coordinates (a double click when asked).
 // Dropped for a window that is gone, hidden or disabled.
 void Click(HWND window, POINT point, unsigned modifiers = kNoModifiers, bool doubleClick = false);
+// The second press of a double click, after a click at the same point: WM_LBUTTONDBLCLK and
+// the button's release, as the window system reports the second press on its own.
+void SecondClick(HWND window, POINT point, unsigned modifiers = kNoModifiers);
 // A click of the right button, which asks for a context menu.
 void RightClick(HWND window, POINT point, unsigned modifiers = kNoModifiers);
 // A click in the middle of the window's client area.

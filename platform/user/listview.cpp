@@ -1,5 +1,7 @@
 #include "platform/user/listview_data.h"
 
+#include "platform/user/itemview.h"
+
 #include "platform/user/dialog.h"
 
 #include <algorithm>
@@ -120,7 +122,7 @@ LRESULT ListViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
     case WM_RBUTTONDOWN:
         OnRightButtonDown(handle, PointOf(lParam));
         return 0;
-    case kTimerMessage:
+    case WM_TIMER:
         if (wParam == kEditTimerId)
             OnEditTimer(handle);
         return 0;
@@ -241,13 +243,7 @@ void Changed(HWND list)
 
 LRESULT SendNotify(HWND list, NMHDR& header, UINT code)
 {
-    header.hwndFrom = list;
-    header.idFrom = UINT_PTR(GetDlgCtrlID(list));
-    header.code = code;
-    const HWND parent = GetAncestor(list, GA_PARENT);
-    if (parent == nullptr)
-        return 0;
-    return SendMessageA(parent, WM_NOTIFY, WPARAM(header.idFrom), reinterpret_cast<LPARAM>(&header));
+    return itemview::SendNotify(list, header, code);
 }
 
 } // namespace tarnwick::user::listview

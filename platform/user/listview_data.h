@@ -3,6 +3,7 @@
 // What the list control keeps for one window, and the functions its source files share.
 // Private to the window model.
 
+#include "platform/user/itemview.h"
 #include "platform/user/listview.h"
 #include "platform/user/window_record.h"
 
@@ -101,6 +102,7 @@ struct ListViewData : WindowData {
     int scrollX = 0;                 // pixels the columns are scrolled to the left
 
     // Mouse.
+    itemview::TypeAhead typeAhead;   // rows found by typing
     int clickEditRow = -1;           // a plain click on this row's label waits to open the editor
 
     LabelEdit edit;
@@ -117,12 +119,8 @@ inline constexpr int kHeaderPadding = 6;
 inline constexpr int kRowPadding = 4;
 inline constexpr int kTextMargin = 6;
 
-// The model has no timers yet, so the list posts itself WM_TIMER with this id in place of the
-// double-click delay that separates a click that opens the editor from the first half of a
-// double click. FIXME: this tells the two apart only when the second click is queued before the
-// posted message runs, as the scripted driver queues a double click; a display that hands over
-// the second click later needs a real timer of the double-click time.
-inline constexpr UINT kTimerMessage = 0x0113;
+// A click on the selected row's label opens the editor only once the double-click time has
+// passed without a second click: this timer waits for it.
 inline constexpr WPARAM kEditTimerId = 0x4C56;
 
 // The control id of the label editor within the list.
@@ -215,6 +213,9 @@ enum class EditEnd { Accept, Cancel };
 void EndEdit(HWND list, EditEnd how);
 // The editor grows with its text; the list hears of typing through EN_UPDATE.
 void OnEditorCommand(HWND list, HWND editor, WORD code);
+// The list scrolled: the editor moves with its row, keeping the focus even while the row is out
+// of view, where the list's client area clips it.
+void FollowEditedRow(HWND list);
 // Rows shifted or went away under an open edit.
 void EditRowInserted(ListViewData& data, int row);
 void EditRowDeleted(ListViewData& data, int row);

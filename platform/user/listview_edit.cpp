@@ -205,6 +205,16 @@ void OnEditorCommand(HWND list, HWND editor, WORD code)
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void FollowEditedRow(HWND list)
+{
+    const ListViewData* data = DataOf(list);
+    const HWND editor = data != nullptr ? data->edit.editor : nullptr;
+    if (editor == nullptr || data->edit.row < 0)
+        return;
+    const RECT wanted = EditorRect(list, data->edit.row, Find(editor)->text);
+    SetWindowPos(editor, nullptr, wanted.left, wanted.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // FIXME: the editor stays where it was when rows are inserted or deleted above it during an
 // edit; the row it edits is followed all the same.
 void EditRowInserted(ListViewData& data, int row)

@@ -1,10 +1,10 @@
 #include "platform/user/listview_data.h"
 
+#include "platform/user/itemview.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/queue.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace tarnwick::user::listview {
 namespace {
@@ -44,35 +44,10 @@ void MoveTo(HWND list, ListViewData& data, int row, KeyState keys)
     Changed(list);
 }
 
-// Where a navigation key moves the focus, or -1 for any other key. Page Down first goes to the
-// last row of the page, then a page further; Page Up likewise upwards.
 int TargetOf(HWND list, const ListViewData& data, UINT key)
 {
-    const int last = int(data.rows.size()) - 1;
-    const int focus = data.focus;
     const int perPage = std::max(1, CountPerPage(ViewOf(list, data)));
-    const int top = data.topRow;
-    const int bottom = std::min(last, top + perPage - 1);
-    switch (key) {
-    case VK_UP:
-        return focus < 0 ? 0 : std::max(0, focus - 1);
-    case VK_DOWN:
-        return focus < 0 ? 0 : std::min(last, focus + 1);
-    case VK_HOME:
-        return 0;
-    case VK_END:
-        return last;
-    case VK_PRIOR:
-        if (focus < 0 || focus > top)
-            return top;
-        return std::max(0, focus - (perPage - 1));
-    case VK_NEXT:
-        if (focus < bottom)
-            return bottom;
-        return std::min(last, focus + perPage - 1);
-    default:
-        return -1;
-    }
+    return itemview::MoveTarget({int(data.rows.size()), data.focus, data.topRow, perPage}, key);
 }
 
 // Space selects the focused row; with Control it turns the row's selection over.
@@ -112,11 +87,6 @@ void ClickRow(HWND list, ListViewData& data, int row, KeyState keys)
     MoveTo(list, data, row, keys);
 }
 
-char Folded(char ch)
-{
-    return char(std::tolower(static_cast<unsigned char>(ch)));
-}
-
 } // namespace
 
 void OnKeyDown(HWND list, UINT key)
@@ -134,29 +104,21 @@ void OnKeyDown(HWND list, UINT key)
         MoveTo(list, *data, target, keys);
 }
 
-// A typed character moves to the next row whose label starts with it, going round past the end.
-// FIXME: Windows also finds rows by several characters typed quickly one after another; that
-// needs a timer the model does not have.
 void OnChar(HWND list, char typed)
 {
     ListViewData* data = DataOf(list);
-    const int count = int(data->rows.size());
-    if (static_cast<unsigned char>(typed) <= ' ' || typed == 0x7F || count == 0)
-        return;
-    for (int step = 1; step <= count; ++step) {
-        const int row = (std::max(data->focus, -1) + step) % count;
-        const std::string_view label = data->rows[std::size_t(row)].cells.Text(0);
-        if (!label.empty() && Folded(label.front()) == Folded(typed)) {
-            MoveTo(list, *data, row, {});
-            return;
-        }
-    }
+    const int row = data->typeAhead.Find(typed, GetTickCount(), data->focus, int(data->rows.size()),
+                                         [data](int row) { return data->rows[std::size_t(row)].cells.Text(0); });
+    if (row >= 0)
+        MoveTo(list, *data, row, {});
 }
 
 void OnButtonDown(HWND list, WPARAM keys, POINT point, bool doubleClick)
 {
     ListViewData* data = DataOf(list);
+    // Any press calls off an edit that a click before it was waiting to open.
     data->clickEditRow = -1;
+    KillTimer(list, kEditTimerId);
     if (const Hit header = HitTest(list, *data, point); header.area == HitArea::Header) {
         // A header click only tells the parent: the list has no sorting of its own.
         NotifyColumnClick(list, header.column);
@@ -214,17 +176,17 @@ void OnRightButtonDown(HWND list, POINT point)
     Changed(list);
 }
 
-// The edit waits behind whatever input is already queued, so that the second click of a
-// double click, queued with the first, can call it off.
+// The edit waits for the double-click time, so that a second click can call it off.
 void OnButtonUp(HWND list)
 {
     const ListViewData* data = DataOf(list);
     if (data->clickEditRow >= 0)
-        PostMessageA(list, kTimerMessage, kEditTimerId, 0);
+        SetTimer(list, kEditTimerId, GetDoubleClickTime(), nullptr);
 }
 
 void OnEditTimer(HWND list)
 {
+    KillTimer(list, kEditTimerId);
     ListViewData* data = DataOf(list);
     const int row = data->clickEditRow;
     data->clickEditRow = -1;

@@ -240,10 +240,7 @@ BOOL EnsureVisible(HWND list, int row)
         return FALSE;
     const int perPage = std::max(1, CountPerPage(ViewOf(list, *data)));
     const int top = data->topRow;
-    if (row < data->topRow)
-        data->topRow = row;
-    else if (row >= data->topRow + perPage)
-        data->topRow = row - perPage + 1;
+    data->topRow = itemview::TopToShow(data->topRow, row, perPage);
     ClampScroll(list, *data);
     if (data->topRow != top)
         Changed(list);
@@ -253,13 +250,6 @@ BOOL EnsureVisible(HWND list, int row)
 BOOL Scroll(HWND list, int dx, int dy)
 {
     ListViewData* data = DataOf(list);
-    // The editor would no longer stand over its row, so scrolling ends the edit first.
-    if (data->edit.editor != nullptr) {
-        EndEdit(list, EditEnd::Accept);
-        data = DataOf(list);
-        if (data == nullptr)
-            return FALSE;
-    }
     const View view = ViewOf(list, *data);
     // Rows scroll in whole lines, to the nearest line: half a row or more is a row.
     const int half = view.rowHeight / 2;
@@ -269,8 +259,11 @@ BOOL Scroll(HWND list, int dx, int dy)
     data->topRow += lines;
     data->scrollX += dx;
     ClampScroll(list, *data);
-    if (data->topRow != top || data->scrollX != scrollX)
+    if (data->topRow != top || data->scrollX != scrollX) {
+        // Scrolling is no decision about the name being edited: the editor goes with its row.
+        FollowEditedRow(list);
         Changed(list);
+    }
     return TRUE;
 }
 
@@ -278,7 +271,7 @@ void ClampScroll(HWND list, ListViewData& data)
 {
     const View view = ViewOf(list, data);
     const int perPage = std::max(1, CountPerPage(view));
-    data.topRow = std::clamp(data.topRow, 0, std::max(0, int(data.rows.size()) - perPage));
+    data.topRow = itemview::ClampTop(data.topRow, int(data.rows.size()), perPage);
     data.scrollX = std::clamp(data.scrollX, 0, std::max(0, TotalWidth(data) - int(view.rows.right - view.rows.left)));
 }
 

@@ -75,6 +75,8 @@ inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
@@ -102,6 +104,16 @@ struct MINMAXINFO {
     POINT ptMinTrackSize;
     POINT ptMaxTrackSize;
 };
+
+// WM_VSCROLL requests, in the low word of wParam; the high word holds the thumb's position.
+inline constexpr WORD SB_LINEUP = 0;
+inline constexpr WORD SB_LINEDOWN = 1;
+inline constexpr WORD SB_PAGEUP = 2;
+inline constexpr WORD SB_PAGEDOWN = 3;
+inline constexpr WORD SB_THUMBPOSITION = 4;
+inline constexpr WORD SB_THUMBTRACK = 5;
+inline constexpr WORD SB_TOP = 6;
+inline constexpr WORD SB_BOTTOM = 7;
 
 // WM_SIZE types.
 inline constexpr WPARAM SIZE_RESTORED = 0;
@@ -135,12 +147,24 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
-// Reads the next message: a queued one, else a WM_PAINT for a window that needs painting,
-// else waits for the display driver to give input. FALSE for WM_QUIT.
+// Reads the next message: a queued one, else a WM_PAINT for a window that needs painting, else
+// a WM_TIMER for a timer that is due, else waits for the display driver to give input or for the
+// next timer. FALSE for WM_QUIT.
 BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax);
 // The same without waiting, after the display driver has handed over the input that arrived;
 // FALSE when nothing is there.
 BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Timers: WM_TIMER with the timer's id in wParam reaches the window every `elapse` milliseconds
+// of the display driver's clock while nothing else is queued. Setting a timer the window has
+// already restarts it. A timer procedure is not supported: `procedure` must be null.
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
+BOOL KillTimer(HWND window, UINT_PTR id);
+// Milliseconds on the display driver's clock.
+DWORD GetTickCount();
+// The most milliseconds between the two clicks of a double click.
+UINT GetDoubleClickTime();
+
 // Queues the character messages that a key press produces.
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);

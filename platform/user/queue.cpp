@@ -2,9 +2,14 @@
 
 #include "platform/user/window_record.h"
 
+#include "platform/display/driver.h"
+
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tarnwick::user {
 namespace {
@@ -15,8 +20,22 @@ struct QueuedMessage {
     bool input;
 };
 
+struct Timer {
+    HWND window;
+    UINT_PTR id;
+    UINT elapse; // milliseconds
+    DWORD due;   // on the driver's clock
+};
+
+// Whether `time` has come by `now` on a clock that may go round.
+bool HasCome(DWORD time, DWORD now)
+{
+    return std::int32_t(now - time) >= 0;
+}
+
 struct Queue {
     std::deque<QueuedMessage> messages;
+    std::vector<Timer> timers;
     std::optional<int> quitCode;
     unsigned heldModifiers = 0; // as of the last key or mouse message read
     DWORD clock = 0;
@@ -49,6 +68,8 @@ HWND WindowToPaint(HWND filter)
     return nullptr;
 }
 
+bool TakeTimer(LPMSG out, HWND window, UINT filterMin, UINT filterMax, bool remove);
+
 bool Take(LPMSG out, HWND window, UINT filterMin, UINT filterMax, bool remove)
 {
     Queue& queue = TheQueue();
@@ -72,7 +93,39 @@ bool Take(LPMSG out, HWND window, UINT filterMin, UINT filterMax, bool remove)
         *out = MSG{paint, WM_PAINT, 0, 0, queue.clock, {0, 0}};
         return true;
     }
+    return TakeTimer(out, window, filterMin, filterMax, remove);
+}
+
+// A WM_TIMER for the first timer that is due; taking it starts the timer's next period.
+bool TakeTimer(LPMSG out, HWND window, UINT filterMin, UINT filterMax, bool remove)
+{
+    Queue& queue = TheQueue();
+    std::erase_if(queue.timers, [](const Timer& timer) { return Find(timer.window) == nullptr; });
+    const DWORD now = display::Driver().TickCount();
+    for (Timer& timer : queue.timers) {
+        if (!HasCome(timer.due, now))
+            continue;
+        const MSG message{timer.window, WM_TIMER, timer.id, 0, queue.clock, {0, 0}};
+        if (!Matches(message, window, filterMin, filterMax))
+            continue;
+        *out = message;
+        if (remove)
+            timer.due = now + timer.elapse;
+        return true;
+    }
     return false;
+}
+
+// When the next timer is due, if there is one.
+std::optional<DWORD> NextTimer()
+{
+    const Queue& queue = TheQueue();
+    std::optional<DWORD> next;
+    const DWORD now = display::Driver().TickCount();
+    for (const Timer& timer : queue.timers)
+        if (!next || std::int32_t((timer.due - now) - (*next - now)) < 0)
+            next = timer.due;
+    return next;
 }
 
 } // namespace
@@ -97,6 +150,7 @@ void ResetQueue()
 {
     Queue& queue = TheQueue();
     queue.messages.clear();
+    queue.timers.clear();
     queue.quitCode.reset();
     queue.heldModifiers = 0;
 }
@@ -137,12 +191,49 @@ void PostQuitMessage(int exitCode)
     tarnwick::user::TheQueue().quitCode = exitCode;
 }
 
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
+{
+    if (window == nullptr || Find(window) == nullptr || procedure != nullptr)
+        return 0;
+    auto& timers = tarnwick::user::TheQueue().timers;
+    const DWORD due = tarnwick::display::Driver().TickCount() + std::max(elapse, 1u);
+    for (auto& timer : timers) {
+        if (timer.window == window && timer.id == id) {
+            timer.elapse = elapse;
+            timer.due = due;
+            return id != 0 ? id : 1;
+        }
+    }
+    timers.push_back({window, id, elapse, due});
+    return id != 0 ? id : 1;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id)
+{
+    auto& timers = tarnwick::user::TheQueue().timers;
+    return std::erase_if(timers, [&](const auto& timer) { return timer.window == window && timer.id == id; }) != 0;
+}
+
+DWORD GetTickCount()
+{
+    return tarnwick::display::Driver().TickCount();
+}
+
+UINT GetDoubleClickTime()
+{
+    return 500;
+}
+
 BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax)
 {
     if (message == nullptr)
         return FALSE;
-    while (!tarnwick::user::Take(message, window, filterMin, filterMax, true))
-        tarnwick::display::Driver().WaitForInput();
+    while (!tarnwick::user::Take(message, window, filterMin, filterMax, true)) {
+        if (const std::optional<DWORD> timer = tarnwick::user::NextTimer())
+            tarnwick::display::Driver().WaitForInputUntil(*timer);
+        else
+            tarnwick::display::Driver().WaitForInput();
+    }
     return message->message == WM_QUIT ? FALSE : TRUE;
 }
 

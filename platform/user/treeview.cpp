@@ -11,6 +11,29 @@
 namespace tarnwick::user::treeview {
 namespace {
 
+// The person moved the scroll bar: the first row shown follows, within what there is to show.
+LRESULT OnVScroll(HWND tree, WORD request, int position)
+{
+    TreeViewData* data = DataOf(tree);
+    const int page = std::max(1, CountPerPage(tree) - 1);
+    int top = data->topRow;
+    switch (request) {
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= page; break;
+    case SB_PAGEDOWN: top += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: top = position; break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = int(VisibleRows(*data).size()); break;
+    default: return 0;
+    }
+    data->topRow = top;
+    ClampScroll(tree, *data);
+    Changed(tree);
+    return 0;
+}
+
 LRESULT TreeViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The text value by which a caller asks the parent for a text; refused, as texts are kept.
@@ -304,6 +327,8 @@ LRESULT TreeViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDBLCLK:
         OnButtonDown(handle, PointOf(lParam), true);
         return 0;
+    case WM_VSCROLL:
+        return OnVScroll(handle, LOWORD(wParam), HIWORD(wParam));
 
     case TVM_INSERTITEMA:
         return reinterpret_cast<LRESULT>(InsertItem(handle, reinterpret_cast<const TVINSERTSTRUCTA*>(lParam)));
@@ -370,13 +395,7 @@ void Changed(HWND tree)
 
 LRESULT SendNotify(HWND tree, NMTREEVIEWA& info, UINT code)
 {
-    info.hdr.hwndFrom = tree;
-    info.hdr.idFrom = UINT_PTR(GetDlgCtrlID(tree));
-    info.hdr.code = code;
-    const HWND parent = GetAncestor(tree, GA_PARENT);
-    if (parent == nullptr)
-        return 0;
-    return SendMessageA(parent, WM_NOTIFY, WPARAM(info.hdr.idFrom), reinterpret_cast<LPARAM>(&info));
+    return itemview::SendNotify(tree, info.hdr, code);
 }
 
 UINT StateOf(const TreeViewData& data, ItemId id)
@@ -453,7 +472,7 @@ TreeMetrics GetTreeMetrics(HWND tree)
 {
     if (DataOf(tree) == nullptr)
         return {};
-    return {treeview::RowHeight(tree), treeview::kIndent};
+    return {treeview::RowHeight(tree), treeview::kIndent, treeview::kTextMargin};
 }
 
 } // namespace tarnwick::user

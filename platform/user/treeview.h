@@ -183,9 +183,11 @@ int GetTreeTopRow(HWND tree);
 // The tree's fixed geometry in its font, in pixels: each row's height, and how far each level
 // stands to the right of its parent. The expander of a row at level L (its depth, plus one with
 // TVS_LINESATROOT) fills the indent before its label, from (L - 1) * indent to L * indent.
+// A label's text stands textMargin inside the label's rectangle, which is what a click selects.
 struct TreeMetrics {
     int rowHeight = 0;
     int indent = 0;
+    int textMargin = 0;
 };
 TreeMetrics GetTreeMetrics(HWND tree);
 

@@ -3,6 +3,7 @@
 // What the tree control keeps for one window, and the functions its source files share.
 // Private to the window model.
 
+#include "platform/user/itemview.h"
 #include "platform/user/treeview.h"
 #include "platform/user/window_record.h"
 
@@ -36,6 +37,7 @@ struct TreeViewData : WindowData {
     std::unordered_map<ItemId, Item> items; // the root included
     ItemId selection = kRoot;               // kRoot while nothing is selected
     int topRow = 0;                         // index among the visible rows of the first row shown
+    itemview::TypeAhead typeAhead;          // items found by typing
 };
 
 // A row of the tree: an item not hidden under a collapsed parent.

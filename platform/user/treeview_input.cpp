@@ -1,35 +1,10 @@
 #include "platform/user/treeview_data.h"
 
+#include "platform/user/itemview.h"
 #include "platform/user/keyboard.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace tarnwick::user::treeview {
 namespace {
-
-// Where an up, down, home, end or page key moves the selection among the rows; -1 for another
-// key. With nothing selected, every one of them starts at the first row.
-int TargetOf(HWND tree, int current, int last, UINT key)
-{
-    const int page = CountPerPage(tree) - 1;
-    switch (key) {
-    case VK_UP:
-        return current < 0 ? 0 : std::max(0, current - 1);
-    case VK_DOWN:
-        return current < 0 ? 0 : std::min(last, current + 1);
-    case VK_PRIOR:
-        return current < 0 ? 0 : std::max(0, current - std::max(1, page));
-    case VK_NEXT:
-        return current < 0 ? 0 : std::min(last, current + std::max(1, page));
-    case VK_HOME:
-        return 0;
-    case VK_END:
-        return last;
-    default:
-        return -1;
-    }
-}
 
 // Right opens a closed item, and on an open one goes down to its first child.
 void OnRight(HWND tree, TreeViewData& data)
@@ -55,11 +30,6 @@ void OnLeft(HWND tree, TreeViewData& data)
         Select(tree, item->parent, TVC_BYKEYBOARD);
 }
 
-char Folded(char ch)
-{
-    return char(std::tolower(static_cast<unsigned char>(ch)));
-}
-
 } // namespace
 
 void OnKeyDown(HWND tree, UINT key)
@@ -76,30 +46,19 @@ void OnKeyDown(HWND tree, UINT key)
     const std::vector<VisibleRow> rows = VisibleRows(*data);
     if (rows.empty())
         return;
-    const int target = TargetOf(tree, RowOf(rows, data->selection), int(rows.size()) - 1, key);
+    const int target = itemview::MoveTarget({int(rows.size()), RowOf(rows, data->selection), data->topRow, CountPerPage(tree)}, key);
     if (target >= 0)
         Select(tree, rows[std::size_t(target)].id, TVC_BYKEYBOARD);
 }
 
-// A typed character moves to the next row whose text starts with it, going round past the end.
-// FIXME: Windows also finds items by several characters typed quickly one after another; that
-// needs a timer the model does not have.
 void OnChar(HWND tree, char typed)
 {
     TreeViewData* data = DataOf(tree);
     const std::vector<VisibleRow> rows = VisibleRows(*data);
-    const int count = int(rows.size());
-    if (static_cast<unsigned char>(typed) <= ' ' || typed == 0x7F || count == 0)
-        return;
-    const int current = RowOf(rows, data->selection);
-    for (int step = 1; step <= count; ++step) {
-        const ItemId id = rows[std::size_t((current + step + count) % count)].id;
-        const std::string& text = data->items.at(id).text;
-        if (!text.empty() && Folded(text.front()) == Folded(typed)) {
-            Select(tree, id, TVC_BYKEYBOARD);
-            return;
-        }
-    }
+    const int row = data->typeAhead.Find(typed, GetTickCount(), RowOf(rows, data->selection), int(rows.size()),
+                                         [&](int row) { return std::string_view(data->items.at(rows[std::size_t(row)].id).text); });
+    if (row >= 0)
+        Select(tree, rows[std::size_t(row)].id, TVC_BYKEYBOARD);
 }
 
 // A press on an expander opens or closes its item; a press on a label selects the item, and the

@@ -109,6 +109,12 @@ BOOL Open(HWND tree, ItemId id, bool byMessage)
         return TRUE;
     item->expanded = true;
     item->expandedOnce = true;
+    if (!byMessage) {
+        // The person opened it to see what is inside: as much as fits comes into view, the item
+        // itself staying at the top at least.
+        EnsureVisible(tree, *data, item->children.back());
+        EnsureVisible(tree, *data, id);
+    }
     Changed(tree);
     if (notify)
         NotifyExpansion(tree, id, TVN_ITEMEXPANDEDA, TVE_EXPAND);
@@ -139,7 +145,7 @@ int CountPerPage(HWND tree)
 {
     RECT client{};
     GetClientRect(tree, &client);
-    return std::max(1, int(client.bottom) / RowHeight(tree));
+    return itemview::RowsPerPage(int(client.bottom), RowHeight(tree));
 }
 
 int MeasureWidth(HWND tree, std::string_view text)
@@ -152,17 +158,13 @@ void EnsureVisible(HWND tree, TreeViewData& data, ItemId id)
     const int row = RowOf(VisibleRows(data), id);
     if (row < 0)
         return;
-    const int perPage = CountPerPage(tree);
-    if (row < data.topRow)
-        data.topRow = row;
-    else if (row >= data.topRow + perPage)
-        data.topRow = row - perPage + 1;
+    data.topRow = itemview::TopToShow(data.topRow, row, CountPerPage(tree));
 }
 
 void ClampScroll(HWND tree, TreeViewData& data)
 {
     const int count = int(VisibleRows(data).size());
-    data.topRow = std::clamp(data.topRow, 0, std::max(0, count - CountPerPage(tree)));
+    data.topRow = itemview::ClampTop(data.topRow, count, CountPerPage(tree));
 }
 
 Hit HitTest(HWND tree, TreeViewData& data, POINT point)

@@ -279,13 +279,31 @@ TEST_F(RenameTest, ReturnWithNoFocusedRowOpensNoEditor)
     Run();
 }
 
-TEST_F(RenameTest, ClickingTheSelectedRowsNameOpensTheEditor)
+TEST_F(RenameTest, ClickingTheSelectedRowsNameOpensTheEditorOnceTheDoubleClickTimeHasPassed)
 {
     ClickRow(2);
     ClickRow(2);
+    ExpectNoEditor();
+    driver_.Pause(GetDoubleClickTime());
     ExpectEditorOn(2);
     driver_.Key(VK_ESCAPE);
     Run();
+}
+
+TEST_F(RenameTest, AClickOnAnotherRowWhileEditingAcceptsTheEditAndOpensNoOtherEditor)
+{
+    Edit(0);
+    driver_.Type("clicked away.txt");
+    ClickRow(1);
+    driver_.Pause(GetDoubleClickTime());
+    driver_.Then("row 1 is focused, with no editor", [] {
+        const HWND list = Item(IDC_RESULTS);
+        EXPECT_EQ(tarnwick::user::GetListEditor(list), nullptr);
+        EXPECT_EQ(tarnwick::user::GetListFocusRow(list), 1);
+    });
+    Run();
+    EXPECT_TRUE(tree_.Exists("clicked away.txt"));
+    EXPECT_FALSE(tree_.Exists(listed_.at(0).name));
 }
 
 TEST_F(RenameTest, CtrlCOnTheListCopiesTheSelectedRowsFullPaths)

@@ -25,6 +25,13 @@ protected:
         }
     }
 
+    // The person waits this long: timers that come due meanwhile fire.
+    void LetTimePass(DWORD milliseconds)
+    {
+        driver_.AdvanceClock(milliseconds);
+        Drain();
+    }
+
     display::ScriptedDriver driver_;
 
 private:

@@ -142,6 +142,39 @@ TEST_F(ListViewTest, MovingTheFocusElsewhereAcceptsTheEdit)
     EXPECT_EQ(GetFocus(), field) << "the focus stays where the person put it";
 }
 
+// A wheel notch is no decision about the name: the edit stays open on its row, which the editor
+// follows, out of view and back.
+TEST_F(ListViewTest, ScrollingWhileEditingMovesTheEditorWithItsRow)
+{
+    std::vector<std::string> names;
+    for (int row = 0; row < 40; ++row)
+        names.push_back("name " + std::to_string(row));
+    Open(names);
+    ASSERT_NE(EditLabel(2), nullptr);
+    Type("typed");
+    const HWND editor = GetListEditor(list_);
+    const auto top = [editor] {
+        RECT rect{};
+        GetWindowRect(editor, &rect);
+        return rect.top;
+    };
+    const LONG before = top();
+    const int rowHeight = tarnwick::user::GetListMetrics(list_).rowHeight;
+
+    SendMessageA(list_, LVM_SCROLL, 0, rowHeight);
+    EXPECT_EQ(GetListEditor(list_), editor);
+    EXPECT_EQ(top(), before - rowHeight);
+
+    SendMessageA(list_, LVM_SCROLL, 0, 10 * rowHeight);
+    EXPECT_EQ(top(), before - 11 * rowHeight) << "its row is out of view above";
+    SendMessageA(list_, LVM_SCROLL, 0, -11 * rowHeight);
+    EXPECT_EQ(top(), before);
+
+    EXPECT_EQ(Codes(), std::vector<UINT>{LVN_BEGINLABELEDITA}) << "the edit neither ended nor moved";
+    EXPECT_EQ(WindowText(editor), "typed");
+    EXPECT_EQ(GetFocus(), editor);
+}
+
 TEST_F(ListViewTest, AnEditEndsOnceWhenTheEndHandlerTakesTheFocusAway)
 {
     script_.boxOnEnd = true;
@@ -200,6 +233,10 @@ TEST_P(ListClickEditTest, OnlyAClickOnTheCurrentRowsLabelOpensTheEditor)
     if (GetParam().focusElsewhereFirst)
         SetFocus(GetDlgItem(dialog_, kField));
     ClickCell(GetParam().row, GetParam().column, GetParam().modifiers, GetParam().doubleClick);
+    ASSERT_EQ(GetListEditor(list_), nullptr) << "nothing opens before the double-click time has passed";
+    LetTimePass(GetDoubleClickTime() - 1);
+    ASSERT_EQ(GetListEditor(list_), nullptr) << "nothing opens before the double-click time has passed";
+    LetTimePass(1);
 
     const HWND editor = GetListEditor(list_);
     EXPECT_EQ(editor != nullptr, GetParam().opens);

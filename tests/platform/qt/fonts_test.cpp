@@ -3,6 +3,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/qt/fonts_p.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 
@@ -16,10 +17,12 @@ QString DefaultFamily()
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
+enum class Shown { AsItself, AsTheDesktopsSansSerif, AsTheDialogFace };
+
 struct FaceCase {
     const char* name;
     const char* face;
-    bool shownAsItself;
+    Shown shown;
 };
 
 // Names the case in test listings.
@@ -30,19 +33,33 @@ void PrintTo(const FaceCase& each, std::ostream* out)
 
 class Faces : public QtTest, public ::testing::WithParamInterface<FaceCase> {};
 
-TEST_P(Faces, AMissingFaceIsShownInTheDesktopsSansSerif)
+TEST_P(Faces, ADialogFaceIsShownInATahomaAndAMissingFaceInTheDesktopsSansSerif)
 {
     const FaceCase& each = GetParam();
-    if (each.shownAsItself && !QFontDatabase::hasFamily(each.face))
+    if (each.shown == Shown::AsItself && !QFontDatabase::hasFamily(each.face))
         GTEST_SKIP() << each.face << " is not installed";
-    const QString expected = each.shownAsItself ? QString(each.face) : DefaultFamily();
+    QString expected = DefaultFamily();
+    if (each.shown == Shown::AsItself)
+        expected = each.face;
+    else if (each.shown == Shown::AsTheDialogFace && !tarnwick::qt::DialogFamily().isEmpty())
+        expected = tarnwick::qt::DialogFamily();
     EXPECT_EQ(tarnwick::qt::FamilyFor(each.face), expected);
 }
 
+TEST_F(QtTest, TheDialogFaceIsATahomaWhereverFontsWineIsInstalled)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
+        GTEST_SKIP() << "fonts-wine is not installed";
+    EXPECT_EQ(tarnwick::qt::DialogFamily(), QStringLiteral("Tahoma"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, Faces,
-    ::testing::Values(FaceCase{"DialogFace", "MS Shell Dlg", false}, FaceCase{"DialogFaceTwo", "MS Shell Dlg 2", false},
-                      FaceCase{"SansSerif", "MS Sans Serif", false}, FaceCase{"Empty", "", false},
-                      FaceCase{"Unknown", "No Such Face At All", false}, FaceCase{"Installed", "DejaVu Serif", true}),
+    ::testing::Values(FaceCase{"DialogFace", "MS Shell Dlg", Shown::AsTheDialogFace},
+                      FaceCase{"DialogFaceTwo", "MS Shell Dlg 2", Shown::AsTheDialogFace},
+                      FaceCase{"SansSerif", "MS Sans Serif", Shown::AsTheDesktopsSansSerif},
+                      FaceCase{"Empty", "", Shown::AsTheDesktopsSansSerif},
+                      FaceCase{"Unknown", "No Such Face At All", Shown::AsTheDesktopsSansSerif},
+                      FaceCase{"Installed", "DejaVu Serif", Shown::AsItself}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QtTest, AFontKeepsItsPointSizeWeightAndSlant)

@@ -237,6 +237,8 @@ TEST_F(ListTest, AClickOnTheSelectedLabelOpensTheEditorOverIt)
     ClickRow(1);
     ASSERT_EQ(tarnwick::user::GetListEditor(list_), nullptr);
     ClickRow(1);
+    ASSERT_EQ(tarnwick::user::GetListEditor(list_), nullptr) << "not before the double-click time has passed";
+    LetTimePass(GetDoubleClickTime());
     const HWND editor = tarnwick::user::GetListEditor(list_);
     ASSERT_NE(editor, nullptr);
     QLineEdit& line = PeerAs<EditPeer>(editor).LineEdit();

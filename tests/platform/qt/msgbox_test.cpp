@@ -36,8 +36,12 @@ TEST_F(QtTest, AMessageBoxShowsItsTextAndIconAboveItsOwnerWhichTakesNoInput)
         const HWND icon = GetDlgItem(box, tarnwick::user::kMessageBoxIconId);
         EXPECT_FALSE(PeerAs<StaticPeer>(icon).View().GetLook().picture.isNull());
 
-        SendKey(owner, Qt::Key_Escape, Qt::NoModifier, "\x1b");
-        EXPECT_FALSE(tarnwick::user::HasQueuedMessages()) << "the disabled owner takes no keys";
+        // A key the window system still delivers to the owner goes where the model's focus is.
+        SendKey(owner, Qt::Key_Space, Qt::NoModifier, " ");
+        const std::vector<MSG> keys = TakeInput();
+        ASSERT_FALSE(keys.empty());
+        for (const MSG& key : keys)
+            EXPECT_EQ(GetAncestor(key.hwnd, GA_ROOT), box) << "the disabled owner takes no keys";
         looked = true;
         SendKey(window, Qt::Key_Return, Qt::NoModifier, "\r");
     });

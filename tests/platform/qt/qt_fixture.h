@@ -46,6 +46,12 @@ protected:
 
     // Runs what is queued as dialog_'s message loop would, then brings the peers up to date.
     void Pump();
+    // The person waits this long: timers that come due meanwhile fire, then as Pump.
+    void LetTimePass(DWORD milliseconds)
+    {
+        display_.AdvanceClock(milliseconds);
+        Pump();
+    }
     // Takes the queued key, mouse and system-command messages without running them.
     std::vector<MSG> TakeInput();
 

@@ -57,7 +57,7 @@ TEST_F(QtTest, AScreenshotShowsTheDialogWithItsControlsWhereTheModelSays)
     const HWND list = Item(kDemoListId);
     const QRect rows = ModelRect(list);
     const tarnwick::user::ListMetrics metrics = tarnwick::user::GetListMetrics(list);
-    const QPoint belowRows(rows.left() + 40, rows.top() + 3 + metrics.headerHeight + kDemoRowCount * metrics.rowHeight + 4);
+    const QPoint belowRows(rows.left() + 40, rows.top() + 3 + metrics.headerHeight + kDemoRowCount * metrics.rowHeight + 2);
     ASSERT_LT(belowRows.y(), rows.bottom() - 20);
     EXPECT_EQ(At(image, belowRows), field);
     EXPECT_EQ(At(image, QPoint(rows.left() - 2, belowRows.y())), background);

@@ -1,0 +1,54 @@
+#pragma once
+
+// What the report list and the tree share as views of rows: where a navigation key moves the
+// current row, finding a row by typed characters, keeping a row in view, and telling the parent.
+// Private to the window model.
+
+#include "platform/user/messages.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tarnwick::user::itemview {
+
+// The rows a key moves among: how many, the current one (-1 for none) and the page shown.
+struct Page {
+    int count = 0;
+    int current = -1;
+    int top = 0;     // the first row shown
+    int perPage = 1; // rows that fit, at least 1
+};
+
+// Where an up, down, home, end or page key moves the current row, or -1 for any other key.
+// With no current row every one of them starts at the first row. Page Down first goes to the last
+// row of the page, then a page further; Page Up likewise upwards.
+int MoveTarget(const Page& page, UINT key);
+
+// Rows of `rowHeight` that fit in `height`, at least 1.
+int RowsPerPage(int height, int rowHeight);
+// The first row to show so that `row` is in view, scrolling as little as it can.
+int TopToShow(int top, int row, int perPage);
+// The first row shown, kept within what there is to show.
+int ClampTop(int top, int count, int perPage);
+
+// Finding a row by typing, as Windows does: characters typed less than kTypingTimeout apart
+// make one prefix, looked for from the current row on; the same character typed again and again
+// goes from row to row among those it starts, round past the end. Letter case does not count.
+inline constexpr DWORD kTypingTimeout = 1000; // milliseconds
+
+class TypeAhead {
+public:
+    // The row to go to after `typed` at `time` (GetTickCount), or -1 when no row matches.
+    int Find(char typed, DWORD time, int current, int count, const std::function<std::string_view(int)>& label);
+
+private:
+    std::string typed_;
+    DWORD last_ = 0;
+};
+
+// Sends WM_NOTIFY to the control's parent with the header filled in; the parent's answer, or 0
+// when the control has no parent.
+LRESULT SendNotify(HWND control, NMHDR& header, UINT code);
+
+} // namespace tarnwick::user::itemview

@@ -1,0 +1,130 @@
+# What the end-to-end runs on a virtual X screen share: a window manager, the program started on
+# a folder, waiting on what the screen shows, and screenshots that a failed run keeps.
+#
+#     source screen.sh; screen_begin PATH/TO/tarnwick FOLDER-FOR-SCREENSHOTS
+# Sets program, work (a temporary folder, gone at exit), window (once started) and pid. Use the
+# helpers that print in plain assignments (x=$(find_word ...)), so that their failure ends the run.
+
+screen_begin() {
+  program=$(realpath "$1")
+  keep=$2
+  work=$(mktemp -d)
+  trap screen_end EXIT
+  export XDG_CONFIG_HOME=$work/settings
+  mkdir -p "$work/shots"
+  rm -rf "$keep"
+}
+
+screen_end() {
+  kill "${wm:-}" "${pid:-}" 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# The window manager is up once its check window is there; a window mapped before that may be
+# missed as it takes over the screen.
+start_wm() {
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  timeout 30 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do :; done'
+}
+
+# Starts the program in FOLDER and waits for its window, titled "Tarnwick - FOLDER".
+launch_program() {
+  (cd "$1" && timeout 120 "$program" >"$work/program.log" 2>&1) &
+  pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - $1\$" | head -n 1) || true
+  [[ -n $window ]] || fail "no window titled 'Tarnwick - $1' appeared"
+}
+
+# The same, and makes sure the window has the keyboard.
+start_program() {
+  launch_program "$1"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+}
+
+# Saves the whole screen as the run's next numbered screenshot, named NAME; prints its path.
+shot() {
+  local path count
+  count=$(find "$work/shots" -name '*.png' | wc -l)
+  path=$(printf '%s/shots/%03d-%s.png' "$work" $((count + 1)) "$1")
+  import -window root "$path"
+  echo "$path"
+}
+
+# Ends the run as failed: says why, keeps the screenshots (and one of the screen as it is now)
+# in the folder for them, and shows what the program said.
+fail() {
+  echo "$1" >&2
+  shot failed >/dev/null || true
+  mkdir -p "$keep"
+  cp "$work"/shots/*.png "$keep"/ 2>/dev/null || true
+  echo "screenshots kept in $keep" >&2
+  cat "$work/program.log" >&2 || true
+  exit 1
+}
+
+# Waits until a visible window's name matches the pattern (grep -E); prints its id.
+wait_window() {
+  local found
+  found=$(timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" | head -n 1) || true
+  [[ -n $found ]] || fail "no window named '$1' appeared"
+  echo "$found"
+}
+
+# Waits until no visible window's name matches the pattern.
+wait_window_gone() {
+  timeout "${2:-20}" bash -c "while xdotool search --onlyvisible --name '$1' >/dev/null; do :; done" \
+    || fail "the window named '$1' is still there"
+}
+
+# Waits until the main window's title is exactly TITLE.
+wait_title() {
+  timeout "${2:-20}" bash -c "until [[ \$(xdotool getwindowname $window) == '$1' ]]; do :; done" \
+    || fail "the title is '$(xdotool getwindowname "$window")', not '$1'"
+}
+
+# Reads the active window once and prints "X Y LEFT" of the first word that is exactly WORD, in
+# screen coordinates (its centre and its left edge); false when there is none. The picture is
+# enlarged before it is read, as the dialog's text is small. A selected item's light-on-dark text
+# is not read reliably: look for the words around it.
+read_word() {
+  local picture found X Y WIDTH HEIGHT SCREEN scale
+  picture=$(shot "read-$1")
+  eval "$(xdotool getactivewindow getwindowgeometry --shell)"
+  # Two readings, as each misses words the other reads: in colour at 3 times the size, in grey at 4.
+  for scale in 3 4; do
+    convert "$picture" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage $( ((scale == 4)) && echo -colorspace Gray) \
+      -resize "${scale}00%" "$work/large.png"
+    found=$(tesseract "$work/large.png" - --psm 11 tsv 2>/dev/null \
+      | awk -F'\t' -v word="$1" -v x="$X" -v y="$Y" -v s="$scale" 'NR > 1 && $12 == word {
+          print x + int(($7 + $9 / 2) / s), y + int(($8 + $10 / 2) / s), x + int($7 / s); exit }')
+    if [[ -n $found ]]; then
+      echo "$found"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Waits until the word WORD is on the screen; prints what read_word does.
+find_word() {
+  local deadline=$((SECONDS + ${2:-20}))
+  while ((SECONDS < deadline)); do
+    read_word "$1" && return 0
+  done
+  fail "the word '$1' did not appear on the screen"
+}
+
+# Waits until the word WORD is no longer on the screen.
+wait_word_gone() {
+  local deadline=$((SECONDS + ${2:-20}))
+  while read_word "$1" >/dev/null; do
+    ((SECONDS < deadline)) || fail "the word '$1' is still on the screen"
+  done
+}
+
+# Waits for the program to end cleanly.
+wait_program_end() {
+  wait "$pid" || fail "the program did not end cleanly"
+  pid=
+}
