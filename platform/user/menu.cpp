@@ -9,6 +9,7 @@
 #include "platform/gdi/window_dc.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/queue.h"
+#include "platform/user/window_record.h"
 
 #include <algorithm>
 #include <cctype>
@@ -446,6 +447,15 @@ bool GetMenuView(HWND window, MenuView& view)
     }
     view.hot = tracking->hot;
     return true;
+}
+
+HWND GetOpenMenuWindow()
+{
+    MenuView view;
+    for (HWND window : TopLevelWindows())
+        if (GetMenuView(window, view))
+            return window;
+    return nullptr;
 }
 
 } // namespace tarnwick::user

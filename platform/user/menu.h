@@ -51,5 +51,7 @@ struct MenuView {
     int hot = -1;                   // the highlighted item, or -1
 };
 bool GetMenuView(HWND window, MenuView& view);
+// The window of the menu open now, or null.
+HWND GetOpenMenuWindow();
 
 } // namespace tarnwick::user

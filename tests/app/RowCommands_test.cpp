@@ -42,14 +42,7 @@ protected:
         return 0;
     }
 
-    static HWND MenuWindow()
-    {
-        tarnwick::user::MenuView view;
-        for (HWND window : tarnwick::user::TopLevelWindows())
-            if (tarnwick::user::GetMenuView(window, view))
-                return window;
-        return nullptr;
-    }
+    static HWND MenuWindow() { return tarnwick::user::GetOpenMenuWindow(); }
 
 public:
     // Queues a right click on a row's name.

@@ -33,15 +33,7 @@ protected:
     }
     ~MenuTest() override { DestroyMenu(menu_); }
 
-    // The open menu's window, or null.
-    static HWND MenuWindow()
-    {
-        tarnwick::user::MenuView view;
-        for (HWND window : tarnwick::user::TopLevelWindows())
-            if (tarnwick::user::GetMenuView(window, view))
-                return window;
-        return nullptr;
-    }
+    static HWND MenuWindow() { return tarnwick::user::GetOpenMenuWindow(); }
 
     // A click in the middle of an item.
     void ClickItem(UINT item) const
