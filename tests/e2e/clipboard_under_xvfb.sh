@@ -4,37 +4,17 @@
 # clipboard, a text another program put there pastes into the next name, and Ctrl+C on the
 # list copies a row's full path.
 #
-#     xvfb-run -a -s "-screen 0 1280x1024x24" clipboard_under_xvfb.sh PATH/TO/tarnwick
+#     xvfb-run -a -s "-screen 0 1280x1024x24" clipboard_under_xvfb.sh PATH/TO/tarnwick KEEP
 set -euo pipefail
 
-program=$(realpath "$1")
-work=$(mktemp -d)
-trap 'kill "${wm:-}" "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/settings
+source "$(dirname "$0")/screen.sh"
+screen_begin "$1" "$2"
+
 mkdir -p "$work/files"
 printf 'first' >"$work/files/the first long file name here.txt"
 printf 'second' >"$work/files/the second long file name.txt"
-
-openbox >/dev/null 2>&1 &
-wm=$!
-timeout 30 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; do :; done'
-
-(cd "$work/files" && timeout 60 "$program" >"$work/program.log" 2>&1) &
-pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - $work/files\$" | head -n 1) || true
-if [[ -z $window ]]; then
-  echo "no Tarnwick window appeared; the program said:" >&2
-  cat "$work/program.log" >&2
-  exit 1
-fi
-xdotool windowfocus --sync "$window"
-
-fail() {
-  echo "$1" >&2
-  ls -la "$work/files" >&2
-  cat "$work/program.log" >&2
-  exit 1
-}
+start_wm
+start_program "$work/files"
 
 # Search, then open the first row's editor: Tab twice to the limit, GO!, then the list.
 xdotool key Tab Tab
@@ -63,7 +43,5 @@ timeout 10 bash -c "until [[ \$(xclip -o -selection clipboard) == '$expected' ]]
   || fail "Ctrl+C on the list left '$(xclip -o -selection clipboard)' on the clipboard"
 
 xdotool key Escape
-if ! wait "$pid"; then
-  fail "the program did not end cleanly"
-fi
+wait_program_end
 echo "copied and pasted on the screen: 1 passed, 0 failed"
