@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace tarnwick {
@@ -52,7 +53,25 @@ bool MatchesWildcard(const char* pattern, const char* name)
 
 namespace {
 
-struct FindState;
+// A listing reads the folder's entries in blocks straight from the kernel: a walk lists every
+// folder of a tree, and this costs no system call beyond opening, one block per 32 KB of entries
+// and closing.
+struct FindState {
+    static constexpr std::size_t kBlockSize = 32 * 1024;
+
+    ~FindState()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+
+    int fd = -1;
+    std::string folder;  // the full path of the folder listed
+    std::string pattern; // the wildcard component
+    std::unique_ptr<std::byte[]> block{new std::byte[kBlockSize]};
+    std::size_t offset = 0; // of the next entry in the block
+    std::size_t filled = 0; // bytes of entries in the block
+};
 
 // Live listings, so that a stale or foreign handle is refused instead of followed.
 std::unordered_set<const FindState*> g_liveFinds;
@@ -63,10 +82,20 @@ FindState* LiveFind(HANDLE handle)
     return g_liveFinds.count(state) != 0 ? state : nullptr;
 }
 
-struct FindState {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir{nullptr, closedir};
-    std::string pattern; // the wildcard component
-};
+// Opens a folder for listing. A walk opens each folder while its parent's listing is live: the
+// folder is then opened from the parent's descriptor, which spares the kernel a lookup of every
+// component of a long path, and stays with the folder the parent's listing reads.
+int OpenFolder(const std::string& folder)
+{
+    const std::size_t slash = folder.rfind('/');
+    if (slash != std::string::npos && slash + 1 < folder.size()) {
+        const std::string_view parent = std::string_view(folder).substr(0, slash == 0 ? 1 : slash);
+        for (const FindState* live : g_liveFinds)
+            if (live->folder == parent)
+                return openat(live->fd, folder.c_str() + slash + 1, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
 
 // An entry's attributes. Its type comes from the listing where there is one; a file system that
 // does not give it costs one stat, and a link one more to learn what it points at.
@@ -107,21 +136,32 @@ void FillFindData(int dirFd, const char* name, unsigned char type, WIN32_FIND_DA
     data.dwFileAttributes = attributes != INVALID_FILE_ATTRIBUTES ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
+// The next entry of the listing, or null with the last error set after the last one.
+const dirent64* NextEntry(FindState& state)
+{
+    if (state.offset >= state.filled) {
+        const ssize_t filled = getdents64(state.fd, state.block.get(), FindState::kBlockSize);
+        if (filled <= 0) {
+            SetLastError(filled == 0 ? ERROR_NO_MORE_FILES : tarnwick::ErrorFromErrno(errno));
+            return nullptr;
+        }
+        state.offset = 0;
+        state.filled = std::size_t(filled);
+    }
+    const auto* entry = reinterpret_cast<const dirent64*>(state.block.get() + state.offset);
+    state.offset += entry->d_reclen;
+    return entry;
+}
+
 BOOL NextMatch(FindState& state, WIN32_FIND_DATAA& data)
 {
-    const int dirFd = dirfd(state.dir.get());
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(state.dir.get());
-        if (entry == nullptr) {
-            SetLastError(errno == 0 ? ERROR_NO_MORE_FILES : tarnwick::ErrorFromErrno(errno));
-            return FALSE;
-        }
+    while (const dirent64* entry = NextEntry(state)) {
         if (tarnwick::MatchesWildcard(state.pattern.c_str(), entry->d_name)) {
-            FillFindData(dirFd, entry->d_name, entry->d_type, data);
+            FillFindData(state.fd, entry->d_name, entry->d_type, data);
             return TRUE;
         }
     }
+    return FALSE;
 }
 
 } // namespace
@@ -143,9 +183,9 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    const std::string folder = slash == 0 ? std::string("/") : full->substr(0, slash);
-    state->dir.reset(opendir(folder.c_str()));
-    if (!state->dir) {
+    state->folder = slash == 0 ? std::string("/") : full->substr(0, slash);
+    state->fd = OpenFolder(state->folder);
+    if (state->fd < 0) {
         tarnwick::FailWithErrno();
         return INVALID_HANDLE_VALUE;
     }
@@ -155,7 +195,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
         return INVALID_HANDLE_VALUE;
     }
     g_liveFinds.insert(state.get());
-    tarnwick::RegisterFolderHandle(state.get(), dirfd(state->dir.get()));
+    tarnwick::RegisterFolderHandle(state.get(), state->fd);
     return state.release();
 }
 

@@ -268,7 +268,7 @@ std::string_view GetListCellText(HWND list, int row, int subItem)
     const auto* data = DataOf(list);
     if (data == nullptr || row < 0 || row >= int(data->rows.size()) || subItem < 0)
         return {};
-    return data->rows[std::size_t(row)].cells.Text(subItem);
+    return data->rows.Text(std::size_t(row), subItem);
 }
 
 std::vector<ListColumn> GetListColumns(HWND list)

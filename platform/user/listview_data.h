@@ -5,6 +5,7 @@
 
 #include "platform/user/itemview.h"
 #include "platform/user/listview.h"
+#include "platform/user/listview_store.h"
 #include "platform/user/window_record.h"
 
 #include <cstddef>
@@ -16,42 +17,6 @@
 #include <vector>
 
 namespace tarnwick::user::listview {
-
-// The texts of one row packed in one heap block: a 4-byte cell count, then a 4-byte length per
-// cell, then the texts one after another without terminators. A row without text holds no block
-// at all, so a row costs one allocation and a few bytes beyond its texts. Widths are not kept
-// per cell: the list keeps only the widest text of each cell index (Widest).
-class RowCells {
-public:
-    RowCells() = default;
-    ~RowCells();
-    RowCells(RowCells&& other) noexcept;
-    RowCells& operator=(RowCells&& other) noexcept;
-    RowCells(const RowCells&) = delete;
-    RowCells& operator=(const RowCells&) = delete;
-
-    int Count() const;
-    // Empty past the last cell.
-    std::string_view Text(int cell) const;
-    // Replaces one cell, adding empty cells before it when the row has fewer. Adding the next
-    // cell grows the block in place where the allocator can, as rows are filled cell by cell.
-    void Set(int cell, std::string_view text);
-
-private:
-    static constexpr std::size_t kHeaderSize = sizeof(std::uint32_t);
-
-    std::uint32_t LengthAt(int cell) const;
-    std::size_t Size() const;
-    void Append(std::string_view text);
-
-    std::byte* block_ = nullptr; // from std::malloc, so that it can grow with std::realloc
-};
-
-struct Row {
-    RowCells cells;
-    LPARAM param = 0;       // the owner's item data (LVIF_PARAM)
-    std::uint8_t state = 0; // LVIS_SELECTED, LVIS_CUT and LVIS_DROPHILITED; the focus is the list's
-};
 
 struct Column {
     std::string header;
@@ -87,7 +52,7 @@ struct LabelEdit {
 
 struct ListViewData : WindowData {
     // Rows and columns.
-    std::vector<Row> rows;
+    RowStore rows;
     std::vector<Column> columns;     // in display order
     std::vector<Widest> widest;      // by cell index
     WidthBounds bounds;              // in the list's font; emptied when it changes

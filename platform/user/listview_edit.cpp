@@ -133,7 +133,7 @@ HWND EditLabel(HWND list, int row)
 
     // The editor exists, hidden, before the parent hears of the edit, so that the begin handler
     // can reach it through LVM_GETEDITCONTROL.
-    const std::string label(data->rows[std::size_t(row)].cells.Text(0));
+    const std::string label(data->rows.Text(std::size_t(row), 0));
     const HWND editor = CreateEditor(list, row, label);
     if (editor == nullptr)
         return nullptr;

@@ -108,7 +108,7 @@ void OnChar(HWND list, char typed)
 {
     ListViewData* data = DataOf(list);
     const int row = data->typeAhead.Find(typed, GetTickCount(), data->focus, int(data->rows.size()),
-                                         [data](int row) { return data->rows[std::size_t(row)].cells.Text(0); });
+                                         [data](int row) { return data->rows.Text(std::size_t(row), 0); });
     if (row >= 0)
         MoveTo(list, *data, row, {});
 }

@@ -13,110 +13,6 @@
 
 namespace tarnwick::user::listview {
 
-RowCells::~RowCells()
-{
-    std::free(block_);
-}
-
-RowCells::RowCells(RowCells&& other) noexcept
-    : block_(std::exchange(other.block_, nullptr))
-{
-}
-
-RowCells& RowCells::operator=(RowCells&& other) noexcept
-{
-    if (this != &other) {
-        std::free(block_);
-        block_ = std::exchange(other.block_, nullptr);
-    }
-    return *this;
-}
-
-int RowCells::Count() const
-{
-    if (block_ == nullptr)
-        return 0;
-    std::uint32_t count = 0;
-    std::memcpy(&count, block_, sizeof count);
-    return int(count);
-}
-
-std::uint32_t RowCells::LengthAt(int cell) const
-{
-    std::uint32_t length = 0;
-    std::memcpy(&length, block_ + kHeaderSize + std::size_t(cell) * sizeof length, sizeof length);
-    return length;
-}
-
-std::size_t RowCells::Size() const
-{
-    const int count = Count();
-    std::size_t size = kHeaderSize + std::size_t(count) * sizeof(std::uint32_t);
-    for (int cell = 0; cell < count; ++cell)
-        size += LengthAt(cell);
-    return size;
-}
-
-std::string_view RowCells::Text(int cell) const
-{
-    if (cell < 0 || cell >= Count())
-        return {};
-    std::size_t offset = kHeaderSize + std::size_t(Count()) * sizeof(std::uint32_t);
-    for (int before = 0; before < cell; ++before)
-        offset += LengthAt(before);
-    return {reinterpret_cast<const char*>(block_ + offset), LengthAt(cell)};
-}
-
-void RowCells::Append(std::string_view text)
-{
-    const int count = Count();
-    const std::size_t oldSize = block_ != nullptr ? Size() : kHeaderSize;
-    const std::size_t entriesEnd = kHeaderSize + std::size_t(count) * sizeof(std::uint32_t);
-    auto* grown = static_cast<std::byte*>(std::realloc(block_, oldSize + sizeof(std::uint32_t) + text.size()));
-    if (grown == nullptr)
-        throw std::bad_alloc();
-    block_ = grown;
-    // The texts move up by one length field to make room for the new cell's.
-    std::memmove(block_ + entriesEnd + sizeof(std::uint32_t), block_ + entriesEnd, oldSize - entriesEnd);
-    const auto length = std::uint32_t(text.size());
-    std::memcpy(block_ + entriesEnd, &length, sizeof length);
-    if (!text.empty())
-        std::memcpy(block_ + oldSize + sizeof(std::uint32_t), text.data(), text.size());
-    const auto newCount = std::uint32_t(count + 1);
-    std::memcpy(block_, &newCount, sizeof newCount);
-}
-
-void RowCells::Set(int cell, std::string_view text)
-{
-    assert(cell >= 0 && text.size() <= std::numeric_limits<std::uint32_t>::max());
-    const int count = Count();
-    if (cell >= count) {
-        for (int each = count; each < cell; ++each)
-            Append({});
-        Append(text);
-        return;
-    }
-    // A cell within the row: the block is made again around the new text.
-    std::size_t size = kHeaderSize + std::size_t(count) * sizeof(std::uint32_t);
-    for (int each = 0; each < count; ++each)
-        size += each == cell ? text.size() : LengthAt(each);
-    auto* block = static_cast<std::byte*>(std::malloc(size));
-    if (block == nullptr)
-        throw std::bad_alloc();
-    std::memcpy(block, block_, kHeaderSize);
-    std::size_t textAt = kHeaderSize + std::size_t(count) * sizeof(std::uint32_t);
-    for (int each = 0; each < count; ++each) {
-        const std::string_view source = each == cell ? text : Text(each);
-        const auto length = std::uint32_t(source.size());
-        std::memcpy(block + kHeaderSize + std::size_t(each) * sizeof length, &length, sizeof length);
-        if (!source.empty())
-            std::memcpy(block + textAt, source.data(), source.size());
-        textAt += source.size();
-    }
-    std::free(block_);
-    block_ = block;
-}
-
 namespace {
 
 bool ValidRow(const ListViewData& data, int row)
@@ -124,10 +20,11 @@ bool ValidRow(const ListViewData& data, int row)
     return row >= 0 && row < int(data.rows.size());
 }
 
-void ForgetWidths(HWND list, ListViewData& data, const Row& row)
+void ForgetWidths(HWND list, ListViewData& data, int row)
 {
-    for (int cell = 0; cell < row.cells.Count(); ++cell)
-        NoteCellRemoved(list, data, cell, row.cells.Text(cell));
+    const int cells = int(data.rows[std::size_t(row)].cellCount);
+    for (int cell = 0; cell < cells; ++cell)
+        NoteCellRemoved(list, data, cell, data.rows.Text(std::size_t(row), cell));
 }
 
 void ApplyState(HWND list, ListViewData& data, int row, UINT state, UINT mask)
@@ -170,13 +67,13 @@ std::string_view TextOf(const LVITEMA& item)
 
 void StoreCell(HWND list, ListViewData& data, int row, int cell, std::string_view text)
 {
-    RowCells& cells = data.rows[std::size_t(row)].cells;
-    if (cell < cells.Count()) {
-        if (cells.Text(cell) == text)
+    if (cell < int(data.rows[std::size_t(row)].cellCount)) {
+        const std::string_view old = data.rows.Text(std::size_t(row), cell);
+        if (old == text)
             return;
-        NoteCellRemoved(list, data, cell, cells.Text(cell));
+        NoteCellRemoved(list, data, cell, old);
     }
-    cells.Set(cell, text);
+    data.rows.SetText(std::size_t(row), cell, text);
     NoteCellText(list, data, cell, text);
 }
 
@@ -190,7 +87,7 @@ int InsertItem(HWND list, const LVITEMA* item)
         return -1;
     // Rows land where asked, or at the end; no sorting style reorders them.
     const int row = std::min(item->iItem, int(data->rows.size()));
-    data->rows.insert(data->rows.begin() + row, Row{});
+    data->rows.Insert(std::size_t(row));
     ShiftIndex(data->focus, row, 1);
     ShiftIndex(data->anchor, row, 1);
     ShiftIndex(data->clickEditRow, row, 1);
@@ -229,7 +126,7 @@ int GetItemText(HWND list, int row, LVITEMA* item)
         item->pszText[0] = '\0';
         return 0;
     }
-    return int(CopyWholeChars(data->rows[std::size_t(row)].cells.Text(item->iSubItem), item->pszText,
+    return int(CopyWholeChars(data->rows.Text(std::size_t(row), item->iSubItem), item->pszText,
                               std::size_t(std::max(0, item->cchTextMax))));
 }
 
@@ -274,11 +171,10 @@ BOOL DeleteItem(HWND list, int row)
         if (data == nullptr || !ValidRow(*data, row))
             return FALSE;
     }
-    const Row& doomed = data->rows[std::size_t(row)];
-    if ((doomed.state & LVIS_SELECTED) != 0)
+    if ((data->rows[std::size_t(row)].state & LVIS_SELECTED) != 0)
         --data->selectedCount;
-    ForgetWidths(list, *data, doomed);
-    data->rows.erase(data->rows.begin() + row);
+    ForgetWidths(list, *data, row);
+    data->rows.Erase(std::size_t(row));
     ShiftIndex(data->focus, row, -1);
     ShiftIndex(data->anchor, row, -1);
     ShiftIndex(data->clickEditRow, row, -1);
@@ -297,8 +193,7 @@ BOOL DeleteAllItems(HWND list)
         if (data == nullptr)
             return FALSE;
     }
-    // Swapping with an empty vector gives the memory of a large list back at once.
-    std::vector<Row>().swap(data->rows);
+    data->rows.Clear();
     std::fill(data->widest.begin(), data->widest.end(), Widest{});
     data->selectedCount = 0;
     data->focus = -1;

@@ -54,8 +54,8 @@ int WidestCell(HWND list, ListViewData& data, int cell)
         return 0;
     if (!data.widest[std::size_t(cell)].known) {
         data.widest[std::size_t(cell)] = {};
-        for (const Row& row : data.rows)
-            NoteCellText(list, data, cell, row.cells.Text(cell));
+        for (std::size_t row = 0; row < data.rows.size(); ++row)
+            NoteCellText(list, data, cell, data.rows.Text(row, cell));
     }
     return data.widest[std::size_t(cell)].width;
 }

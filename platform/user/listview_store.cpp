@@ -1,0 +1,228 @@
+#include "platform/user/listview_store.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+
+namespace tarnwick::user::listview {
+namespace {
+
+using Header = std::uint32_t;
+constexpr Header kShared = Header(1) << 31;
+// A reference costs as much as a text this long.
+constexpr std::size_t kShareAtLeast = sizeof(std::uint64_t) + 8;
+// Texts left behind are compacted away once there are this many bytes of them, and more than
+// there are of live ones.
+constexpr std::uint64_t kCompactAtLeast = std::uint64_t(1) << 20;
+
+template <class T>
+T Load(const std::byte* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+template <class T>
+void Store(std::byte* at, T value)
+{
+    std::memcpy(at, &value, sizeof value);
+}
+
+} // namespace
+
+void RowStore::Insert(std::size_t row)
+{
+    assert(row <= count_);
+    if (count_ == std::numeric_limits<int>::max())
+        throw std::bad_alloc();
+    rows_.Reserve((count_ + 1) * sizeof(Row));
+    Row* rows = Rows();
+    std::memmove(rows + row + 1, rows + row, (count_ - row) * sizeof(Row));
+    rows[row] = Row{};
+    ++count_;
+}
+
+void RowStore::Erase(std::size_t row)
+{
+    assert(row < count_);
+    Row* rows = Rows();
+    garbage_ += EntriesSize(rows[row]);
+    std::memmove(rows + row, rows + row + 1, (count_ - row - 1) * sizeof(Row));
+    --count_;
+    if (count_ == 0)
+        Clear();
+    else
+        CompactIfWasteful();
+}
+
+void RowStore::Clear()
+{
+    rows_.Release();
+    texts_.Release();
+    count_ = 0;
+    used_ = 0;
+    garbage_ = 0;
+}
+
+RowStore::Span RowStore::EntryText(std::uint64_t entry) const
+{
+    const std::byte* at = texts_.Data() + entry;
+    const Header header = Load<Header>(at);
+    if ((header & kShared) != 0)
+        return {Load<std::uint64_t>(at + sizeof header), header & ~kShared};
+    return {entry + sizeof header, header};
+}
+
+std::uint64_t RowStore::EntrySize(std::uint64_t entry) const
+{
+    const Header header = Load<Header>(texts_.Data() + entry);
+    return sizeof header + ((header & kShared) != 0 ? sizeof(std::uint64_t) : header);
+}
+
+std::uint64_t RowStore::EntriesSize(const Row& row) const
+{
+    std::uint64_t size = 0;
+    for (std::uint32_t cell = 0; cell < row.cellCount; ++cell)
+        size += EntrySize(row.cells + size);
+    return size;
+}
+
+std::string_view RowStore::Text(std::size_t row, int cell) const
+{
+    const Row& target = Rows()[row];
+    if (cell < 0 || std::uint32_t(cell) >= target.cellCount)
+        return {};
+    std::uint64_t entry = target.cells;
+    for (int before = 0; before < cell; ++before)
+        entry += EntrySize(entry);
+    const Span text = EntryText(entry);
+    return {reinterpret_cast<const char*>(texts_.Data() + text.at), text.length};
+}
+
+std::uint64_t RowStore::Reserve(std::uint64_t bytes)
+{
+    texts_.Reserve(std::size_t(used_ + bytes));
+    const std::uint64_t at = used_;
+    used_ += bytes;
+    return at;
+}
+
+void RowStore::AppendEntry(std::string_view text, const Span* same)
+{
+    if (same != nullptr) {
+        const std::uint64_t at = Reserve(sizeof(Header) + sizeof(std::uint64_t));
+        Store<Header>(texts_.Data() + at, Header(text.size()) | kShared);
+        Store<std::uint64_t>(texts_.Data() + at + sizeof(Header), same->at);
+        return;
+    }
+    const std::uint64_t at = Reserve(sizeof(Header) + text.size());
+    Store<Header>(texts_.Data() + at, Header(text.size()));
+    if (!text.empty())
+        std::memcpy(texts_.Data() + at + sizeof(Header), text.data(), text.size());
+}
+
+bool RowStore::SameAsAbove(std::size_t row, int cell, std::string_view text, Span& same) const
+{
+    if (row == 0 || text.size() < kShareAtLeast)
+        return false;
+    const Row& above = Rows()[row - 1];
+    if (std::uint32_t(cell) >= above.cellCount)
+        return false;
+    std::uint64_t entry = above.cells;
+    for (int before = 0; before < cell; ++before)
+        entry += EntrySize(entry);
+    same = EntryText(entry);
+    return same.length == text.size() && std::memcmp(texts_.Data() + same.at, text.data(), text.size()) == 0;
+}
+
+void RowStore::Rewrite(std::size_t row, int replaced, std::string_view text)
+{
+    const Row old = Rows()[row];
+    const std::uint32_t count = std::max(old.cellCount, std::uint32_t(replaced) + 1);
+    const std::uint64_t start = used_;
+    std::uint64_t entry = old.cells;
+    for (std::uint32_t cell = 0; cell < count; ++cell) {
+        if (cell == std::uint32_t(replaced)) {
+            Span same;
+            AppendEntry(text, SameAsAbove(row, int(cell), text, same) ? &same : nullptr);
+        } else if (cell < old.cellCount) {
+            // An entry is copied as it is: a reference stays one.
+            const std::uint64_t size = EntrySize(entry);
+            const std::uint64_t at = Reserve(size);
+            std::memcpy(texts_.Data() + at, texts_.Data() + entry, size);
+        } else {
+            AppendEntry({}, nullptr);
+        }
+        if (cell < old.cellCount)
+            entry += EntrySize(entry);
+    }
+    garbage_ += entry - old.cells;
+    Row& target = Rows()[row];
+    target.cells = start;
+    target.cellCount = count;
+}
+
+void RowStore::SetText(std::size_t row, int cell, std::string_view text)
+{
+    assert(row < count_ && cell >= 0 && text.size() < kShared);
+    // A text of this very store would move as the store grows.
+    std::string copy;
+    if (texts_.Data() != nullptr && text.data() >= reinterpret_cast<const char*>(texts_.Data())
+        && text.data() < reinterpret_cast<const char*>(texts_.Data() + used_)) {
+        copy.assign(text);
+        text = copy;
+    }
+    Row& target = Rows()[row];
+    // The row's entries end the store and the cell is the next one: it is added in place, as a
+    // list is filled cell by cell.
+    const bool appended = std::uint32_t(cell) == target.cellCount
+        && (target.cellCount == 0 || target.cells + EntriesSize(target) == used_);
+    if (!appended) {
+        Rewrite(row, cell, text);
+        CompactIfWasteful();
+        return;
+    }
+    if (target.cellCount == 0)
+        target.cells = used_;
+    Span same;
+    AppendEntry(text, SameAsAbove(row, cell, text, same) ? &same : nullptr);
+    ++Rows()[row].cellCount;
+}
+
+void RowStore::CompactIfWasteful()
+{
+    if (garbage_ < kCompactAtLeast || garbage_ < used_ - garbage_)
+        return;
+    RowStore compact;
+    compact.rows_ = std::move(rows_);
+    compact.count_ = count_;
+    count_ = 0;
+    // Every row's cells again, each text once more shared with the row before where equal.
+    PageBuffer old = std::move(texts_);
+    const std::byte* oldTexts = old.Data();
+    used_ = 0;
+    garbage_ = 0;
+    for (std::size_t row = 0; row < compact.count_; ++row) {
+        Row& target = compact.Rows()[row];
+        const std::uint64_t start = compact.used_;
+        std::uint64_t entry = target.cells;
+        for (std::uint32_t cell = 0; cell < target.cellCount; ++cell) {
+            const Header header = Load<Header>(oldTexts + entry);
+            const std::uint32_t length = header & ~kShared;
+            const std::uint64_t at = (header & kShared) != 0 ? Load<std::uint64_t>(oldTexts + entry + sizeof header)
+                                                            : entry + sizeof header;
+            const std::string_view text(reinterpret_cast<const char*>(oldTexts + at), length);
+            Span same;
+            compact.AppendEntry(text, compact.SameAsAbove(row, int(cell), text, same) ? &same : nullptr);
+            entry += sizeof header + ((header & kShared) != 0 ? sizeof(std::uint64_t) : length);
+        }
+        target.cells = start;
+    }
+    *this = std::move(compact);
+}
+
+} // namespace tarnwick::user::listview

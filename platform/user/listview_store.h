@@ -1,0 +1,73 @@
+#pragma once
+
+// The rows of a list and their cells' texts. Private to the window model.
+//
+// A row is a small fixed record; the records lie in one array and the texts in one store, each
+// on its own growing mapping, so a list of a million rows costs no allocation per row and grows
+// without copying. A row's cells are consecutive entries in the text store: a length, then the
+// text, or a reference to the same text already stored for the row before (a file list repeats
+// each folder for every file in it). Texts replaced or deleted are left behind until they
+// outweigh the live ones, when the store is compacted.
+
+#include "platform/base/pagebuffer.h"
+#include "platform/base/windef.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tarnwick::user::listview {
+
+struct Row {
+    std::uint64_t cells = 0;      // offset of the row's first cell entry in the text store
+    LPARAM param = 0;             // the owner's item data (LVIF_PARAM)
+    std::uint32_t cellCount = 0;  // cells stored; those after them are empty
+    std::uint8_t state = 0;       // LVIS_SELECTED, LVIS_CUT and LVIS_DROPHILITED; the focus is the list's
+};
+
+class RowStore {
+public:
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Row& operator[](std::size_t row) { return Rows()[row]; }
+    const Row& operator[](std::size_t row) const { return Rows()[row]; }
+
+    // An empty row at `row` (at most size()); the rows from there move down by one.
+    void Insert(std::size_t row);
+    void Erase(std::size_t row);
+    // Gives the memory of every row back.
+    void Clear();
+
+    // Empty past the row's last cell.
+    std::string_view Text(std::size_t row, int cell) const;
+    // Replaces one cell, adding empty cells before it when the row has fewer.
+    void SetText(std::size_t row, int cell, std::string_view text);
+
+private:
+    Row* Rows() { return reinterpret_cast<Row*>(rows_.Data()); }
+    const Row* Rows() const { return reinterpret_cast<const Row*>(rows_.Data()); }
+    // Where the text of an entry lies in the store, and how long it is.
+    struct Span {
+        std::uint64_t at = 0;
+        std::uint32_t length = 0;
+    };
+    Span EntryText(std::uint64_t entry) const;
+    std::uint64_t EntrySize(std::uint64_t entry) const;
+    std::uint64_t EntriesSize(const Row& row) const;
+    std::uint64_t Reserve(std::uint64_t bytes);
+    // Appends an entry for `text`, referring to `same` (an equal text already stored) if there is one.
+    void AppendEntry(std::string_view text, const Span* same);
+    // The equal text the row before has in the same cell, if it is worth referring to.
+    bool SameAsAbove(std::size_t row, int cell, std::string_view text, Span& same) const;
+    // Writes the row's cells again at the end of `target`, one of them replaced by `text`.
+    void Rewrite(std::size_t row, int replaced, std::string_view text);
+    void CompactIfWasteful();
+
+    PageBuffer rows_;
+    std::size_t count_ = 0;
+    PageBuffer texts_;
+    std::uint64_t used_ = 0;    // bytes of the text store in use, live or left behind
+    std::uint64_t garbage_ = 0; // bytes of it no row refers to any more
+};
+
+} // namespace tarnwick::user::listview
