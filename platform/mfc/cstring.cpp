@@ -96,19 +96,22 @@ void CString::Format(LPCSTR format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    std::va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length < 0) {
-        va_end(args);
-        text_.clear();
-        return;
-    }
-    std::string result(std::size_t(length), '\0');
-    std::vsnprintf(result.data(), result.size() + 1, format, args);
+    std::va_list again;
+    va_copy(again, args);
+    // Most results are short: one pass into a local buffer, a second only for a longer one.
+    char local[256];
+    const int length = std::vsnprintf(local, sizeof local, format, args);
     va_end(args);
-    text_ = std::move(result);
+    if (length < 0) {
+        text_.clear();
+    } else if (std::size_t(length) < sizeof local) {
+        text_.assign(local, std::size_t(length));
+    } else {
+        std::string result(std::size_t(length), '\0');
+        std::vsnprintf(result.data(), result.size() + 1, format, again);
+        text_ = std::move(result);
+    }
+    va_end(again);
 }
 
 LPSTR CString::GetBuffer(int minLength)

@@ -3,6 +3,7 @@
 #include "platform/base/codepage.h"
 
 #include <cstring>
+#include <string>
 #include <gtest/gtest.h>
 
 using tarnwick::CodePage;
@@ -39,6 +40,11 @@ TEST(CString, FormatsNumbers)
     EXPECT_EQ(text, "4294967295");
     text.Format("%d", -3);
     EXPECT_EQ(text, "-3");
+    // Longer than a short result's buffer, and made from the string's own text.
+    const std::string folder(300, 'f');
+    text = folder.c_str();
+    text.Format("%s/%s", static_cast<LPCSTR>(text), "name");
+    EXPECT_EQ(std::string(static_cast<LPCSTR>(text)), folder + "/name");
 }
 
 TEST(CString, LendsABufferAndTakesTheTextUpToItsZero)
