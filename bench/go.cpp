@@ -215,7 +215,7 @@ int main(int argc, char** argv)
         // Shown means the window drawn with its rows, as the screen would show it.
         const auto show = [&display] {
             display.Refresh();
-            display.SaveWindowImage(GetActiveWindow(), "/dev/null");
+            display.RenderWindowImage(GetActiveWindow());
         };
         Queue(display, arguments[0], arguments[1], show, checkWidths, results);
         CTarnwickDlg dialog;

@@ -145,6 +145,11 @@ bool QtDisplay::SaveWindowImage(HWND window, const std::string& path)
     return !image.isNull() && image.save(QString::fromLocal8Bit(path.c_str()), "PNG");
 }
 
+bool QtDisplay::RenderWindowImage(HWND window)
+{
+    return !state_->RenderWindow(window).isNull();
+}
+
 namespace {
 
 COLORREF ColorOf(const QColor& color)

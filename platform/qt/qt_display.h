@@ -59,6 +59,8 @@ public:
     // Renders the client area of `window`'s top-level window, with its controls, to a PNG file.
     // False when there is no such window or the file cannot be written.
     bool SaveWindowImage(HWND window, const std::string& path);
+    // Renders it as SaveWindowImage does, and keeps no picture: what showing it costs, for timing.
+    bool RenderWindowImage(HWND window);
 
     // The driver's Qt side, for the driver's own tests.
     DisplayState& State() { return *state_; }
