@@ -1,7 +1,7 @@
 // Tarnwick's real main dialog searching a tree: GO! clicked, timed until the rows are in and the
 // columns sized (on a screen: until the window has been drawn with them), then a page scroll
 // timed with all the rows and with the first thousand, the memory the rows took beyond their
-// texts, and the column widths checked against measuring every cell. One line of results.
+// texts (also counting a text repeated from the row above once), and the column widths checked against measuring every cell. One line of results.
 //
 //     tarnwick_go_bench [--screen] TREE LIMIT
 //
@@ -27,6 +27,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -64,7 +65,8 @@ struct Results {
     int rows = 0;
     double scrollMs = 0;
     double scrollThousandMs = 0;
-    double bytesPerRow = 0;
+    double bytesPerRow = 0;         // beyond every cell's text
+    double bytesPerRowDistinct = 0; // beyond the texts, one equal to the cell above counted once
     bool widthsIdentical = true;
 };
 
@@ -159,12 +161,20 @@ void Queue(Display& display, const std::string& tree, const std::string& limit, 
         results.goMs = Milliseconds(*start);
         const HWND list = Item(IDC_RESULTS);
         results.rows = tarnwick::user::GetListRowCount(list);
+        // Every cell's text, and the same counting a text equal to the cell above it once, as
+        // a list can keep a folder repeated row after row.
         double textBytes = 0;
+        double distinctTextBytes = 0;
         for (int row = 0; row < results.rows; ++row)
-            for (int column = 0; column < 3; ++column)
-                textBytes += double(tarnwick::user::GetListCellText(list, row, column).size());
+            for (int column = 0; column < 3; ++column) {
+                const std::string_view text = tarnwick::user::GetListCellText(list, row, column);
+                textBytes += double(text.size());
+                if (row == 0 || text != tarnwick::user::GetListCellText(list, row - 1, column))
+                    distinctTextBytes += double(text.size());
+            }
         const double grown = double(PeakKilobytes() - *baseline) * 1024.0;
         results.bytesPerRow = results.rows > 0 ? (grown - textBytes) / results.rows : 0;
+        results.bytesPerRowDistinct = results.rows > 0 ? (grown - distinctTextBytes) / results.rows : 0;
         results.scrollMs = PageScrollMs(list, show);
         if (checkWidths)
             results.widthsIdentical = WidthsIdentical(list);
@@ -227,8 +237,9 @@ int main(int argc, char** argv)
         CTarnwickDlg dialog;
         dialog.DoModal();
     }
-    std::printf("rows=%d go_ms=%.1f scroll_ms=%.3f scroll1k_ms=%.3f bytes_per_row=%.1f widths=%s\n", results.rows,
-                results.goMs, results.scrollMs, results.scrollThousandMs, results.bytesPerRow,
+    std::printf("rows=%d go_ms=%.1f scroll_ms=%.3f scroll1k_ms=%.3f bytes_per_row=%.1f bytes_per_row_distinct=%.1f widths=%s\n",
+                results.rows, results.goMs, results.scrollMs, results.scrollThousandMs, results.bytesPerRow,
+                results.bytesPerRowDistinct,
                 checkWidths ? (results.widthsIdentical ? "identical" : "DIFFERENT") : "unchecked");
     rmdir(settings);
     return results.widthsIdentical ? 0 : 1;

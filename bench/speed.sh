@@ -7,14 +7,15 @@
 # match, the floor), fd, GNU find, tarnwick_walk -p, GO! in the real dialog headless, and GO! on
 # the Qt driver (Qt's offscreen platform). Times are the medians of ROUNDS rounds (3 by default);
 # ratios are to `rawwalk -p`. Then the row counts of every walker, a page scroll with all the rows
-# against the same scroll with 1,000, the memory per row beyond the rows' texts, and the column
+# against the same scroll with 1,000, the memory per row beyond the rows' texts (also with a text
+# repeated from the row above counted once, as the list stores it), and the column
 # widths checked against measuring every cell (on the screen, once).
 #
 # RAWWALK names the rawwalk binary, or RAWWALK_SOURCE its rawwalk.c to build; BUILD the build
 # folder (build/default). Everything runs with LC_ALL=C, so that names are counted in bytes.
 set -euo pipefail
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
-[ $# -ge 2 ] || { sed -n '2,16p' "$0"; exit 2; }
+[ $# -ge 2 ] || { sed -n '2,15p' "$0"; exit 2; }
 tree=$1 limit=$2 rounds=${3:-3}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${BUILD:-$here/../build/default}
@@ -74,8 +75,8 @@ counts=$(cat "$work"/{rawwalk,fd,find,walk,headless,screen}.count | sort -u | wc
 [ "$counts" -eq 1 ] && echo "  rows: every walker agrees" || echo "  rows: MISMATCH"
 for mode in headless screen; do
   scroll=$(value "$mode" scroll_ms) scroll1k=$(value "$mode" scroll1k_ms)
-  printf '  %-9s page scroll %s ms with every row, %s ms with 1,000: %s; %s bytes a row beyond the text\n' "$mode" \
+  printf '  %-9s page scroll %s ms with every row, %s ms with 1,000: %s; %s bytes a row beyond the text (%s beyond it with a text repeated from the row above counted once)\n' "$mode" \
     "$scroll" "$scroll1k" "$(awk "BEGIN { if ($scroll1k > 0) printf \"%.2fx\", $scroll / $scroll1k; else print \"-\" }")" \
-    "$(value "$mode" bytes_per_row)"
+    "$(value "$mode" bytes_per_row)" "$(value "$mode" bytes_per_row_distinct)"
 done
 echo "  column widths on the screen: $(value checked widths) to measuring every cell"

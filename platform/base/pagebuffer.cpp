@@ -11,12 +11,13 @@ namespace tarnwick {
 namespace {
 
 constexpr std::size_t kFirstCapacity = std::size_t(64) << 10;
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// A huge page is 2 MB, all of it in memory once touched: worth it only for a large buffer.
+constexpr std::size_t kHugePagesFrom = std::size_t(8) << 20;
 
 void AdviseHugePages(std::byte* data, std::size_t capacity)
 {
     // Advice only: a system without huge pages keeps small ones.
-    if (capacity >= kHugePage)
+    if (capacity >= kHugePagesFrom)
         madvise(data, capacity, MADV_HUGEPAGE);
 }
 

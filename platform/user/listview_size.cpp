@@ -287,12 +287,18 @@ int WidthBound(HWND list, ListViewData& data, std::string_view text)
         bounds.byteWidths.assign(256, -1);
     int bound = 0;
     int characters = 0;
+    const int* byteWidths = bounds.byteWidths.data();
     for (std::size_t at = 0; at < text.size(); ++characters) {
-        // A byte below 0x80 is a whole character in every code page the list meets.
+        // A byte below 0x80 is a whole character in every code page the list meets. Every cell of
+        // a large list passes here, so a character measured before costs a look-up and no more.
         const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80 && byteWidths[byte] >= 0) {
+            bound += byteWidths[byte];
+            ++at;
+            continue;
+        }
         const auto length = byte < 0x80 ? std::size_t(1) : std::size_t(std::max(1, CharLength(text.substr(at))));
-        const int& known = bounds.byteWidths[byte];
-        bound += length == 1 && known >= 0 ? known : CharacterWidth(list, bounds, text.substr(at, length));
+        bound += CharacterWidth(list, bounds, text.substr(at, length));
         at += length;
     }
     // A character measured alone is rounded to whole pixels, half a pixel at most below its

@@ -24,6 +24,9 @@ struct WindowTable {
     // Handles are never reused, so a stale one is simply not found.
     std::uintptr_t nextHandle = 0x10000;
     CreationHook creationHook;
+    // The window found last: a list filled row by row is asked for thousands of times running.
+    std::uintptr_t lastKey = 0;
+    Window* last = nullptr;
 };
 
 WindowTable& Table()
@@ -52,9 +55,15 @@ void AddDescendants(HWND window, std::vector<HWND>& out)
 
 Window* Find(HWND window)
 {
-    auto& windows = Table().windows;
-    const auto found = windows.find(Key(window));
-    return found != windows.end() ? found->second.get() : nullptr;
+    WindowTable& table = Table();
+    if (Key(window) == table.lastKey)
+        return table.last;
+    const auto found = table.windows.find(Key(window));
+    if (found == table.windows.end())
+        return nullptr;
+    table.lastKey = Key(window);
+    table.last = found->second.get();
+    return table.last;
 }
 
 std::vector<HWND> TopLevelWindows()
@@ -176,6 +185,10 @@ void RemoveRecord(HWND handle)
             std::erase(parent->children, handle);
     } else {
         std::erase(table.topLevel, handle);
+    }
+    if (table.lastKey == Key(handle)) {
+        table.lastKey = 0;
+        table.last = nullptr;
     }
     table.windows.erase(Key(handle));
 }
