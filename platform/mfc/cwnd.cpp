@@ -8,10 +8,23 @@
 
 namespace {
 
+// The objects of windows the framework made or took over. The one found last is kept at hand:
+// every message a window gets looks its object up, thousands of times running while a list fills.
+struct PermanentMap {
+    std::unordered_map<HWND, CWnd*> objects;
+    HWND lastWindow = nullptr;
+    CWnd* last = nullptr;
+};
+
+PermanentMap& Permanent()
+{
+    static PermanentMap map;
+    return map;
+}
+
 std::unordered_map<HWND, CWnd*>& HandleMap()
 {
-    static std::unordered_map<HWND, CWnd*> map;
-    return map;
+    return Permanent().objects;
 }
 
 } // namespace
@@ -28,8 +41,15 @@ CWnd::~CWnd()
 
 CWnd* CWnd::FromHandlePermanent(HWND window)
 {
-    const auto found = HandleMap().find(window);
-    return found != HandleMap().end() ? found->second : nullptr;
+    PermanentMap& map = Permanent();
+    if (window != nullptr && window == map.lastWindow)
+        return map.last;
+    const auto found = map.objects.find(window);
+    if (found == map.objects.end())
+        return nullptr;
+    map.lastWindow = window;
+    map.last = found->second;
+    return map.last;
 }
 
 BOOL CWnd::Attach(HWND window)
@@ -46,8 +66,11 @@ HWND CWnd::Detach()
     const HWND window = m_hWnd;
     if (window != nullptr) {
         const auto found = HandleMap().find(window);
-        if (found != HandleMap().end() && found->second == this)
+        if (found != HandleMap().end() && found->second == this) {
             HandleMap().erase(found);
+            if (Permanent().lastWindow == window)
+                Permanent().lastWindow = nullptr;
+        }
     }
     m_hWnd = nullptr;
     return window;

@@ -39,7 +39,7 @@ struct Widest {
 // text whose bound is below a width cannot be wider.
 struct WidthBounds {
     std::vector<int> byteWidths;                    // by byte value, -1 until measured; empty until first use
-    std::unordered_map<std::string, int> wideChars; // characters of more than one byte
+    std::unordered_map<std::uint64_t, int> wideChars; // characters of more than one byte, by their bytes
     std::unordered_map<std::string, int> shortTexts; // texts of a few bytes, measured whole
 };
 

@@ -69,9 +69,15 @@ int CharacterWidth(HWND list, WidthBounds& bounds, std::string_view character)
             width = MeasureWidth(list, character);
         return width;
     }
-    auto found = bounds.wideChars.find(std::string(character));
+    // A character of a multibyte code page has at most four bytes: they and their count are its key.
+    if (character.size() > 4)
+        return MeasureWidth(list, character);
+    std::uint64_t key = character.size();
+    for (const char byte : character)
+        key = (key << 8) | static_cast<unsigned char>(byte);
+    auto found = bounds.wideChars.find(key);
     if (found == bounds.wideChars.end())
-        found = bounds.wideChars.emplace(std::string(character), MeasureWidth(list, character)).first;
+        found = bounds.wideChars.emplace(key, MeasureWidth(list, character)).first;
     return found->second;
 }
 
