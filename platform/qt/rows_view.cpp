@@ -8,11 +8,36 @@
 #include <algorithm>
 
 namespace tarnwick::qt {
+namespace {
+
+// A scroll bar as thick as the list reckons its own, so that the rows' area on the screen is the
+// list's to the pixel: the rows that fit, the last top row and the widest scroll are the same.
+class ListScrollBar : public QScrollBar {
+public:
+    ListScrollBar(Qt::Orientation orientation, QWidget* parent)
+        : QScrollBar(orientation, parent)
+    {
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QScrollBar::sizeHint();
+        if (orientation() == Qt::Vertical)
+            hint.setWidth(GetSystemMetrics(SM_CXVSCROLL));
+        else
+            hint.setHeight(GetSystemMetrics(SM_CYHSCROLL));
+        return hint;
+    }
+};
+
+} // namespace
 
 RowsView::RowsView(QWidget* parent)
     : QAbstractItemView(parent)
     , header_(new HeaderView(this))
 {
+    setVerticalScrollBar(new ListScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new ListScrollBar(Qt::Horizontal, this));
     // The header scrolls sideways with the rows; its dividers change where every cell is.
     QObject::connect(header_, &QHeaderView::sectionResized, this, [this] {
         updateGeometries();
