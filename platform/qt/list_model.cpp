@@ -49,12 +49,10 @@ void ListModel::Reload(int firstShown, int lastShown)
 {
     const int rows = user::GetListRowCount(list_);
     std::vector<user::ListColumn> columns = user::GetListColumns(list_);
-    const int rowHeight = user::GetListMetrics(list_).rowHeight;
-    if (rows != rows_ || rowHeight != rowHeight_ || !SameColumns(columns, columns_)) {
+    if (rows != rows_ || !SameColumns(columns, columns_)) {
         beginResetModel();
         rows_ = rows;
         columns_ = std::move(columns);
-        rowHeight_ = rowHeight;
         endResetModel();
         return;
     }
@@ -88,8 +86,6 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         return ToQt(user::GetListCellText(list_, index.row(), column.subItem));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(AlignmentOf(column.format));
-    case Qt::SizeHintRole:
-        return QSize(column.width, rowHeight_);
     case Qt::ForegroundRole: {
         const COLORREF color = user::GetListCellTextColor(list_, index.row(), column.subItem);
         if (color == CLR_DEFAULT)

@@ -37,7 +37,6 @@ private:
     // What Qt was last told; the list may have changed since, until the next Reload.
     int rows_ = 0;
     std::vector<user::ListColumn> columns_;
-    int rowHeight_ = 0; // pixels
 };
 
 // A header band of the model's height.
