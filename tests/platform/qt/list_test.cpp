@@ -203,14 +203,18 @@ TEST_F(ListTest, APointNamesTheSameCellOnBothSidesWhereverTheListIsScrolled)
         int lastColumnWidth; // pixels
         int topRow;
         int scrollX; // pixels
+        bool header;
     };
     const Case cases[] = {
-        {"few rows in narrow columns", kDemoRowCount, 40, 0, 0},
-        {"scrolled down", kDemoRowCount + 60, 40, 17, 0},
-        {"scrolled to the last row and sideways", kDemoRowCount + 60, 900, 1000, 130},
+        {"few rows in narrow columns", kDemoRowCount, 40, 0, 0, true},
+        {"scrolled down", kDemoRowCount + 60, 40, 17, 0, true},
+        {"scrolled to the last row and sideways", kDemoRowCount + 60, 900, 1000, 130, true},
+        {"scrolled down without a header", kDemoRowCount + 60, 40, 17, 0, false},
     };
+    const auto style = DWORD(GetWindowLongPtrA(list_, GWL_STYLE));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SetWindowLongPtrA(list_, GWL_STYLE, LONG_PTR(c.header ? style : style | LVS_NOCOLUMNHEADER));
         AddRows(c.rows - tarnwick::user::GetListRowCount(list_));
         SendMessageA(list_, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(c.lastColumnWidth, 0));
         const tarnwick::user::ListMetrics metrics = tarnwick::user::GetListMetrics(list_);
@@ -226,9 +230,10 @@ TEST_F(ListTest, APointNamesTheSameCellOnBothSidesWhereverTheListIsScrolled)
         QWidget& rows = *view.viewport();
         QWidget& band = *view.header()->viewport();
         const int rowsTop = rows.mapTo(&view, QPoint()).y();
+        ASSERT_EQ(rowsTop, metrics.headerHeight);
         int cells = 0;
         int nowhere = 0;
-        for (int y = band.mapTo(&view, QPoint()).y(); y < rowsTop + rows.height(); y += 3)
+        for (int y = 0; y < rowsTop + rows.height(); y += 3)
             for (int x = 0; x < rows.width(); x += 5) {
                 QWidget& target = y < rowsTop ? band : rows;
                 const QPoint at = target.mapFrom(&view, QPoint(x, y));
