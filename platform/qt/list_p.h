@@ -2,8 +2,8 @@
 
 // The peer of the report-view list: a Qt model over the list's own rows (no Qt object per row)
 // shown in a view that keeps nothing per row either, whose header band and rows have the
-// model's heights, so that a point means the same row and column on both sides. The label editor is the model's own Edit child,
-// whose peer stands over the row like any child window's.
+// model's heights, so that a point means the same row and column on both sides. The label
+// editor is the model's own Edit child, whose peer stands over the row like any child window's.
 
 #include "platform/qt/peer_p.h"
 #include "platform/user/listview.h"
