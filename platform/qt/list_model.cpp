@@ -45,29 +45,25 @@ ListModel::ListModel(HWND list)
 {
 }
 
-bool ListModel::Reload(int firstShown, int lastShown)
+void ListModel::Reload(int firstShown, int lastShown)
 {
     const int rows = user::GetListRowCount(list_);
     std::vector<user::ListColumn> columns = user::GetListColumns(list_);
-    const int rowHeight = user::GetListMetrics(list_).rowHeight;
-    if (rows != rows_ || rowHeight != rowHeight_ || !SameColumns(columns, columns_)) {
+    if (rows != rows_ || !SameColumns(columns, columns_)) {
         beginResetModel();
         rows_ = rows;
         columns_ = std::move(columns);
-        rowHeight_ = rowHeight;
         endResetModel();
-        return true;
+        return;
     }
     if (!SameHeaders(columns, columns_))
         headerDataChanged(Qt::Horizontal, 0, int(columns.size()) - 1);
     columns_ = std::move(columns);
-    // Only the rows shown are asked for again: the view keeps nothing of the others, and a
-    // change of every row costs the view a walk over all of them.
+    // Only the rows shown are asked for again: the view keeps nothing of the others.
     firstShown = std::clamp(firstShown, 0, std::max(0, rows_ - 1));
     lastShown = std::clamp(lastShown, firstShown, std::max(0, rows_ - 1));
     if (rows_ > 0 && !columns_.empty())
         dataChanged(index(firstShown, 0), index(lastShown, int(columns_.size()) - 1));
-    return false;
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const
@@ -90,8 +86,6 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         return ToQt(user::GetListCellText(list_, index.row(), column.subItem));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(AlignmentOf(column.format));
-    case Qt::SizeHintRole:
-        return QSize(column.width, rowHeight_);
     case Qt::ForegroundRole: {
         const COLORREF color = user::GetListCellTextColor(list_, index.row(), column.subItem);
         if (color == CLR_DEFAULT)
@@ -161,17 +155,6 @@ void RowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInde
     QStyledItemDelegate::initStyleOption(option, index);
     if ((option->state & QStyle::State_Selected) != 0 && GetFocus() != list_)
         option->palette.setBrush(QPalette::HighlightedText, option->palette.brush(QPalette::Text));
-}
-
-RowsView::RowsView(QWidget* parent)
-    : QTreeView(parent)
-{
-}
-
-void RowsView::LayOutNow()
-{
-    executeDelayedItemsLayout();
-    updateGeometries();
 }
 
 } // namespace tarnwick::qt

@@ -1,19 +1,19 @@
 #pragma once
 
 // The peer of the report-view list: a Qt model over the list's own rows (no Qt object per row)
-// shown in a tree view whose header band and rows have the model's heights, so that a point
-// means the same row and column on both sides. The label editor is the model's own Edit child,
-// whose peer stands over the row like any child window's.
+// shown in a view that keeps nothing per row either, whose header band and rows have the
+// model's heights, so that a point means the same row and column on both sides. The label
+// editor is the model's own Edit child, whose peer stands over the row like any child window's.
 
 #include "platform/qt/peer_p.h"
 #include "platform/user/listview.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QFrame>
 #include <QHeaderView>
 #include <QPalette>
 #include <QStyledItemDelegate>
-#include <QTreeView>
 
 #include <vector>
 
@@ -24,8 +24,8 @@ public:
     explicit ListModel(HWND list);
 
     // Takes the list's rows and columns again: a reset when their number changed, else a
-    // change of the cells of the rows shown. True for a reset.
-    bool Reload(int firstShown, int lastShown);
+    // change of the cells of the rows shown.
+    void Reload(int firstShown, int lastShown);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,7 +37,6 @@ private:
     // What Qt was last told; the list may have changed since, until the next Reload.
     int rows_ = 0;
     std::vector<user::ListColumn> columns_;
-    int rowHeight_ = 0; // pixels
 };
 
 // A header band of the model's height.
@@ -53,11 +52,45 @@ private:
     int height_ = 0;
 };
 
-class RowsView : public QTreeView {
+// The rows under their header band, all as high as the list's rows. It keeps nothing per row
+// and lays nothing out per row, so a reset or a scroll costs what the visible rows cost: the top
+// row is the vertical scroll bar's value, a row's place is arithmetic.
+class RowsView : public QAbstractItemView {
 public:
     explicit RowsView(QWidget* parent);
-    // Lays the rows out now, so that the scroll bars' ranges are right before they are set.
+
+    HeaderView* header() const { return header_; }
+    void SetRowHeight(int height); // pixels
+    // Sets the scroll bars' ranges and the header's place now, so that values set next stick.
     void LayOutNow();
+
+    void setModel(QAbstractItemModel* model) override;
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int TopRow() const;
+    int RowCount() const;
+    // Rows wholly inside the viewport.
+    int RowsPerPage() const;
+    // A row's band across every column, in viewport coordinates.
+    QRect RowRect(int row) const;
+
+    HeaderView* header_;
+    int rowHeight_ = 0; // pixels
 };
 
 // Draws a cell as the list control does: in a list without the focus, the selected rows show

@@ -11,7 +11,7 @@ ListPeer::ListPeer(DisplayState& display, HWND window)
     : Peer(display, window)
     , frame_(new QFrame(ParentHost()))
     , view_(new RowsView(frame_))
-    , header_(new HeaderView(view_))
+    , header_(view_->header())
     , model_(new ListModel(window))
 {
     auto* layout = new QVBoxLayout(frame_);
@@ -20,16 +20,10 @@ ListPeer::ListPeer(DisplayState& display, HWND window)
     layout->addWidget(view_);
 
     model_->setParent(view_);
-    view_->setHeader(header_);
     view_->setModel(model_);
     view_->setItemDelegate(new RowDelegate(window, view_));
     focusedPalette_ = view_->palette();
     view_->setFrameShape(QFrame::NoFrame);
-    view_->setRootIsDecorated(false);
-    view_->setItemsExpandable(false);
-    view_->setIndentation(0);
-    view_->setUniformRowHeights(true);
-    view_->setAllColumnsShowFocus(true);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -90,18 +84,17 @@ void ListPeer::Reload()
 {
     const HWND list = Window();
     const DisplayState::MirrorScope mirror(display_);
-    header_->SetBandHeight(user::GetListMetrics(list).headerHeight);
+    const user::ListMetrics metrics = user::GetListMetrics(list);
+    header_->SetBandHeight(metrics.headerHeight);
+    view_->SetRowHeight(metrics.rowHeight);
     const int top = user::GetListTopRow(list);
-    bool relaid = model_->Reload(top, top + int(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0)));
+    model_->Reload(top, top + int(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0)));
     const std::vector<user::ListColumn> columns = user::GetListColumns(list);
     for (int column = 0; column < int(columns.size()); ++column)
-        if (header_->sectionSize(column) != columns[std::size_t(column)].width) {
+        if (header_->sectionSize(column) != columns[std::size_t(column)].width)
             header_->resizeSection(column, columns[std::size_t(column)].width);
-            relaid = true;
-        }
-    // Laying out walks every row: only when the rows or the columns changed, not for a scroll.
-    if (relaid)
-        view_->LayOutNow();
+    // Laying out costs nothing per row, so it is done on every refresh.
+    view_->LayOutNow();
     SyncSelectionColors();
     ReloadSelection();
     view_->verticalScrollBar()->setValue(user::GetListTopRow(list));

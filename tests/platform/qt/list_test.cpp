@@ -16,6 +16,7 @@
 
 using tarnwick::qt::EditPeer;
 using tarnwick::qt::ListPeer;
+using tarnwick::qt::RowsView;
 using tarnwick::test::kDemoListId;
 using tarnwick::test::kDemoRowCount;
 using tarnwick::test::QtTest;
@@ -190,6 +191,68 @@ TEST_F(ListTest, ScrollingEitherWayKeepsBothSidesOnTheSameRows)
     Pump();
     EXPECT_GT(tarnwick::user::GetListScrollX(list_), 0);
     EXPECT_EQ(tarnwick::user::GetListScrollX(list_), horizontal.value());
+}
+
+// Where a person points, the list and the screen name the same row and column: on the header
+// band, beyond the last row and the last column, and wherever the list is scrolled to.
+TEST_F(ListTest, APointNamesTheSameCellOnBothSidesWhereverTheListIsScrolled)
+{
+    struct Case {
+        const char* name;
+        int rows;
+        int lastColumnWidth; // pixels
+        int topRow;
+        int scrollX; // pixels
+        bool header;
+    };
+    const Case cases[] = {
+        {"few rows in narrow columns", kDemoRowCount, 40, 0, 0, true},
+        {"scrolled down", kDemoRowCount + 60, 40, 17, 0, true},
+        {"scrolled to the last row and sideways", kDemoRowCount + 60, 900, 1000, 130, true},
+        {"scrolled down without a header", kDemoRowCount + 60, 40, 17, 0, false},
+    };
+    const auto style = DWORD(GetWindowLongPtrA(list_, GWL_STYLE));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetWindowLongPtrA(list_, GWL_STYLE, LONG_PTR(c.header ? style : style | LVS_NOCOLUMNHEADER));
+        AddRows(c.rows - tarnwick::user::GetListRowCount(list_));
+        SendMessageA(list_, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(c.lastColumnWidth, 0));
+        const tarnwick::user::ListMetrics metrics = tarnwick::user::GetListMetrics(list_);
+        SendMessageA(list_, LVM_SCROLL, WPARAM(-100000), LPARAM(-100000 * metrics.rowHeight));
+        SendMessageA(list_, LVM_SCROLL, WPARAM(c.scrollX), LPARAM(c.topRow * metrics.rowHeight));
+        Pump();
+        ASSERT_EQ(c.topRow > 0, tarnwick::user::GetListTopRow(list_) > 0);
+        ASSERT_EQ(c.scrollX, tarnwick::user::GetListScrollX(list_));
+        EXPECT_EQ(Peer().View().verticalScrollBar()->value(), tarnwick::user::GetListTopRow(list_));
+
+        // Points of the view: its header band above, its rows below.
+        RowsView& view = Peer().View();
+        QWidget& rows = *view.viewport();
+        QWidget& band = *view.header()->viewport();
+        const int rowsTop = rows.mapTo(&view, QPoint()).y();
+        ASSERT_EQ(rowsTop, metrics.headerHeight);
+        int cells = 0;
+        int nowhere = 0;
+        for (int y = 0; y < rowsTop + rows.height(); y += 3)
+            for (int x = 0; x < rows.width(); x += 5) {
+                QWidget& target = y < rowsTop ? band : rows;
+                const QPoint at = target.mapFrom(&view, QPoint(x, y));
+                if (&target == &band && view.header()->OnDivider(at))
+                    continue; // a drag there resizes a column: Qt's, not the list's
+                Click(target, at);
+                const std::vector<MSG> input = TakeInput();
+                ASSERT_FALSE(input.empty());
+                LVHITTESTINFO hit{};
+                hit.pt = {short(LOWORD(DWORD(input[0].lParam))), short(HIWORD(DWORD(input[0].lParam)))};
+                SendMessageA(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+                const QModelIndex shown = view.indexAt(rows.mapFrom(&view, QPoint(x, y)));
+                ASSERT_EQ(shown.isValid() ? shown.row() : -1, hit.iItem) << "at " << x << "," << y;
+                ASSERT_EQ(shown.isValid() ? shown.column() : -1, hit.iSubItem) << "at " << x << "," << y;
+                ++(hit.iItem >= 0 ? cells : nowhere);
+            }
+        EXPECT_GT(cells, 0);
+        EXPECT_GT(nowhere, 0) << "the header band, and past the rows or columns where there is room";
+    }
 }
 
 TEST_F(ListTest, TheLabelEditorStandsOverItsRowAndReturnEndsTheEditThroughTheModel)
