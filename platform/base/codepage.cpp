@@ -85,7 +85,7 @@ void InitCodePageFromEnvironment()
     SetActiveCodePage(CodePageForCharset(nl_langinfo(CODESET)));
 }
 
-int CharLength(std::string_view text)
+int MultibyteCharLength(std::string_view text)
 {
     if (text.empty())
         return 0;
@@ -99,7 +99,7 @@ int CharLength(std::string_view text)
     return length == claimed ? length : 1;
 }
 
-int CharLength(const char* text)
+int MultibyteCharLength(const char* text)
 {
     if (text == nullptr || *text == '\0')
         return 0;
@@ -107,7 +107,7 @@ int CharLength(const char* text)
     std::size_t available = 1;
     while (available < 4 && text[available] != '\0')
         ++available;
-    return CharLength(std::string_view(text, available));
+    return MultibyteCharLength(std::string_view(text, available));
 }
 
 ScopedCodePage::ScopedCodePage(CodePage page)

@@ -30,12 +30,28 @@ CodePage CodePageForCharset(std::string_view charset);
 // Whether a character of `page` that starts with `byte` has more than one byte.
 bool IsLeadByte(CodePage page, unsigned char byte);
 
+// Bytes of a character that starts with a lead byte (see CharLength).
+int MultibyteCharLength(const char* text);
+int MultibyteCharLength(std::string_view text);
+
 // Bytes of the character starting at text[0], never past the end of the zero-terminated text:
-// 0 at the terminator, and a lead byte followed by the terminator counts as one byte.
-int CharLength(const char* text);
+// 0 at the terminator, and a lead byte followed by the terminator counts as one byte. A byte
+// below 0x80 is a whole character in every code page: paths are scanned by it, so it is answered
+// here.
+inline int CharLength(const char* text)
+{
+    if (text == nullptr || *text == '\0')
+        return 0;
+    return static_cast<unsigned char>(*text) < 0x80 ? 1 : MultibyteCharLength(text);
+}
 
 // The same within an explicit length, for texts that are not zero-terminated.
-int CharLength(std::string_view text);
+inline int CharLength(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    return static_cast<unsigned char>(text[0]) < 0x80 ? 1 : MultibyteCharLength(text);
+}
 
 // Makes the active code page `page` for the lifetime of the object, then restores the old one.
 class ScopedCodePage {

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
+#include <vector>
 
 namespace tarnwick {
 
@@ -56,19 +57,34 @@ namespace {
 // A listing reads the folder's entries in blocks straight from the kernel: a walk lists every
 // folder of a tree, and this costs no system call beyond opening, one block per 32 KB of entries
 // and closing.
-struct FindState {
-    static constexpr std::size_t kBlockSize = 32 * 1024;
+constexpr std::size_t kBlockSize = 32 * 1024;
+using Block = std::unique_ptr<std::byte[]>;
 
+// Blocks of listings that have ended, for the next ones: a walk starts and ends a listing per
+// folder, one inside the other.
+std::vector<Block> g_spareBlocks;
+
+Block TakeBlock()
+{
+    if (g_spareBlocks.empty())
+        return Block(new std::byte[kBlockSize]);
+    Block block = std::move(g_spareBlocks.back());
+    g_spareBlocks.pop_back();
+    return block;
+}
+
+struct FindState {
     ~FindState()
     {
         if (fd >= 0)
             close(fd);
+        g_spareBlocks.push_back(std::move(block));
     }
 
     int fd = -1;
     std::string folder;  // the full path of the folder listed
     std::string pattern; // the wildcard component
-    std::unique_ptr<std::byte[]> block{new std::byte[kBlockSize]};
+    Block block = TakeBlock();
     std::size_t offset = 0; // of the next entry in the block
     std::size_t filled = 0; // bytes of entries in the block
 };
@@ -140,7 +156,7 @@ void FillFindData(int dirFd, const char* name, unsigned char type, WIN32_FIND_DA
 const dirent64* NextEntry(FindState& state)
 {
     if (state.offset >= state.filled) {
-        const ssize_t filled = getdents64(state.fd, state.block.get(), FindState::kBlockSize);
+        const ssize_t filled = getdents64(state.fd, state.block.get(), kBlockSize);
         if (filled <= 0) {
             SetLastError(filled == 0 ? ERROR_NO_MORE_FILES : tarnwick::ErrorFromErrno(errno));
             return nullptr;
