@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kFirstCapacity = std::size_t(64) << 10;
 // A huge page is 2 MB, all of it in memory once touched: worth it only for a large buffer.
-constexpr std::size_t kHugePagesFrom = std::size_t(8) << 20;
+constexpr std::size_t kHugePagesFrom = std::size_t(2) << 20;
 
 void AdviseHugePages(std::byte* data, std::size_t capacity)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +97,14 @@ void CString::Format(LPCSTR format, ...)
 {
     std::va_list args;
     va_start(args, format);
+    // A lone number is what most calls format, a row at a time: it needs no format parsed.
+    if (std::strcmp(format, "%d") == 0) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, va_arg(args, int)).ptr;
+        va_end(args);
+        text_.assign(digits, end);
+        return;
+    }
     std::va_list again;
     va_copy(again, args);
     // Most results are short: one pass into a local buffer, a second only for a longer one.

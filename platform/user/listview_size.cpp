@@ -4,6 +4,8 @@
 #include "platform/gdi/font.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace tarnwick::user::listview {
 namespace {
@@ -296,7 +298,27 @@ int WidthBound(HWND list, ListViewData& data, std::string_view text)
     const int* byteWidths = bounds.byteWidths.data();
     for (std::size_t at = 0; at < text.size(); ++characters) {
         // A byte below 0x80 is a whole character in every code page the list meets. Every cell of
-        // a large list passes here, so a character measured before costs a look-up and no more.
+        // a large list passes here, so characters measured before cost a look-up and no more,
+        // taken eight at a time where eight such bytes follow.
+        if (at + 8 <= text.size()) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, text.data() + at, sizeof eight);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                int sum = 0;
+                int unknown = 0;
+                for (std::size_t each = 0; each < 8; ++each) {
+                    const int width = byteWidths[static_cast<unsigned char>(text[at + each])];
+                    sum += width;
+                    unknown |= width;
+                }
+                if (unknown >= 0) {
+                    bound += sum;
+                    at += 8;
+                    characters += 7;
+                    continue;
+                }
+            }
+        }
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte < 0x80 && byteWidths[byte] >= 0) {
             bound += byteWidths[byte];

@@ -3,6 +3,7 @@
 #include "platform/base/codepage.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ TEST(CString, FormatsNumbers)
     EXPECT_EQ(text, "4294967295");
     text.Format("%d", -3);
     EXPECT_EQ(text, "-3");
+    text.Format("%d", std::numeric_limits<int>::min());
+    EXPECT_EQ(text, "-2147483648");
     // Longer than a short result's buffer, and made from the string's own text.
     const std::string folder(300, 'f');
     text = folder.c_str();
