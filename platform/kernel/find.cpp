@@ -143,7 +143,6 @@ DWORD AttributesOf(int dirFd, const char* path, unsigned char type, const char* 
 
 void FillFindData(int dirFd, const char* name, unsigned char type, WIN32_FIND_DATAA& data)
 {
-    data = {};
     const std::size_t length = std::min(std::strlen(name), sizeof data.cFileName - 1);
     std::memcpy(data.cFileName, name, length);
     data.cFileName[length] = '\0';

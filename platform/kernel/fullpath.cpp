@@ -23,6 +23,23 @@ std::optional<std::string> CurrentDirectory()
     }
 }
 
+// Whether an absolute path has no empty, "." or ".." component: then it is its own full form, as
+// the paths of a walk are.
+bool IsNormalAbsolute(std::string_view text)
+{
+    if (text.empty() || text.front() != '/')
+        return false;
+    for (std::size_t start = 1; start < text.size();) {
+        const std::size_t slash = text.find('/', start);
+        const std::size_t end = slash == std::string_view::npos ? text.size() : slash;
+        const std::string_view component = text.substr(start, end - start);
+        if (component.empty() || component == "." || component == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<std::string> FullPath(std::string_view path)
@@ -31,6 +48,8 @@ std::optional<std::string> FullPath(std::string_view path)
         return std::nullopt;
 
     std::string text = ToSlashes(path);
+    if (IsNormalAbsolute(text))
+        return text;
     if (text.front() != '/') {
         auto current = CurrentDirectory();
         if (!current)

@@ -3,6 +3,7 @@
 #include "platform/kernel/fullpath.h"
 
 #include <cstring>
+#include <utility>
 
 CFileFind::~CFileFind()
 {
@@ -15,7 +16,7 @@ BOOL CFileFind::FindFile(LPCTSTR pattern, DWORD /*flags*/)
     if (pattern == nullptr)
         pattern = "*";
 
-    find_ = FindFirstFileA(pattern, &next_);
+    find_ = FindFirstFileA(pattern, next_);
     if (find_ == INVALID_HANDLE_VALUE)
         return FALSE;
     hasNext_ = true;
@@ -31,9 +32,9 @@ BOOL CFileFind::FindNextFile()
 {
     if (!hasNext_)
         return FALSE;
-    current_ = next_;
+    std::swap(current_, next_);
     hasCurrent_ = true;
-    hasNext_ = FindNextFileA(find_, &next_) != FALSE;
+    hasNext_ = FindNextFileA(find_, next_) != FALSE;
     return hasNext_ ? TRUE : FALSE;
 }
 
@@ -51,23 +52,23 @@ BOOL CFileFind::IsDots() const
 {
     if (!HasCurrent())
         return FALSE;
-    const char* name = current_.cFileName;
+    const char* name = current_->cFileName;
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ? TRUE : FALSE;
 }
 
 BOOL CFileFind::IsDirectory() const
 {
-    return HasCurrent() && (current_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TRUE : FALSE;
+    return HasCurrent() && (current_->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TRUE : FALSE;
 }
 
 BOOL CFileFind::IsHidden() const
 {
-    return HasCurrent() && (current_.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0 ? TRUE : FALSE;
+    return HasCurrent() && (current_->dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0 ? TRUE : FALSE;
 }
 
 CString CFileFind::GetFileName() const
 {
-    return HasCurrent() ? CString(current_.cFileName) : CString();
+    return HasCurrent() ? CString(current_->cFileName) : CString();
 }
 
 CString CFileFind::GetFilePath() const
@@ -78,7 +79,7 @@ CString CFileFind::GetFilePath() const
     CString path = root_;
     if (root_.IsEmpty() || root_.GetAt(root_.GetLength() - 1) != '/')
         path += '/';
-    path += current_.cFileName;
+    path += current_->cFileName;
     return path;
 }
 

@@ -36,8 +36,10 @@ private:
 
     HANDLE find_ = INVALID_HANDLE_VALUE;
     CString root_;
-    WIN32_FIND_DATAA current_{};
-    WIN32_FIND_DATAA next_{};
+    // The current entry and the one fetched ahead, which trade places at each step.
+    WIN32_FIND_DATAA entries_[2]{};
+    WIN32_FIND_DATAA* current_ = &entries_[0];
+    WIN32_FIND_DATAA* next_ = &entries_[1];
     bool hasCurrent_ = false;
     bool hasNext_ = false;
 };

@@ -30,6 +30,10 @@ TEST(FullPath, FoldsAbsolutePathsLexically)
         {"/a/..\\x/b", "/a/..\\x/b"},
         {"/", "/"},
         {"\\", "/"},
+        {"//", "/"},
+        {"/a/b/.", "/a/b"},
+        {"/a/b/..", "/a"},
+        {"/a/.b/..c/...", "/a/.b/..c/..."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FullPath(c.path).value_or("<none>"), c.expected) << c.path;
