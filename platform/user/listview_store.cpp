@@ -10,26 +10,36 @@
 namespace tarnwick::user::listview {
 namespace {
 
-using Header = std::uint32_t;
-constexpr Header kShared = Header(1) << 31;
-// A reference costs as much as a text this long.
-constexpr std::size_t kShareAtLeast = sizeof(std::uint64_t) + 8;
+// An entry starts with its text's length times two, plus one for a reference.
+constexpr std::uint64_t kShared = 1;
+// A reference costs about as much as a text this long.
+constexpr std::size_t kShareAtLeast = 8;
 // Texts left behind are compacted away once there are this many bytes of them, and more than
 // there are of live ones.
 constexpr std::uint64_t kCompactAtLeast = std::uint64_t(1) << 20;
+// The most bytes a number of the store takes.
+constexpr std::size_t kNumberSize = 10;
 
-template <class T>
-T Load(const std::byte* at)
+std::uint64_t ReadNumber(const std::byte* texts, std::uint64_t& at)
 {
-    T value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
+    std::uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = std::uint8_t(texts[at++]);
+        value |= std::uint64_t(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            return value;
+    }
 }
 
-template <class T>
-void Store(std::byte* at, T value)
+std::size_t PutNumber(std::byte* out, std::uint64_t value)
 {
-    std::memcpy(at, &value, sizeof value);
+    std::size_t size = 0;
+    while (value >= 0x80) {
+        out[size++] = std::byte(std::uint8_t(value | 0x80));
+        value >>= 7;
+    }
+    out[size++] = std::byte(std::uint8_t(value));
+    return size;
 }
 
 } // namespace
@@ -68,19 +78,20 @@ void RowStore::Clear()
     garbage_ = 0;
 }
 
-RowStore::Span RowStore::EntryText(std::uint64_t entry) const
+RowStore::Entry RowStore::Decode(const std::byte* texts, std::uint64_t entry)
 {
-    const std::byte* at = texts_.Data() + entry;
-    const Header header = Load<Header>(at);
-    if ((header & kShared) != 0)
-        return {Load<std::uint64_t>(at + sizeof header), header & ~kShared};
-    return {entry + sizeof header, header};
-}
-
-std::uint64_t RowStore::EntrySize(std::uint64_t entry) const
-{
-    const Header header = Load<Header>(texts_.Data() + entry);
-    return sizeof header + ((header & kShared) != 0 ? sizeof(std::uint64_t) : header);
+    std::uint64_t at = entry;
+    const std::uint64_t header = ReadNumber(texts, at);
+    Entry decoded;
+    decoded.text.length = std::uint32_t(header >> 1);
+    if ((header & kShared) != 0) {
+        decoded.text.at = entry - ReadNumber(texts, at);
+    } else {
+        decoded.text.at = at;
+        at += decoded.text.length;
+    }
+    decoded.size = at - entry;
+    return decoded;
 }
 
 std::uint64_t RowStore::EntriesSize(const Row& row) const
@@ -113,16 +124,16 @@ std::uint64_t RowStore::Reserve(std::uint64_t bytes)
 
 void RowStore::AppendEntry(std::string_view text, const Span* same)
 {
-    if (same != nullptr) {
-        const std::uint64_t at = Reserve(sizeof(Header) + sizeof(std::uint64_t));
-        Store<Header>(texts_.Data() + at, Header(text.size()) | kShared);
-        Store<std::uint64_t>(texts_.Data() + at + sizeof(Header), same->at);
-        return;
-    }
-    const std::uint64_t at = Reserve(sizeof(Header) + text.size());
-    Store<Header>(texts_.Data() + at, Header(text.size()));
-    if (!text.empty())
-        std::memcpy(texts_.Data() + at + sizeof(Header), text.data(), text.size());
+    std::byte numbers[2 * kNumberSize];
+    const std::uint64_t start = used_;
+    const std::uint64_t length = same != nullptr ? same->length : text.size();
+    std::size_t size = PutNumber(numbers, (length << 1) | (same != nullptr ? kShared : 0));
+    if (same != nullptr)
+        size += PutNumber(numbers + size, start - same->at);
+    const std::uint64_t at = Reserve(size + (same != nullptr ? 0 : text.size()));
+    std::memcpy(texts_.Data() + at, numbers, size);
+    if (same == nullptr && !text.empty())
+        std::memcpy(texts_.Data() + at + size, text.data(), text.size());
 }
 
 bool RowStore::SameAsAbove(std::size_t row, int cell, std::string_view text, Span& same) const
@@ -150,10 +161,15 @@ void RowStore::Rewrite(std::size_t row, int replaced, std::string_view text)
             Span same;
             AppendEntry(text, SameAsAbove(row, int(cell), text, same) ? &same : nullptr);
         } else if (cell < old.cellCount) {
-            // An entry is copied as it is: a reference stays one.
-            const std::uint64_t size = EntrySize(entry);
-            const std::uint64_t at = Reserve(size);
-            std::memcpy(texts_.Data() + at, texts_.Data() + entry, size);
+            // A reference stays one, counted from its new place; a text is copied out first, as
+            // the store may move while it grows.
+            const Entry kept = Decode(texts_.Data(), entry);
+            if (kept.text.at < entry) {
+                AppendEntry({}, &kept.text);
+            } else {
+                const std::string copy(reinterpret_cast<const char*>(texts_.Data() + kept.text.at), kept.text.length);
+                AppendEntry(copy, nullptr);
+            }
         } else {
             AppendEntry({}, nullptr);
         }
@@ -168,7 +184,7 @@ void RowStore::Rewrite(std::size_t row, int replaced, std::string_view text)
 
 void RowStore::SetText(std::size_t row, int cell, std::string_view text)
 {
-    assert(row < count_ && cell >= 0 && text.size() < kShared);
+    assert(row < count_ && cell >= 0 && text.size() <= std::numeric_limits<std::uint32_t>::max());
     // A text of this very store would move as the store grows.
     std::string copy;
     if (texts_.Data() != nullptr && text.data() >= reinterpret_cast<const char*>(texts_.Data())
@@ -211,14 +227,11 @@ void RowStore::CompactIfWasteful()
         const std::uint64_t start = compact.used_;
         std::uint64_t entry = target.cells;
         for (std::uint32_t cell = 0; cell < target.cellCount; ++cell) {
-            const Header header = Load<Header>(oldTexts + entry);
-            const std::uint32_t length = header & ~kShared;
-            const std::uint64_t at = (header & kShared) != 0 ? Load<std::uint64_t>(oldTexts + entry + sizeof header)
-                                                            : entry + sizeof header;
-            const std::string_view text(reinterpret_cast<const char*>(oldTexts + at), length);
+            const Entry stored = Decode(oldTexts, entry);
+            const std::string_view text(reinterpret_cast<const char*>(oldTexts + stored.text.at), stored.text.length);
             Span same;
             compact.AppendEntry(text, compact.SameAsAbove(row, int(cell), text, same) ? &same : nullptr);
-            entry += sizeof header + ((header & kShared) != 0 ? sizeof(std::uint64_t) : length);
+            entry += stored.size;
         }
         target.cells = start;
     }

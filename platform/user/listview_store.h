@@ -5,9 +5,10 @@
 // A row is a small fixed record; the records lie in one array and the texts in one store, each
 // on its own growing mapping, so a list of a million rows costs no allocation per row and grows
 // without copying. A row's cells are consecutive entries in the text store: a length, then the
-// text, or a reference to the same text already stored for the row before (a file list repeats
-// each folder for every file in it). Texts replaced or deleted are left behind until they
-// outweigh the live ones, when the store is compacted.
+// text, or a reference back to the same text already stored for the row before (a file list
+// repeats each folder for every file in it). Lengths and references take a byte per seven bits,
+// as every byte of a large list is memory fresh from the system. Texts replaced or deleted are
+// left behind until they outweigh the live ones, when the store is compacted.
 
 #include "platform/base/pagebuffer.h"
 #include "platform/base/windef.h"
@@ -51,15 +52,20 @@ private:
         std::uint64_t at = 0;
         std::uint32_t length = 0;
     };
-    Span EntryText(std::uint64_t entry) const;
-    std::uint64_t EntrySize(std::uint64_t entry) const;
+    struct Entry {
+        Span text;
+        std::uint64_t size = 0; // bytes of the entry itself
+    };
+    static Entry Decode(const std::byte* texts, std::uint64_t entry);
+    Span EntryText(std::uint64_t entry) const { return Decode(texts_.Data(), entry).text; }
+    std::uint64_t EntrySize(std::uint64_t entry) const { return Decode(texts_.Data(), entry).size; }
     std::uint64_t EntriesSize(const Row& row) const;
     std::uint64_t Reserve(std::uint64_t bytes);
     // Appends an entry for `text`, referring to `same` (an equal text already stored) if there is one.
     void AppendEntry(std::string_view text, const Span* same);
     // The equal text the row before has in the same cell, if it is worth referring to.
     bool SameAsAbove(std::size_t row, int cell, std::string_view text, Span& same) const;
-    // Writes the row's cells again at the end of `target`, one of them replaced by `text`.
+    // Writes the row's cells again at the end of the store, one of them replaced by `text`.
     void Rewrite(std::size_t row, int replaced, std::string_view text);
     void CompactIfWasteful();
 
