@@ -108,7 +108,7 @@ BOOL SetItemText(HWND list, int row, const LVITEMA* item)
     if (item == nullptr || !ValidRow(*data, row) || item->iSubItem < 0)
         return FALSE;
     // A cell belongs to a column; the label (cell 0) exists even before any column does.
-    if (item->iSubItem > 0 && item->iSubItem >= int(data->columns.size()))
+    if ((item->iSubItem > 0 && item->iSubItem >= int(data->columns.size())) || item->iSubItem >= kMaxCells)
         return FALSE;
     if (item->pszText == LPSTR_TEXTCALLBACKA)
         return FALSE;

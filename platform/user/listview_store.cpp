@@ -116,6 +116,9 @@ std::string_view RowStore::Text(std::size_t row, int cell) const
 
 std::uint64_t RowStore::Reserve(std::uint64_t bytes)
 {
+    // A row keeps its cells' offset in 40 bits: a terabyte of text.
+    if (used_ + bytes >= std::uint64_t(1) << 40)
+        throw std::bad_alloc();
     texts_.Reserve(std::size_t(used_ + bytes));
     const std::uint64_t at = used_;
     used_ += bytes;
@@ -153,7 +156,7 @@ bool RowStore::SameAsAbove(std::size_t row, int cell, std::string_view text, Spa
 void RowStore::Rewrite(std::size_t row, int replaced, std::string_view text)
 {
     const Row old = Rows()[row];
-    const std::uint32_t count = std::max(old.cellCount, std::uint32_t(replaced) + 1);
+    const std::uint32_t count = std::max(std::uint32_t(old.cellCount), std::uint32_t(replaced) + 1);
     const std::uint64_t start = used_;
     std::uint64_t entry = old.cells;
     for (std::uint32_t cell = 0; cell < count; ++cell) {
@@ -184,7 +187,7 @@ void RowStore::Rewrite(std::size_t row, int replaced, std::string_view text)
 
 void RowStore::SetText(std::size_t row, int cell, std::string_view text)
 {
-    assert(row < count_ && cell >= 0 && text.size() <= std::numeric_limits<std::uint32_t>::max());
+    assert(row < count_ && cell >= 0 && cell < kMaxCells && text.size() <= std::numeric_limits<std::uint32_t>::max());
     // A text of this very store would move as the store grows.
     std::string copy;
     if (texts_.Data() != nullptr && text.data() >= reinterpret_cast<const char*>(texts_.Data())

@@ -19,11 +19,14 @@
 
 namespace tarnwick::user::listview {
 
+// The most cells a row holds.
+inline constexpr int kMaxCells = 0xFFFF;
+
 struct Row {
-    std::uint64_t cells = 0;      // offset of the row's first cell entry in the text store
-    LPARAM param = 0;             // the owner's item data (LVIF_PARAM)
-    std::uint32_t cellCount = 0;  // cells stored; those after them are empty
-    std::uint8_t state = 0;       // LVIS_SELECTED, LVIS_CUT and LVIS_DROPHILITED; the focus is the list's
+    std::uint64_t cells : 40 = 0;     // offset of the row's first cell entry in the text store
+    std::uint64_t cellCount : 16 = 0; // cells stored; those after them are empty
+    std::uint64_t state : 8 = 0;      // LVIS_SELECTED, LVIS_CUT and LVIS_DROPHILITED; the focus is the list's
+    LPARAM param = 0;                 // the owner's item data (LVIF_PARAM)
 };
 
 class RowStore {
@@ -41,7 +44,7 @@ public:
 
     // Empty past the row's last cell.
     std::string_view Text(std::size_t row, int cell) const;
-    // Replaces one cell, adding empty cells before it when the row has fewer.
+    // Replaces one cell (below kMaxCells), adding empty cells before it when the row has fewer.
     void SetText(std::size_t row, int cell, std::string_view text);
 
 private:
