@@ -61,6 +61,7 @@ void RowStore::Erase(std::size_t row)
     assert(row < count_);
     Row* rows = Rows();
     garbage_ += EntriesSize(rows[row]);
+    tailRow_ = kNoRow;
     std::memmove(rows + row, rows + row + 1, (count_ - row - 1) * sizeof(Row));
     --count_;
     if (count_ == 0)
@@ -76,6 +77,7 @@ void RowStore::Clear()
     count_ = 0;
     used_ = 0;
     garbage_ = 0;
+    tailRow_ = kNoRow;
 }
 
 RowStore::Entry RowStore::Decode(const std::byte* texts, std::uint64_t entry)
@@ -182,6 +184,7 @@ void RowStore::Rewrite(std::size_t row, int replaced, std::string_view text)
     garbage_ += entry - old.cells;
     Row& target = Rows()[row];
     target.cells = start;
+    tailRow_ = start;
     target.cellCount = count;
 }
 
@@ -198,15 +201,16 @@ void RowStore::SetText(std::size_t row, int cell, std::string_view text)
     Row& target = Rows()[row];
     // The row's entries end the store and the cell is the next one: it is added in place, as a
     // list is filled cell by cell.
-    const bool appended = std::uint32_t(cell) == target.cellCount
-        && (target.cellCount == 0 || target.cells + EntriesSize(target) == used_);
+    const bool appended = std::uint32_t(cell) == target.cellCount && (target.cellCount == 0 || target.cells == tailRow_);
     if (!appended) {
         Rewrite(row, cell, text);
         CompactIfWasteful();
         return;
     }
-    if (target.cellCount == 0)
+    if (target.cellCount == 0) {
         target.cells = used_;
+        tailRow_ = used_;
+    }
     Span same;
     AppendEntry(text, SameAsAbove(row, cell, text, same) ? &same : nullptr);
     ++Rows()[row].cellCount;

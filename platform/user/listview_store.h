@@ -77,6 +77,10 @@ private:
     PageBuffer texts_;
     std::uint64_t used_ = 0;    // bytes of the text store in use, live or left behind
     std::uint64_t garbage_ = 0; // bytes of it no row refers to any more
+    // Where the entries of the row that ends the store start, which can grow in place; none is
+    // known after a deletion or a compaction.
+    static constexpr std::uint64_t kNoRow = ~std::uint64_t(0);
+    std::uint64_t tailRow_ = kNoRow;
 };
 
 } // namespace tarnwick::user::listview
