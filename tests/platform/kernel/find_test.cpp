@@ -138,3 +138,36 @@ TEST(FindFile, AnUnreadableFolderCannotBeListed)
     });
     EXPECT_EQ(status, 0);
 }
+
+// A listing reads a folder in blocks of entries: a folder of many long names takes many, and
+// each entry comes once; a folder inside it, listed while it is, gives its own entries.
+TEST(FindFile, ListsAFolderOfManyBlocksAndOneInsideItWhileItIsListed)
+{
+    TempTree tree;
+    std::map<std::string, DWORD> expected = {{".", FILE_ATTRIBUTE_DIRECTORY}, {"..", FILE_ATTRIBUTE_DIRECTORY}};
+    for (int file = 0; file < 1500; ++file) {
+        const std::string name = std::to_string(file) + std::string(200, 'n');
+        tree.AddFile(name);
+        expected[name] = FILE_ATTRIBUTE_NORMAL;
+    }
+    tree.AddFolder("inner");
+    tree.AddFile("inner/only.txt");
+    expected["inner"] = FILE_ATTRIBUTE_DIRECTORY;
+
+    WIN32_FIND_DATAA data;
+    HANDLE outer = FindFirstFileA((tree.path() + "/*").c_str(), &data);
+    ASSERT_NE(outer, INVALID_HANDLE_VALUE);
+    std::map<std::string, DWORD> entries;
+    do {
+        EXPECT_TRUE(entries.emplace(data.cFileName, data.dwFileAttributes).second) << "listed twice: " << data.cFileName;
+        if (std::string(data.cFileName) == "inner") {
+            const std::map<std::string, DWORD> inner = List(tree.path() + "/inner/*");
+            const std::map<std::string, DWORD> innerExpected = {
+                {".", FILE_ATTRIBUTE_DIRECTORY}, {"..", FILE_ATTRIBUTE_DIRECTORY}, {"only.txt", FILE_ATTRIBUTE_NORMAL}};
+            EXPECT_EQ(inner, innerExpected);
+        }
+    } while (FindNextFileA(outer, &data));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    EXPECT_TRUE(FindClose(outer));
+    EXPECT_EQ(entries, expected);
+}
