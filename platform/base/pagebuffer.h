@@ -1,9 +1,9 @@
 #pragma once
 
-// A growable block of bytes on its own anonymous mapping. Growing moves pages, never copies
-// bytes, so a store of a million rows neither doubles its memory while it grows nor pays for a
-// copy; pages cost memory only once written. Large buffers ask for huge pages, as a fresh
-// small page costs a fault per 4 KB. Offsets stay valid across growth; addresses do not.
+// A growable block of bytes on its own anonymous mapping. Past its first 64 KB it grows in huge
+// pages, which move as it grows and are never copied, so a store of a million rows neither
+// doubles its memory while it grows nor pays for a copy, and takes a fault per 2 MB, not per
+// 4 KB; pages cost memory only once written. Offsets stay valid across growth; addresses do not.
 
 #include <cstddef>
 
