@@ -168,18 +168,24 @@ BOOL CTarnwickDlg::PumpSearchMessages()
     // Painting, moves and posted work go on; the person's keys and clicks are dropped, so that
     // nothing renames or searches under the walk, except those that stop it.
     BOOL bGoOn = TRUE;
+    BOOL bClose = FALSE;
     MSG msg;
     while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             ::PostQuitMessage(int(msg.wParam));
             return FALSE;
         }
-        if (IsStopRequest(msg))
+        if (IsStopRequest(msg)) {
             bGoOn = FALSE;
-        else if ((msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) && (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST)
-                 && msg.message != WM_SYSCOMMAND)
+            bClose = bClose || msg.message == WM_SYSCOMMAND;
+        } else if ((msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) && (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST)
+                   && msg.message != WM_SYSCOMMAND) {
             ::DispatchMessageA(&msg);
+        }
     }
+    // The close box ends the search, and then the window, as the person asked.
+    if (bClose)
+        ::PostMessageA(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     return bGoOn;
 }
 

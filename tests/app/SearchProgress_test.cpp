@@ -107,6 +107,16 @@ TEST_F(SearchProgressTest, EscOrStopEndsTheWalkAndKeepsTheRowsFoundSoFar)
     }
 }
 
+// The close box is a person's wish to be done: the walk ends at once, and then the window.
+TEST_F(SearchProgressTest, TheCloseBoxEndsTheWalkAndThenTheWindow)
+{
+    SearchUntilTheSecondName();
+    driver_.WhileBusy().Close();
+    CWatchedDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(driver_.Finished());
+}
+
 TEST_F(SearchProgressTest, InputWhileTheWalkRunsNeverReachesTheDialog)
 {
     const Act cases[] = {
