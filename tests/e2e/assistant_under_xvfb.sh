@@ -3,7 +3,7 @@
 # click on "Shorten to the limit" (found by reading the screen) fills the editor with a free
 # name within the limit, and RETURN renames the file to it.
 #
-#     xvfb-run -a -s "-screen 0 1280x1024x24" assistant_under_xvfb.sh PATH/TO/tarnwick KEEP
+#     on_xvfb.sh assistant_under_xvfb.sh PATH/TO/tarnwick KEEP
 set -euo pipefail
 source "$(dirname "$0")/screen.sh"
 screen_begin "$1" "$2"

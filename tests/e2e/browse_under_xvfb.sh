@@ -4,7 +4,7 @@
 # folder's expand mark, a double click on a folder's name, a click on a name, OK), each time the
 # main window taking the chosen folder.
 #
-#     xvfb-run -a -s "-screen 0 1280x1024x24" browse_under_xvfb.sh PATH/TO/tarnwick KEEP
+#     on_xvfb.sh browse_under_xvfb.sh PATH/TO/tarnwick KEEP
 set -euo pipefail
 source "$(dirname "$0")/screen.sh"
 screen_begin "$1" "$2"

@@ -4,7 +4,7 @@
 # clipboard, a text another program put there pastes into the next name, and Ctrl+C on the
 # list copies a row's full path.
 #
-#     xvfb-run -a -s "-screen 0 1280x1024x24" clipboard_under_xvfb.sh PATH/TO/tarnwick KEEP
+#     on_xvfb.sh clipboard_under_xvfb.sh PATH/TO/tarnwick KEEP
 set -euo pipefail
 
 source "$(dirname "$0")/screen.sh"

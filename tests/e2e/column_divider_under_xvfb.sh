@@ -3,7 +3,7 @@
 # right, the columns after it move by as much; double-clicked, the column before it fits its
 # contents again; clicks on the header change no row's place.
 #
-#     xvfb-run -a -s "-screen 0 1280x1024x24" column_divider_under_xvfb.sh PATH/TO/tarnwick KEEP
+#     on_xvfb.sh column_divider_under_xvfb.sh PATH/TO/tarnwick KEEP
 set -euo pipefail
 source "$(dirname "$0")/screen.sh"
 screen_begin "$1" "$2"

@@ -3,7 +3,7 @@
 # folder given on its command line, F1 handing the help page to the desktop's opener (here a
 # stand-in that writes down what it was given), and the window's size kept for the next run.
 #
-#     xvfb-run -a -s "-screen 0 1280x1024x24" desktop_under_xvfb.sh PATH/TO/tarnwick
+#     on_xvfb.sh desktop_under_xvfb.sh PATH/TO/tarnwick
 set -euo pipefail
 
 program=$(realpath "$1")

@@ -2,7 +2,7 @@
 # The real program on a virtual X screen, driven by real X key events: search a folder, rename
 # the one long name found from the keyboard, close with ESC, and check the file on disk.
 #
-#     xvfb-run -a rename_under_xvfb.sh PATH/TO/tarnwick
+#     on_xvfb.sh rename_under_xvfb.sh PATH/TO/tarnwick
 set -euo pipefail
 
 program=$1

@@ -22,10 +22,17 @@ screen_end() {
 
 # The window manager is up once its check window is there; a window mapped before that may be
 # missed as it takes over the screen.
+# A window manager that ends before it has taken over is started once more; its messages go
+# into the failure's reason.
 start_wm() {
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  timeout 30 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do :; done'
+  local attempt
+  for attempt in 1 2; do
+    openbox >>"$work/openbox.log" 2>&1 &
+    wm=$!
+    timeout 30 bash -c "until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+                          kill -0 $wm 2>/dev/null || exit 1; done" && return 0
+  done
+  fail "the window manager did not take over the screen (xprop: $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 | head -n 1)); openbox said: $(cat "$work/openbox.log")"
 }
 
 # Starts the program in FOLDER and waits for its window, titled "Tarnwick - FOLDER".

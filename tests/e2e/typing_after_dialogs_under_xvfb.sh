@@ -4,7 +4,7 @@
 # OK, and the refused-name message, the keys typed next reach the field or editor that had the
 # focus. Each step's typing changes what the screen shows (the title) or the disk.
 #
-#     xvfb-run -a -s "-screen 0 1280x1024x24" typing_after_dialogs_under_xvfb.sh PATH/TO/tarnwick KEEP
+#     on_xvfb.sh typing_after_dialogs_under_xvfb.sh PATH/TO/tarnwick KEEP
 set -euo pipefail
 source "$(dirname "$0")/screen.sh"
 screen_begin "$1" "$2"

@@ -2,7 +2,7 @@
 # The window manager starts after the program's window is on the screen, as on a slow login:
 # once it has taken the window over, the window is the active one and takes the keys typed.
 #
-#     xvfb-run -a -s "-screen 0 1280x1024x24" window_manager_later_under_xvfb.sh PATH/TO/tarnwick KEEP
+#     on_xvfb.sh window_manager_later_under_xvfb.sh PATH/TO/tarnwick KEEP
 set -euo pipefail
 source "$(dirname "$0")/screen.sh"
 screen_begin "$1" "$2"
