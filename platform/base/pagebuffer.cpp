@@ -71,8 +71,8 @@ void PageBuffer::Reserve(std::size_t bytes)
     }
     void* grown = MAP_FAILED;
     if (capacity < kHugePage) {
-        grown = data_ == nullptr ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                                 : mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
+        // Only a first buffer is smaller: once grown, a buffer is a huge page at least.
+        grown = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     } else if (std::byte* aligned = HugePageAlignedArea(capacity)) {
         // Huge pages lie on their own boundaries: huge pages move to an area that starts on one;
         // the first small pages are copied, as moved in they would keep their huge page from forming.
