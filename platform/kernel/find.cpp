@@ -4,6 +4,7 @@
 #include "platform/kernel/fullpath.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/lasterror.h"
+#include "platform/kernel/readahead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -76,21 +77,29 @@ Block TakeBlock()
 struct FindState {
     ~FindState()
     {
-        if (fd >= 0)
-            close(fd);
-        g_spareBlocks.push_back(std::move(block));
+        if (readsAhead)
+            tarnwick::EndListingAhead(serial);
+        if (block)
+            g_spareBlocks.push_back(std::move(block));
     }
 
-    int fd = -1;
-    std::string folder;  // the full path of the folder listed
-    std::string pattern; // the wildcard component
-    Block block = TakeBlock();
+    std::shared_ptr<tarnwick::OpenedFolder> opened;
+    std::uint64_t serial = tarnwick::NewListingSerial();
+    bool readsAhead = false; // its subfolders are read ahead, as a walk lists them next
+    std::string folder;      // the full path of the folder listed
+    std::string pattern;     // the wildcard component
+    // Entries read ahead come first; past them the listing reads on, unless they ran to the end.
+    std::vector<std::byte> ahead;
+    std::size_t aheadOffset = 0;
+    bool aheadEnds = false;
+    int aheadError = 0; // errno of the read that ended them
+    Block block;
     std::size_t offset = 0; // of the next entry in the block
     std::size_t filled = 0; // bytes of entries in the block
 };
 
 // Live listings, so that a stale or foreign handle is refused instead of followed.
-std::unordered_set<const FindState*> g_liveFinds;
+std::unordered_set<FindState*> g_liveFinds;
 
 FindState* LiveFind(HANDLE handle)
 {
@@ -98,19 +107,53 @@ FindState* LiveFind(HANDLE handle)
     return g_liveFinds.count(state) != 0 ? state : nullptr;
 }
 
-// Opens a folder for listing. A walk opens each folder while its parent's listing is live: the
+// Opens a listing's folder from a live listing of its parent; from then on, the subfolders of
+// both are read ahead.
+bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
+{
+    if (!parent.readsAhead) {
+        parent.readsAhead = true;
+        const std::size_t unread = parent.offset < parent.filled ? parent.filled - parent.offset : 0;
+        tarnwick::ReadSubfoldersAhead(parent.serial, parent.opened, parent.block.get() + parent.offset, unread);
+    }
+    state.readsAhead = true;
+    if (auto ahead = tarnwick::TakeListingAhead(parent.serial, name)) {
+        state.serial = ahead->serial;
+        state.opened = std::move(ahead->folder);
+        if (!state.opened) {
+            errno = ahead->error;
+            return false;
+        }
+        state.ahead = std::move(ahead->entries);
+        state.aheadEnds = ahead->complete || ahead->error != 0;
+        state.aheadError = ahead->error;
+        return true;
+    }
+    const int fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    state.opened = std::make_shared<tarnwick::OpenedFolder>(fd);
+    return true;
+}
+
+// Opens a listing's folder. A walk opens each folder while its parent's listing is live: the
 // folder is then opened from the parent's descriptor, which spares the kernel a lookup of every
 // component of a long path, and stays with the folder the parent's listing reads.
-int OpenFolder(const std::string& folder)
+bool OpenFolder(FindState& state)
 {
+    const std::string& folder = state.folder;
     const std::size_t slash = folder.rfind('/');
     if (slash != std::string::npos && slash + 1 < folder.size()) {
         const std::string_view parent = std::string_view(folder).substr(0, slash == 0 ? 1 : slash);
-        for (const FindState* live : g_liveFinds)
+        for (FindState* live : g_liveFinds)
             if (live->folder == parent)
-                return openat(live->fd, folder.c_str() + slash + 1, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                return OpenSubfolder(*live, folder.c_str() + slash + 1, state);
     }
-    return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    state.opened = std::make_shared<tarnwick::OpenedFolder>(fd);
+    return true;
 }
 
 // An entry's attributes. Its type comes from the listing where there is one; a file system that
@@ -154,14 +197,27 @@ void FillFindData(int dirFd, const char* name, unsigned char type, WIN32_FIND_DA
 // The next entry of the listing, or null with the last error set after the last one.
 const dirent64* NextEntry(FindState& state)
 {
+    if (state.aheadOffset < state.ahead.size()) {
+        const auto* entry = reinterpret_cast<const dirent64*>(state.ahead.data() + state.aheadOffset);
+        state.aheadOffset += entry->d_reclen;
+        return entry;
+    }
+    if (state.aheadEnds) {
+        SetLastError(state.aheadError == 0 ? ERROR_NO_MORE_FILES : tarnwick::ErrorFromErrno(state.aheadError));
+        return nullptr;
+    }
     if (state.offset >= state.filled) {
-        const ssize_t filled = getdents64(state.fd, state.block.get(), kBlockSize);
+        if (!state.block)
+            state.block = TakeBlock();
+        const ssize_t filled = getdents64(state.opened->fd, state.block.get(), kBlockSize);
         if (filled <= 0) {
             SetLastError(filled == 0 ? ERROR_NO_MORE_FILES : tarnwick::ErrorFromErrno(errno));
             return nullptr;
         }
         state.offset = 0;
         state.filled = std::size_t(filled);
+        if (state.readsAhead)
+            tarnwick::ReadSubfoldersAhead(state.serial, state.opened, state.block.get(), state.filled);
     }
     const auto* entry = reinterpret_cast<const dirent64*>(state.block.get() + state.offset);
     state.offset += entry->d_reclen;
@@ -172,7 +228,7 @@ BOOL NextMatch(FindState& state, WIN32_FIND_DATAA& data)
 {
     while (const dirent64* entry = NextEntry(state)) {
         if (tarnwick::MatchesWildcard(state.pattern.c_str(), entry->d_name)) {
-            FillFindData(state.fd, entry->d_name, entry->d_type, data);
+            FillFindData(state.opened->fd, entry->d_name, entry->d_type, data);
             return TRUE;
         }
     }
@@ -199,8 +255,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
         return INVALID_HANDLE_VALUE;
     }
     state->folder = slash == 0 ? std::string("/") : full->substr(0, slash);
-    state->fd = OpenFolder(state->folder);
-    if (state->fd < 0) {
+    if (!OpenFolder(*state)) {
         tarnwick::FailWithErrno();
         return INVALID_HANDLE_VALUE;
     }
@@ -210,7 +265,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
         return INVALID_HANDLE_VALUE;
     }
     g_liveFinds.insert(state.get());
-    tarnwick::RegisterFolderHandle(state.get(), state->fd);
+    tarnwick::RegisterFolderHandle(state.get(), state->opened->fd);
     return state.release();
 }
 
@@ -234,6 +289,8 @@ BOOL FindClose(HANDLE findFile)
     g_liveFinds.erase(state);
     tarnwick::UnregisterFolderHandle(state);
     delete state;
+    if (g_liveFinds.empty())
+        tarnwick::StopReadingAhead();
     return TRUE;
 }
 

@@ -1,0 +1,287 @@
+#include "platform/kernel/readahead.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tarnwick {
+
+OpenedFolder::~OpenedFolder()
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+std::uint64_t NewListingSerial()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+
+// How far the reader runs ahead: listings read and not yet taken, each holding a descriptor.
+constexpr std::size_t kMostReady = 64;
+// A larger folder's first entries are read ahead, and the rest when the walk reaches them.
+constexpr std::size_t kMostBytesAhead = 64 * 1024;
+constexpr std::size_t kReadSize = 32 * 1024;
+
+// A folder by the listing it was found in and its name there.
+struct Key {
+    std::uint64_t serial = 0;
+    std::string name;
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& key) const
+    {
+        return std::hash<std::string>()(key.name) ^ (key.serial * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+struct Job {
+    Key key;
+    std::shared_ptr<OpenedFolder> parent;
+    bool dropped = false; // the walk listed it itself
+};
+
+struct Ready {
+    Key key;
+    ListingAhead listing;
+};
+
+std::vector<Job> SubfolderJobs(std::uint64_t serial, const std::shared_ptr<OpenedFolder>& folder,
+                               const std::byte* entries, std::size_t size)
+{
+    std::vector<Job> jobs;
+    for (std::size_t offset = 0; offset < size;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+        offset += entry->d_reclen;
+        if (entry->d_type == DT_DIR && std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            jobs.push_back({{serial, entry->d_name}, folder});
+    }
+    return jobs;
+}
+
+ListingAhead ReadListing(const Job& job, std::byte* buffer)
+{
+    ListingAhead listing;
+    listing.serial = NewListingSerial();
+    const int fd = openat(job.parent->fd, job.key.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        listing.error = errno;
+        return listing;
+    }
+    listing.folder = std::make_shared<OpenedFolder>(fd);
+    while (listing.entries.size() < kMostBytesAhead) {
+        const ssize_t read = getdents64(fd, buffer, kReadSize);
+        if (read <= 0) {
+            listing.error = read < 0 ? errno : 0;
+            listing.complete = read == 0;
+            break;
+        }
+        listing.entries.insert(listing.entries.end(), buffer, buffer + read);
+    }
+    return listing;
+}
+
+class Reader {
+public:
+    ~Reader() { Stop(); }
+
+    void Add(std::vector<Job> jobs, std::uint64_t parent)
+    {
+        std::lock_guard lock(m_mutex);
+        m_openListings.insert(parent);
+        if (jobs.empty())
+            return;
+        Push(std::move(jobs));
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Run(); });
+        m_changed.notify_all();
+    }
+
+    std::optional<ListingAhead> Take(const Key& key)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_reading || !(m_current == key); });
+        const auto ready = std::find_if(m_ready.begin(), m_ready.end(), [&](const Ready& entry) { return entry.key == key; });
+        if (ready == m_ready.end()) {
+            if (const auto pending = m_pending.find(key); pending != m_pending.end()) {
+                m_jobs[pending->second].dropped = true;
+                m_pending.erase(pending);
+            }
+            return std::nullopt;
+        }
+        ListingAhead listing = std::move(ready->listing);
+        m_ready.erase(ready);
+        m_changed.notify_all();
+        return listing;
+    }
+
+    void End(std::uint64_t serial)
+    {
+        std::vector<Ready> dropped;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_openListings.erase(serial) == 0)
+                return;
+            // What was read ahead from an ended listing is never asked for, nor anything in it.
+            std::vector<std::uint64_t> ended{serial};
+            while (!ended.empty()) {
+                const std::uint64_t parent = ended.back();
+                ended.pop_back();
+                for (auto ready = m_ready.begin(); ready != m_ready.end();) {
+                    if (ready->key.serial != parent) {
+                        ++ready;
+                        continue;
+                    }
+                    ended.push_back(ready->listing.serial);
+                    m_openListings.erase(ready->listing.serial);
+                    dropped.push_back(std::move(*ready));
+                    ready = m_ready.erase(ready);
+                }
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    void WaitUntilIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_reading && (m_pending.empty() || m_ready.size() >= kMostReady); });
+    }
+
+    void Stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        std::lock_guard lock(m_mutex);
+        m_stopping = false;
+        m_jobs.clear();
+        m_pending.clear();
+        m_ready.clear();
+        m_openListings.clear();
+    }
+
+private:
+    // Jobs are a stack, and the first subfolder of a listing goes on top: the walk goes deep first.
+    void Push(std::vector<Job> jobs)
+    {
+        for (auto job = jobs.rbegin(); job != jobs.rend(); ++job) {
+            m_pending[job->key] = m_jobs.size();
+            m_jobs.push_back(std::move(*job));
+        }
+    }
+
+    // The next job worth reading, with dropped ones and those of ended listings set aside.
+    std::optional<Job> NextJob()
+    {
+        while (!m_jobs.empty()) {
+            Job job = std::move(m_jobs.back());
+            m_jobs.pop_back();
+            if (job.dropped)
+                continue;
+            m_pending.erase(job.key);
+            if (m_openListings.count(job.key.serial) != 0)
+                return job;
+        }
+        return std::nullopt;
+    }
+
+    void Run()
+    {
+        const auto buffer = std::make_unique<std::byte[]>(kReadSize);
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            if (m_ready.size() >= kMostReady) {
+                m_changed.wait(lock);
+                continue;
+            }
+            std::optional<Job> job = NextJob();
+            if (!job) {
+                m_changed.notify_all();
+                m_changed.wait(lock);
+                continue;
+            }
+            m_current = job->key;
+            m_reading = true;
+            lock.unlock();
+            ListingAhead listing = ReadListing(*job, buffer.get());
+            std::vector<Job> subfolders;
+            if (listing.folder)
+                subfolders = SubfolderJobs(listing.serial, listing.folder, listing.entries.data(), listing.entries.size());
+            lock.lock();
+            m_reading = false;
+            if (!m_stopping && m_openListings.count(job->key.serial) != 0) {
+                m_openListings.insert(listing.serial);
+                Push(std::move(subfolders));
+                m_ready.push_back({std::move(job->key), std::move(listing)});
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread m_thread;
+    bool m_stopping = false;
+    std::vector<Job> m_jobs;                           // a stack: the next one on top
+    std::unordered_map<Key, std::size_t, KeyHash> m_pending; // jobs not yet read, by their place
+    std::vector<Ready> m_ready;                        // read and not yet taken
+    std::unordered_set<std::uint64_t> m_openListings;  // live or ready: their subfolders may be asked for
+    Key m_current;                                     // the job being read, while m_reading
+    bool m_reading = false;
+};
+
+Reader& TheReader()
+{
+    static Reader reader;
+    return reader;
+}
+
+} // namespace
+
+void ReadSubfoldersAhead(std::uint64_t serial, const std::shared_ptr<OpenedFolder>& folder, const std::byte* entries,
+                         std::size_t size)
+{
+    TheReader().Add(SubfolderJobs(serial, folder, entries, size), serial);
+}
+
+std::optional<ListingAhead> TakeListingAhead(std::uint64_t serial, std::string_view name)
+{
+    return TheReader().Take(Key{serial, std::string(name)});
+}
+
+void EndListingAhead(std::uint64_t serial)
+{
+    TheReader().End(serial);
+}
+
+void WaitForReadingAhead()
+{
+    TheReader().WaitUntilIdle();
+}
+
+void StopReadingAhead()
+{
+    TheReader().Stop();
+}
+
+} // namespace tarnwick

@@ -1,0 +1,62 @@
+#pragma once
+
+// Listings read ahead of a walk, on a thread of their own. A walk lists a folder, then each of
+// its subfolders while that listing is live; so the subfolders of such a listing are opened and
+// read in advance, deepest first, the way the walk will ask for them. A listing taken from here
+// is exactly what opening the folder from its parent's listing and reading it would have given
+// a moment earlier.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tarnwick {
+
+// A folder open for listing, closed with its last holder.
+class OpenedFolder {
+public:
+    explicit OpenedFolder(int descriptor)
+        : fd(descriptor)
+    {
+    }
+    ~OpenedFolder();
+    OpenedFolder(const OpenedFolder&) = delete;
+    OpenedFolder& operator=(const OpenedFolder&) = delete;
+
+    const int fd;
+};
+
+// Every listing has a serial of its own, so that what was found in it can be asked for by it.
+std::uint64_t NewListingSerial();
+
+struct ListingAhead {
+    std::uint64_t serial = 0;
+    std::shared_ptr<OpenedFolder> folder; // null when the folder could not be opened
+    int error = 0;                        // errno of the open, or of a read after the entries
+    std::vector<std::byte> entries;       // dirent64 records, in the order the kernel gave them
+    bool complete = false;                // the entries run to the end of the folder
+};
+
+// Reads ahead the subfolders among a block of the entries of listing `serial` (dirent64
+// records), the first of them soonest, opening them from `folder`.
+void ReadSubfoldersAhead(std::uint64_t serial, const std::shared_ptr<OpenedFolder>& folder, const std::byte* entries,
+                         std::size_t size);
+
+// The listing of the folder named `name` in listing `serial`, when it was read ahead (waiting
+// while it is being read). Otherwise nothing, and it will not be read ahead any more.
+std::optional<ListingAhead> TakeListingAhead(std::uint64_t serial, std::string_view name);
+
+// Listing `serial` has ended: what was found in it is not asked for any more.
+void EndListingAhead(std::uint64_t serial);
+
+// Waits until the reader has read all it may for now: every subfolder asked for, or as many
+// listings as it keeps waiting to be taken.
+void WaitForReadingAhead();
+
+// No listing is live: the walk is over, and everything read ahead is dropped.
+void StopReadingAhead();
+
+} // namespace tarnwick

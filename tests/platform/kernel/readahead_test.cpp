@@ -1,0 +1,191 @@
+#include "platform/kernel/find.h"
+#include "platform/kernel/lasterror.h"
+#include "platform/kernel/readahead.h"
+#include "tests/support/TempTree.h"
+
+#include <dirent.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+using tarnwick::test::TempTree;
+
+namespace {
+
+using Listings = std::map<std::string, std::vector<std::string>>;
+
+// A folder's names in the order a listing of its own gives them.
+std::vector<std::string> ReadFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = readdir(dir))
+        names.emplace_back(entry->d_name);
+    closedir(dir);
+    return names;
+}
+
+// Walks as a search does: each real folder is listed as soon as its parent's listing reaches it,
+// except those named `skipped`. Once the first subfolder is open, `onDescending` runs, once.
+void Walk(const std::string& folder, Listings& listings, std::function<void()>& onDescending,
+          const std::string& skipped = {})
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "/*").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE) << folder;
+    if (onDescending && !listings.empty())
+        std::exchange(onDescending, nullptr)();
+    std::vector<std::string>& names = listings[folder];
+    do {
+        const std::string name = data.cFileName;
+        names.push_back(name);
+        const bool realFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                                && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        if (!realFolder || name == "." || name == ".." || name == skipped)
+            continue;
+        Walk(folder + "/" + name, listings, onDescending, skipped);
+    } while (FindNextFileA(find, &data));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES) << folder;
+    EXPECT_TRUE(FindClose(find));
+}
+
+std::size_t OpenDescriptors()
+{
+    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// Wide and deep, with a folder of more entries than are read ahead, an empty one, and links.
+void AddTree(const TempTree& tree)
+{
+    for (int top = 0; top < 6; ++top) {
+        for (int mid = 0; mid < 12; ++mid) {
+            const std::string folder = "top" + std::to_string(top) + "/mid" + std::to_string(mid);
+            for (int file = 0; file < 5; ++file)
+                tree.AddFile(folder + "/file" + std::to_string(file) + ".txt");
+            tree.AddFile(folder + "/deep/deeper/last.txt");
+            tree.AddFile(folder + "/deep/of top" + std::to_string(top) + " mid" + std::to_string(mid));
+        }
+    }
+    for (int file = 0; file < 800; ++file)
+        tree.AddFile("top2/big/" + std::to_string(file) + std::string(150, 'n'));
+    tree.AddFolder("top3/empty");
+    ASSERT_EQ(symlink("../top1", tree.path("top4/link to top1").c_str()), 0);
+    ASSERT_EQ(symlink("missing", tree.path("top4/dangling").c_str()), 0);
+}
+
+} // namespace
+
+// Folders read ahead while the walk is elsewhere give exactly what listing them then would:
+// every name, in the same order, the largest folder's rest read when the walk reaches it. A
+// folder the walk passes by is not taken for another of the same name.
+TEST(ReadAhead, AWalkListsEveryFolderAsItsOwnListingWould)
+{
+    TempTree tree;
+    AddTree(tree);
+    struct Case {
+        const char* name;
+        bool readAheadFirst; // the walk waits for the reader before it descends
+        std::string skipped;
+    };
+    const Case cases[] = {
+        {"racing the reader", false, ""},
+        {"after the reader", true, ""},
+        {"passing folders by", true, "mid3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t descriptors = OpenDescriptors();
+        Listings walked;
+        std::function<void()> onDescending;
+        if (c.readAheadFirst)
+            onDescending = tarnwick::WaitForReadingAhead;
+        Walk(tree.path(), walked, onDescending, c.skipped);
+
+        Listings expected;
+        expected[tree.path()] = ReadFolder(tree.path());
+        for (auto entry = std::filesystem::recursive_directory_iterator(tree.root());
+             entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+            if (entry->path().filename() == c.skipped)
+                entry.disable_recursion_pending();
+            else if (entry->is_directory() && !entry->is_symlink())
+                expected[entry->path().string()] = ReadFolder(entry->path().string());
+        }
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+    }
+}
+
+// A walk that stops part of the way leaves no folder open that the reader opened ahead of it,
+// and the next walk reads ahead again.
+TEST(ReadAhead, AWalkEndedEarlyLeavesNoFolderOpen)
+{
+    TempTree tree;
+    AddTree(tree);
+    const std::size_t descriptors = OpenDescriptors();
+
+    WIN32_FIND_DATAA data;
+    HANDLE root = FindFirstFileA((tree.path() + "/*").c_str(), &data);
+    ASSERT_NE(root, INVALID_HANDLE_VALUE);
+    HANDLE top = FindFirstFileA((tree.path("top0") + "/*").c_str(), &data);
+    ASSERT_NE(top, INVALID_HANDLE_VALUE);
+    tarnwick::WaitForReadingAhead();
+    EXPECT_GT(OpenDescriptors(), descriptors + 2) << "nothing was read ahead";
+    EXPECT_TRUE(FindClose(top));
+    EXPECT_TRUE(FindClose(root));
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+
+    Listings walked;
+    std::function<void()> onDescending = tarnwick::WaitForReadingAhead;
+    Walk(tree.path(), walked, onDescending);
+    EXPECT_EQ(walked[tree.path("top2/big")], ReadFolder(tree.path("top2/big")));
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+// A subfolder the reader could not open fails to list with the reason the open gave.
+TEST(ReadAhead, ASubfolderThatCannotBeOpenedFailsAsItWould)
+{
+    TempTree tree;
+    tree.AddFile("open/inside.txt");
+    for (int folder = 0; folder < 4; ++folder) {
+        const std::string name = "locked" + std::to_string(folder);
+        tree.AddFile(name + "/inside.txt");
+        ASSERT_EQ(chmod(tree.path(name).c_str(), 0311), 0);
+    }
+    ASSERT_EQ(chmod(tree.path().c_str(), 0755), 0);
+
+    // Root reads every folder, so the walk runs as an ordinary user. The first subfolder it
+    // meets sets the reader on the rest, and the walk waits for it.
+    const int status = tarnwick::test::RunUnprivileged([&] {
+        WIN32_FIND_DATAA data;
+        HANDLE root = FindFirstFileA((tree.path() + "/*").c_str(), &data);
+        if (root == INVALID_HANDLE_VALUE)
+            return 1;
+        int result = 0;
+        bool first = true;
+        do {
+            const std::string name = data.cFileName;
+            if (name == "." || name == ".." || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                continue;
+            WIN32_FIND_DATAA inner;
+            HANDLE listing = FindFirstFileA((tree.path(name) + "/*").c_str(), &inner);
+            const DWORD error = GetLastError();
+            if (first)
+                tarnwick::WaitForReadingAhead();
+            first = false;
+            if (listing != INVALID_HANDLE_VALUE)
+                FindClose(listing);
+            const bool locked = name != "open";
+            if (locked != (listing == INVALID_HANDLE_VALUE) || (locked && error != ERROR_ACCESS_DENIED))
+                result = 2;
+        } while (FindNextFileA(root, &data));
+        FindClose(root);
+        return result;
+    });
+    EXPECT_EQ(status, 0);
+}
