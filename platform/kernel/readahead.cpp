@@ -31,7 +31,10 @@ std::uint64_t NewListingSerial()
 namespace {
 
 // How far the reader runs ahead: listings read and not yet taken, each holding a descriptor.
+// Once that many are waiting, it rests until half of them are taken, so that it is woken once
+// per many listings, not for each.
 constexpr std::size_t kMostReady = 64;
+constexpr std::size_t kResumeAt = kMostReady / 2;
 // A larger folder's first entries are read ahead, and the rest when the walk reaches them.
 constexpr std::size_t kMostBytesAhead = 64 * 1024;
 constexpr std::size_t kReadSize = 32 * 1024;
@@ -109,13 +112,14 @@ public:
         Push(std::move(jobs));
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Run(); });
-        m_changed.notify_all();
+        else if (m_waitingForJobs)
+            m_work.notify_one();
     }
 
     std::optional<ListingAhead> Take(const Key& key)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return !m_reading || !(m_current == key); });
+        m_done.wait(lock, [&] { return !m_reading || !(m_current == key); });
         const auto ready = std::find_if(m_ready.begin(), m_ready.end(), [&](const Ready& entry) { return entry.key == key; });
         if (ready == m_ready.end()) {
             if (const auto pending = m_pending.find(key); pending != m_pending.end()) {
@@ -126,7 +130,7 @@ public:
         }
         ListingAhead listing = std::move(ready->listing);
         m_ready.erase(ready);
-        m_changed.notify_all();
+        WakeForRoom();
         return listing;
     }
 
@@ -153,14 +157,14 @@ public:
                     ready = m_ready.erase(ready);
                 }
             }
-            m_changed.notify_all();
+            WakeForRoom();
         }
     }
 
     void WaitUntilIdle()
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return !m_reading && (m_pending.empty() || m_ready.size() >= kMostReady); });
+        m_done.wait(lock, [&] { return !m_reading && (m_pending.empty() || m_waitingForRoom); });
     }
 
     void Stop()
@@ -168,12 +172,15 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
-            m_changed.notify_all();
+            m_work.notify_one();
+            m_done.notify_all();
         }
         if (m_thread.joinable())
             m_thread.join();
         std::lock_guard lock(m_mutex);
         m_stopping = false;
+        m_waitingForJobs = false;
+        m_waitingForRoom = false;
         m_jobs.clear();
         m_pending.clear();
         m_ready.clear();
@@ -181,6 +188,14 @@ public:
     }
 
 private:
+    void WakeForRoom()
+    {
+        if (m_waitingForRoom && m_ready.size() <= kResumeAt) {
+            m_waitingForRoom = false;
+            m_work.notify_one();
+        }
+    }
+
     // Jobs are a stack, and the first subfolder of a listing goes on top: the walk goes deep first.
     void Push(std::vector<Job> jobs)
     {
@@ -210,14 +225,14 @@ private:
         const auto buffer = std::make_unique<std::byte[]>(kReadSize);
         std::unique_lock lock(m_mutex);
         while (!m_stopping) {
-            if (m_ready.size() >= kMostReady) {
-                m_changed.wait(lock);
-                continue;
-            }
-            std::optional<Job> job = NextJob();
+            if (m_ready.size() >= kMostReady)
+                m_waitingForRoom = true;
+            std::optional<Job> job = m_waitingForRoom ? std::nullopt : NextJob();
             if (!job) {
-                m_changed.notify_all();
-                m_changed.wait(lock);
+                m_waitingForJobs = !m_waitingForRoom;
+                m_done.notify_all();
+                m_work.wait(lock);
+                m_waitingForJobs = false;
                 continue;
             }
             m_current = job->key;
@@ -234,14 +249,17 @@ private:
                 Push(std::move(subfolders));
                 m_ready.push_back({std::move(job->key), std::move(listing)});
             }
-            m_changed.notify_all();
+            m_done.notify_all();
         }
     }
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_work; // the reader waits on it: for jobs, for room, or to stop
+    std::condition_variable m_done; // the walk waits on it for a listing being read
     std::thread m_thread;
     bool m_stopping = false;
+    bool m_waitingForJobs = false;
+    bool m_waitingForRoom = false;
     std::vector<Job> m_jobs;                           // a stack: the next one on top
     std::unordered_map<Key, std::size_t, KeyHash> m_pending; // jobs not yet read, by their place
     std::vector<Ready> m_ready;                        // read and not yet taken
