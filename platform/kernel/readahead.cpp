@@ -16,12 +16,6 @@
 
 namespace tarnwick {
 
-OpenedFolder::~OpenedFolder()
-{
-    if (fd >= 0)
-        close(fd);
-}
-
 std::uint64_t NewListingSerial()
 {
     static std::atomic<std::uint64_t> next{1};
@@ -38,6 +32,13 @@ constexpr std::size_t kResumeAt = kMostReady / 2;
 // A larger folder's first entries are read ahead, and the rest when the walk reaches them.
 constexpr std::size_t kMostBytesAhead = 64 * 1024;
 constexpr std::size_t kReadSize = 32 * 1024;
+// Closing a folder costs the kernel about as much as reading it, so while the reader is well
+// ahead, a walk's folders are closed by the reader too, in batches: it is woken for this many,
+// and past the most the walk closes them itself.
+constexpr std::size_t kCloseBatch = 32;
+constexpr std::size_t kMostToClose = 256;
+
+thread_local bool t_isReader = false;
 
 // A folder by the listing it was found in and its name there.
 struct Key {
@@ -101,8 +102,6 @@ ListingAhead ReadListing(const Job& job, std::byte* buffer)
 
 class Reader {
 public:
-    ~Reader() { Stop(); }
-
     void Add(std::vector<Job> jobs, std::uint64_t parent)
     {
         std::lock_guard lock(m_mutex);
@@ -167,6 +166,21 @@ public:
         m_done.wait(lock, [&] { return !m_reading && (m_pending.empty() || m_waitingForRoom); });
     }
 
+    void Close(int fd)
+    {
+        if (!t_isReader) {
+            std::lock_guard lock(m_mutex);
+            // Only a reader well ahead of the walk has time to spare for it.
+            if (m_thread.joinable() && !m_stopping && m_ready.size() >= kResumeAt && m_toClose.size() < kMostToClose) {
+                m_toClose.push_back(fd);
+                if (m_toClose.size() >= kCloseBatch && m_waiting)
+                    m_work.notify_one();
+                return;
+            }
+        }
+        close(fd);
+    }
+
     void Stop()
     {
         {
@@ -177,14 +191,26 @@ public:
         }
         if (m_thread.joinable())
             m_thread.join();
-        std::lock_guard lock(m_mutex);
-        m_stopping = false;
-        m_waitingForJobs = false;
-        m_waitingForRoom = false;
-        m_jobs.clear();
-        m_pending.clear();
-        m_ready.clear();
-        m_openListings.clear();
+        // What is dropped closes its folders, which takes the lock.
+        std::vector<Job> jobs;
+        std::vector<Ready> ready;
+        std::vector<int> toClose;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = false;
+            m_waitingForJobs = false;
+            m_waitingForRoom = false;
+            jobs = std::move(m_jobs);
+            m_jobs.clear();
+            m_pending.clear();
+            ready = std::move(m_ready);
+            m_ready.clear();
+            m_openListings.clear();
+            toClose = std::move(m_toClose);
+            m_toClose.clear();
+        }
+        for (const int fd : toClose)
+            close(fd);
     }
 
 private:
@@ -222,16 +248,29 @@ private:
 
     void Run()
     {
+        t_isReader = true;
         const auto buffer = std::make_unique<std::byte[]>(kReadSize);
+        std::vector<int> closing;
         std::unique_lock lock(m_mutex);
         while (!m_stopping) {
+            if (!m_toClose.empty()) {
+                std::swap(closing, m_toClose);
+                lock.unlock();
+                for (const int fd : closing)
+                    close(fd);
+                closing.clear();
+                lock.lock();
+                continue;
+            }
             if (m_ready.size() >= kMostReady)
                 m_waitingForRoom = true;
             std::optional<Job> job = m_waitingForRoom ? std::nullopt : NextJob();
             if (!job) {
                 m_waitingForJobs = !m_waitingForRoom;
+                m_waiting = true;
                 m_done.notify_all();
                 m_work.wait(lock);
+                m_waiting = false;
                 m_waitingForJobs = false;
                 continue;
             }
@@ -258,8 +297,10 @@ private:
     std::condition_variable m_done; // the walk waits on it for a listing being read
     std::thread m_thread;
     bool m_stopping = false;
+    bool m_waiting = false; // the reader waits for work, or for room
     bool m_waitingForJobs = false;
     bool m_waitingForRoom = false;
+    std::vector<int> m_toClose; // folders the walk is done with
     std::vector<Job> m_jobs;                           // a stack: the next one on top
     std::unordered_map<Key, std::size_t, KeyHash> m_pending; // jobs not yet read, by their place
     std::vector<Ready> m_ready;                        // read and not yet taken
@@ -270,11 +311,18 @@ private:
 
 Reader& TheReader()
 {
-    static Reader reader;
-    return reader;
+    // Never destroyed: folders held by other static objects may close after it would be.
+    static auto* reader = new Reader;
+    return *reader;
 }
 
 } // namespace
+
+OpenedFolder::~OpenedFolder()
+{
+    if (fd >= 0)
+        TheReader().Close(fd);
+}
 
 void ReadSubfoldersAhead(std::uint64_t serial, const std::shared_ptr<OpenedFolder>& folder, const std::byte* entries,
                          std::size_t size)
