@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +94,7 @@ struct FindState {
     std::size_t aheadOffset = 0;
     bool aheadEnds = false;
     int aheadError = 0; // errno of the read that ended them
+    std::optional<FILE_ID_INFO> id; // the folder's, when known as it was opened
     Block block;
     std::size_t offset = 0; // of the next entry in the block
     std::size_t filled = 0; // bytes of entries in the block
@@ -127,6 +129,8 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
         state.ahead = std::move(ahead->entries);
         state.aheadEnds = ahead->complete || ahead->error != 0;
         state.aheadError = ahead->error;
+        if (ahead->identified)
+            state.id = tarnwick::FileIdOf(ahead->device, ahead->inode);
         return true;
     }
     const int fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -265,7 +269,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
         return INVALID_HANDLE_VALUE;
     }
     g_liveFinds.insert(state.get());
-    tarnwick::RegisterFolderHandle(state.get(), state->opened->fd);
+    tarnwick::RegisterFolderHandle(state.get(), state->opened->fd, state->id ? &*state->id : nullptr);
     return state.release();
 }
 

@@ -13,25 +13,46 @@
 namespace tarnwick {
 namespace {
 
+struct FolderHandle {
+    int descriptor = -1;
+    bool identified = false;
+    FILE_ID_INFO id{}; // when identified
+};
+
 // Live folder handles and their descriptors, so that a stale or foreign handle is refused
 // instead of followed.
-std::unordered_map<HANDLE, int>& FolderHandles()
+std::unordered_map<HANDLE, FolderHandle>& FolderHandles()
 {
-    static std::unordered_map<HANDLE, int> handles;
+    static std::unordered_map<HANDLE, FolderHandle> handles;
     return handles;
+}
+
+const FolderHandle* FindFolderHandle(HANDLE handle)
+{
+    const auto found = FolderHandles().find(handle);
+    return found != FolderHandles().end() ? &found->second : nullptr;
 }
 
 } // namespace
 
 int FolderDescriptor(HANDLE handle)
 {
-    const auto found = FolderHandles().find(handle);
-    return found != FolderHandles().end() ? found->second : -1;
+    const FolderHandle* folder = FindFolderHandle(handle);
+    return folder != nullptr ? folder->descriptor : -1;
 }
 
-void RegisterFolderHandle(HANDLE handle, int descriptor)
+void RegisterFolderHandle(HANDLE handle, int descriptor, const FILE_ID_INFO* id)
 {
-    FolderHandles()[handle] = descriptor;
+    FolderHandles()[handle] = FolderHandle{descriptor, id != nullptr, id != nullptr ? *id : FILE_ID_INFO{}};
+}
+
+FILE_ID_INFO FileIdOf(std::uint64_t device, std::uint64_t inode)
+{
+    FILE_ID_INFO id{};
+    id.VolumeSerialNumber = ULONGLONG(device);
+    static_assert(sizeof inode <= sizeof id.FileId.Identifier);
+    std::memcpy(id.FileId.Identifier, &inode, sizeof inode);
+    return id;
 }
 
 void UnregisterFolderHandle(HANDLE handle)
@@ -103,19 +124,19 @@ BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoCla
         SetLastError(info == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    const int descriptor = tarnwick::FolderDescriptor(file);
-    if (descriptor < 0) {
+    const tarnwick::FolderHandle* folder = tarnwick::FindFolderHandle(file);
+    if (folder == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    if (folder->identified) {
+        std::memcpy(info, &folder->id, sizeof folder->id);
+        return TRUE;
+    }
     struct stat status {};
-    if (fstat(descriptor, &status) != 0)
+    if (fstat(folder->descriptor, &status) != 0)
         return tarnwick::FailWithErrno();
-    FILE_ID_INFO id{};
-    id.VolumeSerialNumber = ULONGLONG(status.st_dev);
-    const auto inode = std::uint64_t(status.st_ino);
-    static_assert(sizeof inode <= sizeof id.FileId.Identifier);
-    std::memcpy(id.FileId.Identifier, &inode, sizeof inode);
+    const FILE_ID_INFO id = tarnwick::FileIdOf(status.st_dev, status.st_ino);
     std::memcpy(info, &id, sizeof id);
     return TRUE;
 }

@@ -6,6 +6,8 @@
 
 #include "platform/base/windef.h"
 
+#include <cstdint>
+
 inline constexpr DWORD GENERIC_READ = 0x80000000;
 inline constexpr DWORD FILE_SHARE_READ = 0x1;
 inline constexpr DWORD FILE_SHARE_WRITE = 0x2;
@@ -44,8 +46,12 @@ namespace tarnwick {
 // The open folder descriptor behind a folder or find handle, or -1 for any other value.
 int FolderDescriptor(HANDLE handle);
 
-// Find handles register the folder they list, so that handle calls can reach it.
-void RegisterFolderHandle(HANDLE handle, int descriptor);
+// Find handles register the folder they list, so that handle calls can reach it. A listing that
+// learned the folder's identity as it opened it gives it too, sparing the handle call a stat.
+void RegisterFolderHandle(HANDLE handle, int descriptor, const FILE_ID_INFO* id = nullptr);
+
+// A file's identity from its device and inode.
+FILE_ID_INFO FileIdOf(std::uint64_t device, std::uint64_t inode);
 void UnregisterFolderHandle(HANDLE handle);
 
 } // namespace tarnwick

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -88,6 +89,13 @@ ListingAhead ReadListing(const Job& job, std::byte* buffer)
         return listing;
     }
     listing.folder = std::make_shared<OpenedFolder>(fd);
+    // The walk asks each folder it enters for its identity, to enter none twice.
+    struct stat status {};
+    if (fstat(fd, &status) == 0) {
+        listing.identified = true;
+        listing.device = status.st_dev;
+        listing.inode = status.st_ino;
+    }
     while (listing.entries.size() < kMostBytesAhead) {
         const ssize_t read = getdents64(fd, buffer, kReadSize);
         if (read <= 0) {

@@ -36,6 +36,9 @@ struct ListingAhead {
     std::uint64_t serial = 0;
     std::shared_ptr<OpenedFolder> folder; // null when the folder could not be opened
     int error = 0;                        // errno of the open, or of a read after the entries
+    bool identified = false;              // the folder's device and inode are known
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     std::vector<std::byte> entries;       // dirent64 records, in the order the kernel gave them
     bool complete = false;                // the entries run to the end of the folder
 };

@@ -1,8 +1,10 @@
 #include "platform/kernel/find.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/lasterror.h"
 #include "platform/kernel/readahead.h"
 #include "tests/support/TempTree.h"
 
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -32,13 +34,19 @@ std::vector<std::string> ReadFolder(const std::string& folder)
 }
 
 // Walks as a search does: each real folder is listed as soon as its parent's listing reaches it,
-// except those named `skipped`. Once the first subfolder is open, `onDescending` runs, once.
+// except those named `skipped`, and its handle names that very folder. Once the first subfolder is open, `onDescending` runs, once.
 void Walk(const std::string& folder, Listings& listings, std::function<void()>& onDescending,
           const std::string& skipped = {})
 {
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA((folder + "/*").c_str(), &data);
     ASSERT_NE(find, INVALID_HANDLE_VALUE) << folder;
+    FILE_ID_INFO id{};
+    struct stat status {};
+    ASSERT_TRUE(GetFileInformationByHandleEx(find, FileIdInfo, &id, sizeof id));
+    ASSERT_EQ(stat(folder.c_str(), &status), 0);
+    const FILE_ID_INFO expectedId = tarnwick::FileIdOf(status.st_dev, status.st_ino);
+    EXPECT_EQ(std::memcmp(&id, &expectedId, sizeof id), 0) << "another folder's identity: " << folder;
     if (onDescending && !listings.empty())
         std::exchange(onDescending, nullptr)();
     std::vector<std::string>& names = listings[folder];
