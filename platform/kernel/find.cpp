@@ -133,7 +133,12 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
             state.id = tarnwick::FileIdOf(ahead->device, ahead->inode);
         return true;
     }
-    const int fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+        // The listings read ahead hold descriptors the walk itself needs.
+        tarnwick::ShedReadingAhead();
+        fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
     if (fd < 0)
         return false;
     state.opened = std::make_shared<tarnwick::OpenedFolder>(fd);

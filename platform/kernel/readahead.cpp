@@ -37,7 +37,13 @@ constexpr std::size_t kReadSize = 32 * 1024;
 // ahead, a walk's folders are closed by the reader too, in batches: it is woken for this many,
 // and past the most the walk closes them itself.
 constexpr std::size_t kCloseBatch = 32;
-constexpr std::size_t kMostToClose = 256;
+constexpr std::size_t kMostToClose = 64;
+
+// The process may open no more files: the walk's own folders come first.
+bool OutOfDescriptors(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
 
 thread_local bool t_isReader = false;
 
@@ -168,6 +174,24 @@ public:
         }
     }
 
+    void Shed()
+    {
+        std::vector<Ready> ready;
+        std::vector<int> toClose;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const Ready& entry : m_ready)
+                m_openListings.erase(entry.listing.serial);
+            ready = std::move(m_ready);
+            m_ready.clear();
+            toClose = std::move(m_toClose);
+            m_toClose.clear();
+            WakeForRoom();
+        }
+        for (const int fd : toClose)
+            close(fd);
+    }
+
     void WaitUntilIdle()
     {
         std::unique_lock lock(m_mutex);
@@ -291,7 +315,12 @@ private:
                 subfolders = SubfolderJobs(listing.serial, listing.folder, listing.entries.data(), listing.entries.size());
             lock.lock();
             m_reading = false;
-            if (!m_stopping && m_openListings.count(job->key.serial) != 0) {
+            if (OutOfDescriptors(listing.error)) {
+                // Not the folder's fault: it is read again once the walk has taken what is ready.
+                m_waitingForRoom = !m_ready.empty();
+                if (m_openListings.count(job->key.serial) != 0 && m_waitingForRoom)
+                    Push({std::move(*job)});
+            } else if (!m_stopping && m_openListings.count(job->key.serial) != 0) {
                 m_openListings.insert(listing.serial);
                 Push(std::move(subfolders));
                 m_ready.push_back({std::move(job->key), std::move(listing)});
@@ -346,6 +375,11 @@ std::optional<ListingAhead> TakeListingAhead(std::uint64_t serial, std::string_v
 void EndListingAhead(std::uint64_t serial)
 {
     TheReader().End(serial);
+}
+
+void ShedReadingAhead()
+{
+    TheReader().Shed();
 }
 
 void WaitForReadingAhead()

@@ -55,6 +55,9 @@ std::optional<ListingAhead> TakeListingAhead(std::uint64_t serial, std::string_v
 // Listing `serial` has ended: what was found in it is not asked for any more.
 void EndListingAhead(std::uint64_t serial);
 
+// Gives back every descriptor held ahead of the walk, for a walk that has run out of them.
+void ShedReadingAhead();
+
 // Waits until the reader has read all it may for now: every subfolder asked for, or as many
 // listings as it keeps waiting to be taken.
 void WaitForReadingAhead();

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -196,4 +199,51 @@ TEST(ReadAhead, ASubfolderThatCannotBeOpenedFailsAsItWould)
         return result;
     });
     EXPECT_EQ(status, 0);
+}
+
+// A process short of descriptors still lists every folder: the reader waits instead of failing
+// a folder, and gives back what it holds when the walk itself runs short, as it does to enter a
+// link, which is never read ahead.
+TEST(ReadAhead, AWalkShortOfDescriptorsListsEveryFolder)
+{
+    TempTree tree;
+    for (int folder = 0; folder < 30; ++folder)
+        for (int inner = 0; inner < 10; ++inner)
+            tree.AddFile("f" + std::to_string(folder) + "/s" + std::to_string(inner) + "/file.txt");
+    tree.AddFolder("links");
+    ASSERT_EQ(symlink("../f7", tree.path("links/to f7").c_str()), 0);
+    Listings expected;
+    expected[tree.path()] = ReadFolder(tree.path());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root()))
+        if (entry.is_directory() && !entry.is_symlink())
+            expected[entry.path().string()] = ReadFolder(entry.path().string());
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Room for the walk's own few folders, far less than the reader would hold.
+        const rlim_t limit = OpenDescriptors() + 12;
+        const rlimit bound{limit, limit};
+        if (setrlimit(RLIMIT_NOFILE, &bound) != 0)
+            _exit(125);
+        Listings walked;
+        std::function<void()> onDescending = tarnwick::WaitForReadingAhead;
+        Walk(tree.path(), walked, onDescending);
+        if (walked != expected)
+            _exit(1);
+
+        WIN32_FIND_DATAA data;
+        HANDLE root = FindFirstFileA((tree.path() + "/*").c_str(), &data);
+        HANDLE links = FindFirstFileA((tree.path("links") + "/*").c_str(), &data);
+        tarnwick::WaitForReadingAhead();
+        HANDLE link = FindFirstFileA((tree.path("links/to f7") + "/*").c_str(), &data);
+        const bool listed = root != INVALID_HANDLE_VALUE && links != INVALID_HANDLE_VALUE && link != INVALID_HANDLE_VALUE;
+        for (HANDLE find : {link, links, root})
+            FindClose(find);
+        _exit(listed ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
