@@ -131,12 +131,16 @@ public:
 
     std::optional<ListingAhead> Take(const Key& key)
     {
+        // A job the walk does itself no longer keeps its parent open; that closes after the lock.
+        std::shared_ptr<OpenedFolder> released;
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [&] { return !m_reading || !(m_current == key); });
         const auto ready = std::find_if(m_ready.begin(), m_ready.end(), [&](const Ready& entry) { return entry.key == key; });
         if (ready == m_ready.end()) {
             if (const auto pending = m_pending.find(key); pending != m_pending.end()) {
-                m_jobs[pending->second].dropped = true;
+                Job& job = m_jobs[pending->second];
+                job.dropped = true;
+                released = std::move(job.parent);
                 m_pending.erase(pending);
             }
             return std::nullopt;
@@ -177,16 +181,28 @@ public:
     void Shed()
     {
         std::vector<Ready> ready;
+        std::vector<std::shared_ptr<OpenedFolder>> parents;
         std::vector<int> toClose;
         {
-            std::lock_guard lock(m_mutex);
+            // The reader rests until the walk takes a listing again, so that what is given back
+            // is there for the walk to use.
+            std::unique_lock lock(m_mutex);
+            m_done.wait(lock, [&] { return !m_reading; });
+            m_waitingForRoom = true;
             for (const Ready& entry : m_ready)
                 m_openListings.erase(entry.listing.serial);
             ready = std::move(m_ready);
             m_ready.clear();
+            // Subfolders waiting to be read keep what they would be opened from.
+            for (Job& job : m_jobs) {
+                if (!job.dropped && m_openListings.count(job.key.serial) == 0) {
+                    m_pending.erase(job.key);
+                    job.dropped = true;
+                    parents.push_back(std::move(job.parent));
+                }
+            }
             toClose = std::move(m_toClose);
             m_toClose.clear();
-            WakeForRoom();
         }
         for (const int fd : toClose)
             close(fd);
