@@ -129,8 +129,7 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
         state.ahead = std::move(ahead->entries);
         state.aheadEnds = ahead->complete || ahead->error != 0;
         state.aheadError = ahead->error;
-        if (ahead->identified)
-            state.id = tarnwick::FileIdOf(ahead->device, ahead->inode);
+        state.id = ahead->id;
         return true;
     }
     int fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -15,8 +16,7 @@ namespace {
 
 struct FolderHandle {
     int descriptor = -1;
-    bool identified = false;
-    FILE_ID_INFO id{}; // when identified
+    std::optional<FILE_ID_INFO> id; // when the listing knew it
 };
 
 // Live folder handles and their descriptors, so that a stale or foreign handle is refused
@@ -43,7 +43,7 @@ int FolderDescriptor(HANDLE handle)
 
 void RegisterFolderHandle(HANDLE handle, int descriptor, const FILE_ID_INFO* id)
 {
-    FolderHandles()[handle] = FolderHandle{descriptor, id != nullptr, id != nullptr ? *id : FILE_ID_INFO{}};
+    FolderHandles()[handle] = FolderHandle{descriptor, id != nullptr ? std::optional(*id) : std::nullopt};
 }
 
 FILE_ID_INFO FileIdOf(std::uint64_t device, std::uint64_t inode)
@@ -129,8 +129,8 @@ BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoCla
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (folder->identified) {
-        std::memcpy(info, &folder->id, sizeof folder->id);
+    if (folder->id) {
+        std::memcpy(info, &*folder->id, sizeof *folder->id);
         return TRUE;
     }
     struct stat status {};

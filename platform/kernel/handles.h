@@ -49,9 +49,9 @@ int FolderDescriptor(HANDLE handle);
 // Find handles register the folder they list, so that handle calls can reach it. A listing that
 // learned the folder's identity as it opened it gives it too, sparing the handle call a stat.
 void RegisterFolderHandle(HANDLE handle, int descriptor, const FILE_ID_INFO* id = nullptr);
+void UnregisterFolderHandle(HANDLE handle);
 
 // A file's identity from its device and inode.
 FILE_ID_INFO FileIdOf(std::uint64_t device, std::uint64_t inode);
-void UnregisterFolderHandle(HANDLE handle);
 
 } // namespace tarnwick

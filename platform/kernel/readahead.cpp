@@ -97,11 +97,8 @@ ListingAhead ReadListing(const Job& job, std::byte* buffer)
     listing.folder = std::make_shared<OpenedFolder>(fd);
     // The walk asks each folder it enters for its identity, to enter none twice.
     struct stat status {};
-    if (fstat(fd, &status) == 0) {
-        listing.identified = true;
-        listing.device = status.st_dev;
-        listing.inode = status.st_ino;
-    }
+    if (fstat(fd, &status) == 0)
+        listing.id = FileIdOf(status.st_dev, status.st_ino);
     while (listing.entries.size() < kMostBytesAhead) {
         const ssize_t read = getdents64(fd, buffer, kReadSize);
         if (read <= 0) {
@@ -125,7 +122,7 @@ public:
         Push(std::move(jobs));
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Run(); });
-        else if (m_waitingForJobs)
+        else if (m_waiting && !m_waitingForRoom)
             m_work.notify_one();
     }
 
@@ -180,6 +177,7 @@ public:
 
     void Shed()
     {
+        // What is dropped closes its folders after the lock, as closing takes it.
         std::vector<Ready> ready;
         std::vector<std::shared_ptr<OpenedFolder>> parents;
         std::vector<int> toClose;
@@ -246,7 +244,6 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_stopping = false;
-            m_waitingForJobs = false;
             m_waitingForRoom = false;
             jobs = std::move(m_jobs);
             m_jobs.clear();
@@ -314,12 +311,10 @@ private:
                 m_waitingForRoom = true;
             std::optional<Job> job = m_waitingForRoom ? std::nullopt : NextJob();
             if (!job) {
-                m_waitingForJobs = !m_waitingForRoom;
                 m_waiting = true;
                 m_done.notify_all();
                 m_work.wait(lock);
                 m_waiting = false;
-                m_waitingForJobs = false;
                 continue;
             }
             m_current = job->key;
@@ -350,8 +345,7 @@ private:
     std::condition_variable m_done; // the walk waits on it for a listing being read
     std::thread m_thread;
     bool m_stopping = false;
-    bool m_waiting = false; // the reader waits for work, or for room
-    bool m_waitingForJobs = false;
+    bool m_waiting = false;        // the reader waits: for jobs, unless it waits for room
     bool m_waitingForRoom = false;
     std::vector<int> m_toClose; // folders the walk is done with
     std::vector<Job> m_jobs;                           // a stack: the next one on top

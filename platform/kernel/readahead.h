@@ -6,6 +6,8 @@
 // is exactly what opening the folder from its parent's listing and reading it would have given
 // a moment earlier.
 
+#include "platform/kernel/handles.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,9 +38,7 @@ struct ListingAhead {
     std::uint64_t serial = 0;
     std::shared_ptr<OpenedFolder> folder; // null when the folder could not be opened
     int error = 0;                        // errno of the open, or of a read after the entries
-    bool identified = false;              // the folder's device and inode are known
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+    std::optional<FILE_ID_INFO> id;       // the folder's, as it was opened
     std::vector<std::byte> entries;       // dirent64 records, in the order the kernel gave them
     bool complete = false;                // the entries run to the end of the folder
 };
