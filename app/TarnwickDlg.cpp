@@ -100,11 +100,7 @@ BOOL CTarnwickDlg::OnInitDialog()
 
 void CTarnwickDlg::UpdateTitleAndDirectory(CString strFolder)
 {
-    CString strTitle;
-    strTitle.LoadString(IDS_TITLE);
-    strTitle += " - ";
-    strTitle += strFolder;
-    SetWindowText(strTitle);
+    ShowFolderInTitle(strFolder);
     SetCurrentDirectoryA(strFolder);
 }
 

@@ -4,6 +4,7 @@
 #include "banner/BitmapWnd.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/ox/oxstatic.h"
+#include "search/BackgroundSearch.h"
 
 #include <vector>
 
@@ -67,17 +68,21 @@ protected:
     void SearchFolder(LPCTSTR lpszFolder);
     // Tells in the "Found files" caption how far the job is.
     void UpdateFoundCaption();
+    void ShowFolderInTitle(const CString& strFolder);
 
-    // While a search runs: every m_dwProgressInterval it shows the folder being searched and
-    // the count so far, and handles what waits in the queue; FALSE once ESC or Stop ended it.
-    BOOL OnSearchProgress(LPCTSTR lpszFolder);
+    // While a search runs: the rows the walk found, in its order.
+    void AddFoundRows(const CFoundBatch& found);
+    // Whether the window looks at the search now: every m_dwProgressInterval, and whenever the
+    // walk has waited long on one folder.
+    BOOL IsTimeToLook(BOOL bAtLook);
     void ShowSearchProgress(LPCTSTR lpszFolder);
     BOOL PumpSearchMessages();
     BOOL IsStopRequest(const MSG& msg);
     // GO! reads Stop while a search runs.
     void ShowSearching(BOOL bSearching);
 
-    // Milliseconds between two looks at the progress and the input of a running search.
+    // Milliseconds between two looks at the progress and the input of a running search; 0 has
+    // the walk wait for the window's look at each of its steps.
     DWORD m_dwProgressInterval = 100;
 
     CResultsList m_list;
@@ -99,6 +104,10 @@ private:
     int m_nOverLimit = 0;
     UINT m_nSearchLimit = 0;
     BOOL m_bStopped = FALSE;
+    // The folder a stopped search was still waiting for, or empty.
+    CString m_strNoAnswer;
+    // The walk, on a thread of its own while it runs.
+    CBackgroundSearch m_search;
     // The running search's last look at its progress; its start, before the first.
     DWORD m_dwLastProgress = 0;
     CString m_strGoText;

@@ -4,45 +4,16 @@
 #include "search/LongNameSearch.h"
 
 #include <cstring>
-#include <functional>
-#include <utility>
 
 namespace {
 
-// Appends one row per found file to the results list, with its folder's identity as the row's
-// item data.
-class CResultRows : public CFoundFileSink {
-public:
-    CResultRows(CListCtrl& list, std::vector<FILE_ID_INFO>& folderIds, std::function<BOOL(LPCTSTR)> progress)
-        : m_list(list)
-        , m_folderIds(folderIds)
-        , m_progress(std::move(progress))
-    {
-    }
-
-    void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) override
-    {
-        // Rows of one listing come together, so one entry serves a run of them.
-        if (m_folderIds.empty() || std::memcmp(&m_folderIds.back(), &folderId, sizeof folderId) != 0)
-            m_folderIds.push_back(folderId);
-        const int nItem = m_list.GetItemCount();
-        m_list.InsertItem(LVIF_TEXT | LVIF_PARAM, nItem, lpszName, 0, 0, 0, LPARAM(m_folderIds.size() - 1));
-        CString strLength;
-        strLength.Format("%d", nLength);
-        m_list.SetItemText(nItem, 1, strLength);
-        m_list.SetItemText(nItem, 2, lpszFolder);
-    }
-
-    void OnUnreadableFolder(LPCTSTR) override { ++m_nUnreadable; }
-    BOOL OnProgress(LPCTSTR lpszFolder) override { return m_progress(lpszFolder); }
-
-    int m_nUnreadable = 0;
-
-private:
-    CListCtrl& m_list;
-    std::vector<FILE_ID_INFO>& m_folderIds;
-    std::function<BOOL(LPCTSTR)> m_progress;
-};
+// How long the window waits for the walk before it takes what was found and looks at its input.
+constexpr DWORD dwWaitForWalk = 10;
+// A walk that waits this long on one folder gets the window's look at once, so that ESC and
+// Stop are read while a slow or dead folder holds it.
+constexpr DWORD dwLongWait = 100;
+// How long a stopped walk is given to end before it is left to end by itself.
+constexpr DWORD dwStopGrace = 50;
 
 } // namespace
 
@@ -64,7 +35,9 @@ void CTarnwickDlg::OnGo()
         m_strFolder = strRoot;
         SetDlgItemTextA(m_hWnd, IDC_FOLDER, m_strFolder);
     }
-    UpdateTitleAndDirectory(m_strFolder);
+    // The folder becomes the current directory on the search's own thread, as a folder that
+    // does not answer would hold the window there too.
+    ShowFolderInTitle(m_strFolder);
     RunSearch();
 }
 
@@ -83,14 +56,86 @@ void CTarnwickDlg::RunSearch()
 
 void CTarnwickDlg::SearchFolder(LPCTSTR lpszFolder)
 {
-    CResultRows rows(m_list, m_folderIds, [this](LPCTSTR lpszIn) { return OnSearchProgress(lpszIn); });
     ShowSearching(TRUE);
-    m_bRootUnreadable = !SearchFolderTree(lpszFolder, m_nLimit, rows, &m_bStopped);
+    m_strNoAnswer.Empty();
+    m_nUnreadable = 0;
+    const BOOL bStepwise = m_dwProgressInterval == 0;
+    m_search.Start(lpszFolder, m_nLimit, bStepwise);
+    CFoundBatch found;
+    for (;;) {
+        m_search.Wait(dwWaitForWalk);
+        const BOOL bFinished = m_search.IsFinished();
+        const BOOL bAtLook = bStepwise && m_search.IsAtLook();
+        m_search.TakeFound(found);
+        AddFoundRows(found);
+        m_nUnreadable += found.nUnreadable;
+        found.Clear();
+        if (bFinished)
+            break;
+        if (!IsTimeToLook(bAtLook))
+            continue;
+        ShowSearchProgress(m_search.GetFolder());
+        if (!PumpSearchMessages()) {
+            m_bStopped = TRUE;
+            break;
+        }
+        if (bAtLook)
+            m_search.Continue();
+    }
+    m_bRootUnreadable = !m_bStopped && !m_search.IsRootListed();
+    if (m_bStopped) {
+        // The rows found so far stay; a walk that cannot end now is left to end by itself.
+        CString strFolder = m_search.GetFolder();
+        if (!m_search.Stop(dwStopGrace)) {
+            // Named as a person would type it, without the separator the walk adds.
+            if (strFolder.GetLength() > 1 && strFolder.GetAt(strFolder.GetLength() - 1) == '/')
+                strFolder = CString(strFolder, strFolder.GetLength() - 1);
+            m_strNoAnswer = strFolder;
+        }
+    } else {
+        m_search.Stop(0);
+    }
     ShowSearching(FALSE);
     m_bSearched = TRUE;
-    m_nUnreadable = rows.m_nUnreadable;
     m_nSearchLimit = m_nLimit;
     m_nOverLimit = m_list.GetItemCount();
+}
+
+void CTarnwickDlg::AddFoundRows(const CFoundBatch& found)
+{
+    int nBatchFolder = -1;
+    for (const CFoundBatch::CFile& file : found.files) {
+        // Rows of one listing come together, so one identity serves a run of them.
+        if (file.nFolder != nBatchFolder) {
+            nBatchFolder = file.nFolder;
+            const FILE_ID_INFO& id = found.folders[std::size_t(nBatchFolder)].id;
+            if (m_folderIds.empty() || std::memcmp(&m_folderIds.back(), &id, sizeof id) != 0)
+                m_folderIds.push_back(id);
+        }
+        const int nItem = m_list.GetItemCount();
+        m_list.InsertItem(LVIF_TEXT | LVIF_PARAM, nItem, found.Text(file.nName), 0, 0, 0, LPARAM(m_folderIds.size() - 1));
+        CString strLength;
+        strLength.Format("%d", file.nLength);
+        m_list.SetItemText(nItem, 1, strLength);
+        m_list.SetItemText(nItem, 2, found.Text(found.folders[std::size_t(file.nFolder)].nPath));
+    }
+}
+
+BOOL CTarnwickDlg::IsTimeToLook(BOOL bAtLook)
+{
+    DWORD dwWaiting = 0;
+    m_search.GetFolder(&dwWaiting);
+    if (bAtLook || dwWaiting >= dwLongWait)
+        return TRUE;
+    // The first look comes an interval after the start: a search that ends sooner drops none
+    // of the keys typed ahead of it, which then go where they were meant to.
+    if (m_dwProgressInterval == 0)
+        return FALSE;
+    const DWORD dwNow = GetTickCount();
+    if (dwNow - m_dwLastProgress < m_dwProgressInterval)
+        return FALSE;
+    m_dwLastProgress = dwNow;
+    return TRUE;
 }
 
 namespace {
@@ -126,8 +171,19 @@ void CTarnwickDlg::UpdateFoundCaption()
         strCaption += " (" + FormatCount(m_nUnreadable) + (m_nUnreadable == 1 ? " folder" : " folders") + " could not be read)";
     if (m_bStopped)
         strCaption += " - the search was stopped";
+    if (!m_strNoAnswer.IsEmpty())
+        strCaption += "; " + m_strNoAnswer + " did not answer";
     strCaption += ' ';
     SetDlgItemTextA(m_hWnd, IDC_FOUND_FILES, strCaption);
+}
+
+void CTarnwickDlg::ShowFolderInTitle(const CString& strFolder)
+{
+    CString strTitle;
+    strTitle.LoadString(IDS_TITLE);
+    strTitle += " - ";
+    strTitle += strFolder;
+    SetWindowText(strTitle);
 }
 
 void CTarnwickDlg::ShowSearching(BOOL bSearching)
@@ -141,18 +197,6 @@ void CTarnwickDlg::ShowSearching(BOOL bSearching)
     } else {
         SetDlgItemTextA(m_hWnd, IDC_GO, m_strGoText);
     }
-}
-
-BOOL CTarnwickDlg::OnSearchProgress(LPCTSTR lpszFolder)
-{
-    // The first look comes an interval after the start: a search that ends sooner drops none
-    // of the keys typed ahead of it, which then go where they were meant to.
-    const DWORD dwNow = GetTickCount();
-    if (dwNow - m_dwLastProgress < m_dwProgressInterval)
-        return TRUE;
-    m_dwLastProgress = dwNow;
-    ShowSearchProgress(lpszFolder);
-    return PumpSearchMessages();
 }
 
 void CTarnwickDlg::ShowSearchProgress(LPCTSTR lpszFolder)

@@ -1,11 +1,13 @@
 #include "search/LongNameSearch.h"
 
 #include "platform/kernel/fullpath.h"
+#include "platform/kernel/volumes.h"
 #include "platform/mfc/filefind.h"
 #include "platform/shell/shlwapi.h"
 #include "search/PathParts.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -41,6 +43,40 @@ private:
     std::unordered_set<CKey, CKeyHash> m_entered;
 };
 
+// File systems the kernel makes up to show its own state. A walk from a real folder meets them
+// through links (/proc/PID/cwd leads into every other process's folders and mounts) and mount
+// points, and nothing in them is a file a person named.
+BOOL IsVirtualFileSystem(LPCTSTR lpszName)
+{
+    static const char* const virtualNames[] = {
+        "proc",       "sysfs",  "devtmpfs", "devpts",    "cgroup", "cgroup2", "debugfs",  "tracefs",   "securityfs",
+        "pstore",     "bpf",    "configfs", "fusectl",   "mqueue", "hugetlbfs", "binfmt_misc", "efivarfs", "selinuxfs",
+        "rpc_pipefs", "nsfs",
+    };
+    for (const char* name : virtualNames)
+        if (std::strcmp(name, lpszName) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+// Whether each volume a walk meets is one of those, asked once per volume.
+class CVirtualVolumes {
+public:
+    BOOL IsVirtual(ULONGLONG nVolume)
+    {
+        const auto known = m_known.find(nVolume);
+        if (known != m_known.end())
+            return known->second;
+        char szName[64];
+        const BOOL bVirtual = GetVolumeFileSystemNameA(nVolume, szName, sizeof szName) && IsVirtualFileSystem(szName);
+        m_known.emplace(nVolume, bVirtual);
+        return bVirtual;
+    }
+
+private:
+    std::unordered_map<ULONGLONG, BOOL> m_known;
+};
+
 // The "In Folder" text of a listing: its own folder, whole, ending in a separator.
 CString FolderOfListing(const CFileFind& finder)
 {
@@ -58,7 +94,21 @@ struct CWalk {
     UINT nLimit;
     CFoundFileSink& sink;
     CEnteredFolders entered;
+    CVirtualVolumes volumes;
+    // Set when the walk starts in a virtual file system, where the person asked for exactly that.
+    BOOL bEntersVirtual = FALSE;
     BOOL bStopped = FALSE;
+
+    // A folder on another volume than its parent's is not entered when that volume is virtual.
+    BOOL Enters(const FILE_ID_INFO& folderId, const FILE_ID_INFO* pParentId)
+    {
+        if (pParentId == nullptr) {
+            bEntersVirtual = volumes.IsVirtual(folderId.VolumeSerialNumber);
+            return TRUE;
+        }
+        return bEntersVirtual || folderId.VolumeSerialNumber == pParentId->VolumeSerialNumber
+            || !volumes.IsVirtual(folderId.VolumeSerialNumber);
+    }
 
     BOOL Progress(LPCTSTR lpszFolder)
     {
@@ -72,8 +122,10 @@ struct CWalk {
 // every this many entries.
 constexpr int nEntriesPerProgress = 512;
 
-// FALSE when the folder could not be listed; a folder entered before counts as listed.
-BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk)
+// FALSE when the folder could not be listed; a folder entered before, or on a virtual file
+// system, counts as listed. `pParentId` is the identity of the folder whose listing met this
+// one, null for the starting folder.
+BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const FILE_ID_INFO* pParentId)
 {
     CString strFolder(lpszFolder);
     if (strFolder.IsEmpty())
@@ -84,13 +136,18 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk)
         return FALSE;
     strFolder.ReleaseBuffer(-1);
 
+    if (!walk.sink.OnReadFolder(strFolder))
+        return FALSE;
     CFileFind finder;
     if (!finder.FindFile(strFolder + "*"))
         return FALSE;
     FILE_ID_INFO folderId{};
     if (!finder.GetFolderId(&folderId))
         return FALSE;
-    if (!walk.entered.Enter(folderId) || !walk.Progress(strFolder))
+    // A folder passed by still gives the sink its look, so that many links in a row on a slow
+    // volume cannot keep it waiting.
+    const BOOL bEnter = walk.Enters(folderId, pParentId) && walk.entered.Enter(folderId);
+    if (!walk.Progress(strFolder) || !bEnter)
         return TRUE;
 
     // Every entry of one listing has the same folder, so it is composed once, on the first find.
@@ -105,10 +162,11 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk)
             continue;
         if (finder.IsDirectory()) {
             const CString strPath = finder.GetFilePath();
-            if (!SearchFolder(strPath, walk))
+            if (!SearchFolder(strPath, walk, &folderId))
                 walk.sink.OnUnreadableFolder(strPath);
             if (walk.bStopped)
                 break;
+            walk.sink.OnReadFolder(strFolder);
             continue;
         }
         const CString strName = finder.GetFileName();
@@ -130,7 +188,7 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk)
 BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOOL* pbStopped)
 {
     CWalk walk{nLimit, sink, {}};
-    const BOOL bListed = SearchFolder(lpszFolder, walk);
+    const BOOL bListed = SearchFolder(lpszFolder, walk, nullptr);
     if (pbStopped != nullptr)
         *pbStopped = walk.bStopped;
     return bListed;

@@ -21,12 +21,17 @@ public:
     // entries of a long listing, so that a sink can show how far the walk is; FALSE ends the
     // walk at once.
     virtual BOOL OnProgress(LPCTSTR /*lpszFolder*/) { return TRUE; }
+    // Called before the walk opens a folder, and again as it goes back to a folder's listing
+    // after a subfolder: the folder whose file system the walk may now wait for. FALSE before
+    // opening it passes the folder by as one that could not be listed.
+    virtual BOOL OnReadFolder(LPCTSTR /*lpszFolder*/) { return TRUE; }
 };
 
 // Walks `lpszFolder` and every folder below it, hidden ones included, entering each subfolder
 // where the listing meets it. Links to folders are followed, but each real folder is entered
-// once, so links to a folder already searched end at once. A folder that cannot be listed
-// contributes nothing. FALSE when the starting folder itself could not be listed. When the
+// once, so links to a folder already searched end at once. A walk that starts outside the file
+// systems the kernel makes up (proc, sysfs, ...) does not enter one. A folder that cannot be
+// listed contributes nothing. FALSE when the starting folder itself could not be listed. When the
 // sink ends the walk, `pbStopped` (if given) is set to TRUE.
 BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOOL* pbStopped = nullptr);
 

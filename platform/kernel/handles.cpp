@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,29 +21,34 @@ struct FolderHandle {
 };
 
 // Live folder handles and their descriptors, so that a stale or foreign handle is refused
-// instead of followed.
+// instead of followed. A search walks on a thread of its own while the window's thread renames,
+// so the table is shared between threads.
+std::mutex g_handlesMutex;
+
 std::unordered_map<HANDLE, FolderHandle>& FolderHandles()
 {
     static std::unordered_map<HANDLE, FolderHandle> handles;
     return handles;
 }
 
-const FolderHandle* FindFolderHandle(HANDLE handle)
+std::optional<FolderHandle> FindFolderHandle(HANDLE handle)
 {
+    std::lock_guard lock(g_handlesMutex);
     const auto found = FolderHandles().find(handle);
-    return found != FolderHandles().end() ? &found->second : nullptr;
+    return found != FolderHandles().end() ? std::optional(found->second) : std::nullopt;
 }
 
 } // namespace
 
 int FolderDescriptor(HANDLE handle)
 {
-    const FolderHandle* folder = FindFolderHandle(handle);
-    return folder != nullptr ? folder->descriptor : -1;
+    const auto folder = FindFolderHandle(handle);
+    return folder ? folder->descriptor : -1;
 }
 
 void RegisterFolderHandle(HANDLE handle, int descriptor, const FILE_ID_INFO* id)
 {
+    std::lock_guard lock(g_handlesMutex);
     FolderHandles()[handle] = FolderHandle{descriptor, id != nullptr ? std::optional(*id) : std::nullopt};
 }
 
@@ -57,6 +63,7 @@ FILE_ID_INFO FileIdOf(std::uint64_t device, std::uint64_t inode)
 
 void UnregisterFolderHandle(HANDLE handle)
 {
+    std::lock_guard lock(g_handlesMutex);
     FolderHandles().erase(handle);
 }
 
@@ -68,6 +75,8 @@ namespace {
 struct OpenFolder {
     int descriptor = -1;
 };
+
+std::mutex g_openFoldersMutex;
 
 std::unordered_set<HANDLE>& OpenFolders()
 {
@@ -96,16 +105,22 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD /*desiredAccess*/, DWORD /*shareMode*/
         return INVALID_HANDLE_VALUE;
     }
     auto* folder = new OpenFolder{descriptor};
-    OpenFolders().insert(folder);
+    {
+        std::lock_guard lock(g_openFoldersMutex);
+        OpenFolders().insert(folder);
+    }
     tarnwick::RegisterFolderHandle(folder, descriptor);
     return folder;
 }
 
 BOOL CloseHandle(HANDLE object)
 {
-    if (OpenFolders().erase(object) == 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    {
+        std::lock_guard lock(g_openFoldersMutex);
+        if (OpenFolders().erase(object) == 0) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
     }
     tarnwick::UnregisterFolderHandle(object);
     auto* folder = static_cast<OpenFolder*>(object);
@@ -124,8 +139,8 @@ BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoCla
         SetLastError(info == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    const tarnwick::FolderHandle* folder = tarnwick::FindFolderHandle(file);
-    if (folder == nullptr) {
+    const auto folder = tarnwick::FindFolderHandle(file);
+    if (!folder) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

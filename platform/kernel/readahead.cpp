@@ -111,8 +111,10 @@ ListingAhead ReadListing(const Job& job, std::byte* buffer)
     return listing;
 }
 
-class Reader {
+class Reader : public std::enable_shared_from_this<Reader> {
 public:
+    ~Reader() { Stop(); }
+
     void Add(std::vector<Job> jobs, std::uint64_t parent)
     {
         std::lock_guard lock(m_mutex);
@@ -121,7 +123,7 @@ public:
             return;
         Push(std::move(jobs));
         if (!m_thread.joinable())
-            m_thread = std::thread([this] { Run(); });
+            m_thread = std::thread([self = shared_from_this()] { self->Run(); });
         else if (m_waiting && !m_waitingForRoom)
             m_work.notify_one();
     }
@@ -227,15 +229,21 @@ public:
         close(fd);
     }
 
-    void Stop()
+    // FALSE when the reader is left to finish a read of its own: a folder that never answers
+    // holds the reader's thread, and never the walk's. Such a reader takes no more work.
+    bool Stop()
     {
+        bool reading = false;
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
+            reading = m_reading;
             m_work.notify_one();
             m_done.notify_all();
         }
-        if (m_thread.joinable())
+        if (reading && m_thread.joinable())
+            m_thread.detach();
+        else if (m_thread.joinable())
             m_thread.join();
         // What is dropped closes its folders, which takes the lock.
         std::vector<Job> jobs;
@@ -243,7 +251,7 @@ public:
         std::vector<int> toClose;
         {
             std::lock_guard lock(m_mutex);
-            m_stopping = false;
+            m_stopping = reading;
             m_waitingForRoom = false;
             jobs = std::move(m_jobs);
             m_jobs.clear();
@@ -256,6 +264,7 @@ public:
         }
         for (const int fd : toClose)
             close(fd);
+        return !reading;
     }
 
 private:
@@ -356,19 +365,56 @@ private:
     bool m_reading = false;
 };
 
+// Each walking thread has a reader of its own: a search left waiting on a folder that never
+// answers keeps its reader to itself, and the next search reads ahead with another.
+thread_local Reader* t_reader = nullptr;
+
+class ThreadReader {
+public:
+    ThreadReader() { t_reader = m_reader.get(); }
+    ~ThreadReader()
+    {
+        m_reader->Stop();
+        t_reader = nullptr;
+    }
+
+    Reader& Get() { return *m_reader; }
+
+    void Stop()
+    {
+        // A reader left with a read of its own keeps itself alive until the read ends.
+        if (!m_reader->Stop()) {
+            m_reader = std::make_shared<Reader>();
+            t_reader = m_reader.get();
+        }
+    }
+
+private:
+    std::shared_ptr<Reader> m_reader = std::make_shared<Reader>();
+};
+
+ThreadReader& TheThreadReader()
+{
+    thread_local ThreadReader owner;
+    return owner;
+}
+
 Reader& TheReader()
 {
-    // Never destroyed: folders held by other static objects may close after it would be.
-    static auto* reader = new Reader;
-    return *reader;
+    return TheThreadReader().Get();
 }
 
 } // namespace
 
 OpenedFolder::~OpenedFolder()
 {
-    if (fd >= 0)
-        TheReader().Close(fd);
+    if (fd < 0)
+        return;
+    // Only the walk's own thread hands a folder to its reader to close.
+    if (t_reader != nullptr && !t_isReader)
+        t_reader->Close(fd);
+    else
+        close(fd);
 }
 
 void ReadSubfoldersAhead(std::uint64_t serial, const std::shared_ptr<OpenedFolder>& folder, const std::byte* entries,
@@ -399,7 +445,7 @@ void WaitForReadingAhead()
 
 void StopReadingAhead()
 {
-    TheReader().Stop();
+    TheThreadReader().Stop();
 }
 
 } // namespace tarnwick

@@ -4,7 +4,7 @@
 // its subfolders while that listing is live; so the subfolders of such a listing are opened and
 // read in advance, deepest first, the way the walk will ask for them. A listing taken from here
 // is exactly what opening the folder from its parent's listing and reading it would have given
-// a moment earlier.
+// a moment earlier. Each walking thread has a reader of its own.
 
 #include "platform/kernel/handles.h"
 
@@ -62,7 +62,9 @@ void ShedReadingAhead();
 // listings as it keeps waiting to be taken.
 void WaitForReadingAhead();
 
-// No listing is live: the walk is over, and everything read ahead is dropped.
+// No listing is live: the walk is over, and everything read ahead is dropped. A read under way
+// is not waited for, as its folder may never answer: it ends on the reader's thread, which then
+// closes what it opened, and the walk's thread reads ahead with a new reader next time.
 void StopReadingAhead();
 
 } // namespace tarnwick

@@ -1,0 +1,312 @@
+#include "search/BackgroundSearch.h"
+
+#include "platform/kernel/files.h"
+#include "search/LongNameSearch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The window is woken for found files once this many wait, and otherwise takes them when its
+// wait ends; the walk hands them over at each folder or once it holds this many.
+constexpr std::size_t nFilesToWake = 4096;
+constexpr std::size_t nFilesToHandOver = 1024;
+
+std::size_t AddText(std::string& strText, LPCTSTR lpszText)
+{
+    const std::size_t nOffset = strText.size();
+    strText.append(lpszText);
+    strText.push_back('\0');
+    return nOffset;
+}
+
+} // namespace
+
+void CFoundBatch::Clear()
+{
+    strText.clear();
+    files.clear();
+    folders.clear();
+    nUnreadable = 0;
+}
+
+void CFoundBatch::Append(CFoundBatch& other)
+{
+    if (IsEmpty() && folders.empty()) {
+        std::swap(*this, other);
+        other.Clear();
+        return;
+    }
+    const std::size_t nTextShift = strText.size();
+    const int nFolderShift = int(folders.size());
+    strText += other.strText;
+    for (CFolder folder : other.folders) {
+        folder.nPath += nTextShift;
+        folders.push_back(folder);
+    }
+    for (CFile file : other.files) {
+        file.nName += nTextShift;
+        file.nFolder += nFolderShift;
+        files.push_back(file);
+    }
+    nUnreadable += other.nUnreadable;
+    other.Clear();
+}
+
+// What the walk's thread and the window's thread share.
+struct CBackgroundSearch::CShared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    // From the walk.
+    CFoundBatch found;
+    CString strFolder;           // the folder the walk reads or waits for
+    Clock::time_point folderSince;
+    BOOL bAtLook = FALSE;
+    BOOL bFinished = FALSE;
+    BOOL bRootListed = FALSE;
+    BOOL bEnded = FALSE; // the thread has let go of everything
+    // From the window.
+    std::atomic<bool> bStop{false};
+    BOOL bStepwise = FALSE;
+};
+
+namespace {
+
+// Searches ended while their threads still waited on a folder.
+std::mutex g_leftMutex;
+std::condition_variable g_leftEnded;
+std::vector<std::shared_ptr<CBackgroundSearch::CShared>> g_left;
+
+void ForgetEndedSearches()
+{
+    std::erase_if(g_left, [](const auto& pShared) {
+        std::lock_guard lock(pShared->mutex);
+        return pShared->bEnded;
+    });
+}
+
+// A folder that a search left behind still waits for is taken as unreadable: asking it again
+// would only leave another thread waiting.
+BOOL IsWaitedForBySearchLeft(const CString& strFolder)
+{
+    std::lock_guard leftLock(g_leftMutex);
+    for (const auto& pShared : g_left) {
+        std::lock_guard lock(pShared->mutex);
+        if (!pShared->bEnded && pShared->strFolder == strFolder)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// The walk's side: it collects what it finds and hands it over a batch at a time.
+class CHandOver : public CFoundFileSink {
+public:
+    explicit CHandOver(CBackgroundSearch::CShared& shared)
+        : m_shared(shared)
+    {
+    }
+
+    void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) override
+    {
+        // A listing's files come together, and a walk lists each folder once, so one folder
+        // entry serves them all.
+        if (m_found.folders.empty() || std::memcmp(&m_found.folders.back().id, &folderId, sizeof folderId) != 0)
+            m_found.folders.push_back({AddText(m_found.strText, lpszFolder), folderId});
+        m_found.files.push_back({AddText(m_found.strText, lpszName), nLength, int(m_found.folders.size() - 1)});
+        if (m_found.files.size() >= nFilesToHandOver)
+            HandOver();
+    }
+
+    void OnUnreadableFolder(LPCTSTR) override { ++m_found.nUnreadable; }
+
+    BOOL OnProgress(LPCTSTR) override
+    {
+        if (m_shared.bStop.load(std::memory_order_relaxed))
+            return FALSE;
+        if (!m_shared.bStepwise)
+            return TRUE;
+        HandOver();
+        std::unique_lock lock(m_shared.mutex);
+        m_shared.bAtLook = TRUE;
+        m_shared.changed.notify_all();
+        m_shared.changed.wait(lock, [&] { return !m_shared.bAtLook || m_shared.bStop; });
+        return !m_shared.bStop;
+    }
+
+    BOOL OnReadFolder(LPCTSTR lpszFolder) override
+    {
+        HandOver(lpszFolder);
+        return !IsWaitedForBySearchLeft(lpszFolder);
+    }
+
+    // Hands over what was found; with a folder, also that the walk now reads it.
+    void HandOver(LPCTSTR lpszFolder = nullptr)
+    {
+        if (m_found.IsEmpty() && lpszFolder == nullptr)
+            return;
+        std::lock_guard lock(m_shared.mutex);
+        m_shared.found.Append(m_found);
+        if (lpszFolder != nullptr) {
+            m_shared.strFolder = lpszFolder;
+            m_shared.folderSince = Clock::now();
+        }
+        if (m_shared.found.files.size() >= nFilesToWake)
+            m_shared.changed.notify_all();
+    }
+
+private:
+    CBackgroundSearch::CShared& m_shared;
+    CFoundBatch m_found;
+};
+
+void RunSearch(std::shared_ptr<CBackgroundSearch::CShared> pShared, CString strRoot, UINT nLimit)
+{
+    CBackgroundSearch::CShared& shared = *pShared;
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.strFolder = strRoot;
+        shared.folderSince = Clock::now();
+    }
+    SetCurrentDirectoryA(strRoot);
+    BOOL bListed = FALSE;
+    {
+        CHandOver handOver(shared);
+        bListed = SearchFolderTree(strRoot, nLimit, handOver);
+        handOver.HandOver();
+    }
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.bFinished = TRUE;
+        shared.bRootListed = bListed;
+        shared.bEnded = TRUE;
+        shared.changed.notify_all();
+    }
+    std::lock_guard leftLock(g_leftMutex);
+    g_leftEnded.notify_all();
+}
+
+} // namespace
+
+CBackgroundSearch::~CBackgroundSearch()
+{
+    Stop(0);
+}
+
+void CBackgroundSearch::Start(LPCTSTR lpszRoot, UINT nLimit, BOOL bStepwise)
+{
+    Stop(0);
+    m_pShared = std::make_shared<CShared>();
+    m_pShared->bStepwise = bStepwise;
+    m_pShared->folderSince = Clock::now();
+    // The thread holds the shared state for as long as it runs, however long the window has
+    // been done with it.
+    std::thread(RunSearch, m_pShared, CString(lpszRoot), nLimit).detach();
+}
+
+void CBackgroundSearch::Wait(DWORD dwMilliseconds)
+{
+    if (!m_pShared)
+        return;
+    std::unique_lock lock(m_pShared->mutex);
+    m_pShared->changed.wait_for(lock, std::chrono::milliseconds(dwMilliseconds), [&] {
+        return m_pShared->bFinished || m_pShared->found.files.size() >= nFilesToWake
+            || (m_pShared->bStepwise && m_pShared->bAtLook);
+    });
+}
+
+void CBackgroundSearch::TakeFound(CFoundBatch& batch)
+{
+    if (!m_pShared)
+        return;
+    std::lock_guard lock(m_pShared->mutex);
+    batch.Append(m_pShared->found);
+}
+
+BOOL CBackgroundSearch::IsFinished() const
+{
+    if (!m_pShared)
+        return TRUE;
+    std::lock_guard lock(m_pShared->mutex);
+    return m_pShared->bFinished;
+}
+
+BOOL CBackgroundSearch::IsRootListed() const
+{
+    if (!m_pShared)
+        return FALSE;
+    std::lock_guard lock(m_pShared->mutex);
+    return m_pShared->bRootListed;
+}
+
+BOOL CBackgroundSearch::IsAtLook() const
+{
+    if (!m_pShared)
+        return FALSE;
+    std::lock_guard lock(m_pShared->mutex);
+    return m_pShared->bAtLook;
+}
+
+void CBackgroundSearch::Continue()
+{
+    if (!m_pShared)
+        return;
+    std::lock_guard lock(m_pShared->mutex);
+    m_pShared->bAtLook = FALSE;
+    m_pShared->changed.notify_all();
+}
+
+CString CBackgroundSearch::GetFolder(DWORD* pdwWaiting) const
+{
+    if (!m_pShared)
+        return CString();
+    std::lock_guard lock(m_pShared->mutex);
+    if (pdwWaiting != nullptr) {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_pShared->folderSince);
+        *pdwWaiting = DWORD(std::min<long long>(waited.count(), 0x7FFFFFFF));
+    }
+    return m_pShared->strFolder;
+}
+
+BOOL CBackgroundSearch::Stop(DWORD dwMilliseconds)
+{
+    if (!m_pShared)
+        return TRUE;
+    std::shared_ptr<CShared> pShared = std::move(m_pShared);
+    BOOL bEnded = FALSE;
+    {
+        std::unique_lock lock(pShared->mutex);
+        pShared->bStop = true;
+        pShared->changed.notify_all();
+        bEnded = pShared->changed.wait_for(lock, std::chrono::milliseconds(dwMilliseconds), [&] { return pShared->bEnded; });
+    }
+    if (!bEnded) {
+        std::lock_guard leftLock(g_leftMutex);
+        ForgetEndedSearches();
+        g_left.push_back(std::move(pShared));
+    }
+    return bEnded;
+}
+
+int CBackgroundSearch::GetLeftSearchCount()
+{
+    std::lock_guard leftLock(g_leftMutex);
+    ForgetEndedSearches();
+    return int(g_left.size());
+}
+
+BOOL CBackgroundSearch::WaitForLeftSearches(DWORD dwMilliseconds)
+{
+    std::unique_lock leftLock(g_leftMutex);
+    return g_leftEnded.wait_for(leftLock, std::chrono::milliseconds(dwMilliseconds), [] {
+        ForgetEndedSearches();
+        return g_left.empty();
+    });
+}

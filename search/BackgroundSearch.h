@@ -1,0 +1,84 @@
+#pragma once
+
+// A long-name search on a thread of its own. Every call that can wait on a file system runs
+// there; the window's thread takes what the walk found, in the walk's order, and can end the
+// search at any moment, even while a folder never answers. A search ended while its thread
+// waits in the kernel is left to that thread, which ends once the kernel lets it go.
+
+#include "platform/kernel/handles.h"
+#include "platform/mfc/cstring.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the walk found since it was last taken: names and folder paths packed in one text, so
+// that a million rows cost no allocation each.
+struct CFoundBatch {
+    struct CFile {
+        std::size_t nName; // where the name starts in strText
+        int nLength;       // the name's length in bytes
+        int nFolder;       // index into folders
+    };
+    struct CFolder {
+        std::size_t nPath; // where the folder's path starts in strText
+        FILE_ID_INFO id;
+    };
+
+    LPCTSTR Text(std::size_t nOffset) const { return strText.c_str() + nOffset; }
+    BOOL IsEmpty() const { return files.empty() && nUnreadable == 0; }
+    void Clear();
+    // Moves everything of `other` behind what this batch holds.
+    void Append(CFoundBatch& other);
+
+    std::string strText; // zero-terminated texts, one after the other
+    std::vector<CFile> files;
+    std::vector<CFolder> folders;
+    int nUnreadable = 0; // folders below the start that could not be listed
+};
+
+class CBackgroundSearch {
+public:
+    CBackgroundSearch() = default;
+    // Ends a search still running, without waiting for it.
+    ~CBackgroundSearch();
+    CBackgroundSearch(const CBackgroundSearch&) = delete;
+    CBackgroundSearch& operator=(const CBackgroundSearch&) = delete;
+
+    // Starts walking `lpszRoot`, an absolute folder, which becomes the current directory first.
+    // A stepwise search stops at each of the walk's looks at its progress until Continue, so that
+    // the window sees every step; otherwise the walk never waits for the window.
+    void Start(LPCTSTR lpszRoot, UINT nLimit, BOOL bStepwise);
+
+    // Returns after at most `dwMilliseconds`, sooner when the walk has finished, has found many
+    // files, or (stepwise) has come to a look.
+    void Wait(DWORD dwMilliseconds);
+    // Moves what was found since the last call behind what `batch` holds.
+    void TakeFound(CFoundBatch& batch);
+
+    BOOL IsRunning() const { return m_pShared != nullptr; }
+    BOOL IsFinished() const;
+    // Once finished: FALSE when the starting folder could not be listed.
+    BOOL IsRootListed() const;
+    // Stepwise: the walk waits at a look.
+    BOOL IsAtLook() const;
+    void Continue();
+    // The folder the walk reads or waits for now, and for how many milliseconds it has.
+    CString GetFolder(DWORD* pdwWaiting = nullptr) const;
+
+    // Ends the walk and waits at most `dwMilliseconds` for its thread to end. FALSE when the
+    // thread is still waiting on a folder: it is left to end by itself, and until it does, the
+    // next searches pass that folder by as one that cannot be read.
+    BOOL Stop(DWORD dwMilliseconds);
+
+    // The searches left waiting on a folder that have not ended yet.
+    static int GetLeftSearchCount();
+    // Waits at most `dwMilliseconds` for every search left to end; TRUE when none is left.
+    static BOOL WaitForLeftSearches(DWORD dwMilliseconds);
+
+    struct CShared;
+
+private:
+    std::shared_ptr<CShared> m_pShared;
+};
