@@ -187,7 +187,7 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const FILE_ID_INFO* pParentId
 
 BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOOL* pbStopped)
 {
-    CWalk walk{nLimit, sink, {}};
+    CWalk walk{nLimit, sink, {}, {}};
     const BOOL bListed = SearchFolder(lpszFolder, walk, nullptr);
     if (pbStopped != nullptr)
         *pbStopped = walk.bStopped;

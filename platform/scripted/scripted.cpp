@@ -24,7 +24,7 @@ std::string Describe(HWND window)
 
 ScriptedDriver& ScriptedDriver::Add(std::string description, std::function<void()> run)
 {
-    steps_.push_back({std::move(description), std::move(run), std::exchange(nextWhileBusy_, false)});
+    steps_.push_back({std::move(description), std::move(run), std::exchange(nextWhileBusy_, false), {}});
     return *this;
 }
 
@@ -87,6 +87,14 @@ ScriptedDriver& ScriptedDriver::WhileBusy()
     return *this;
 }
 
+ScriptedDriver& ScriptedDriver::WatchUntil(std::string description, std::function<bool()> shows)
+{
+    nextWhileBusy_ = true;
+    Add("watch until " + description, [] {});
+    steps_.back().until = std::move(shows);
+    return *this;
+}
+
 void ScriptedDriver::WindowChanged(HWND window, WindowChange change)
 {
     changes_.push_back({window, change, batchDepth_ > 0});
@@ -112,6 +120,8 @@ void ScriptedDriver::PollInput()
     // A person acts on what the screen shows: once the program has handled what is queued and
     // painted, one step at a time.
     if (steps_.empty() || !steps_.front().whileBusy || user::HasQueuedMessages() || user::HasWindowsToPaint())
+        return;
+    if (steps_.front().until && !steps_.front().until())
         return;
     idleWaits_ = 0;
     Step step = std::move(steps_.front());

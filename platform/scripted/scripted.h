@@ -53,6 +53,10 @@ public:
     // The next step is carried out while the program is busy, when it next peeks at its
     // messages, instead of when a loop waits; waiting with it first fails the test.
     ScriptedDriver& WhileBusy();
+    // While the program is busy, a person watches until the screen shows something: each time
+    // the program peeks at its messages, `shows` is asked, and the next steps wait until it is
+    // true.
+    ScriptedDriver& WatchUntil(std::string description, std::function<bool()> shows);
 
     const std::vector<SeenMessageBox>& MessageBoxes() const { return messageBoxes_; }
     const std::vector<SeenChange>& Changes() const { return changes_; }
@@ -74,6 +78,7 @@ private:
         std::string description;
         std::function<void()> run;
         bool whileBusy = false;
+        std::function<bool()> until; // a watching step stays first until this is true
     };
 
     ScriptedDriver& Add(std::string description, std::function<void()> run);

@@ -181,3 +181,22 @@ TEST(LongNameSearch, TheDeepestTreeIsWalkedToTheBottom)
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].folder, tree.path(relative) + "/");
 }
+
+// The kernel's own file systems hold nothing a person named, and /proc/PID/cwd leads from them
+// into every other process's folders and mounts: a walk from a real folder does not enter them,
+// while one started in them searches them as asked.
+TEST(LongNameSearch, EntersTheKernelsOwnFileSystemsOnlyWhenStartedInOne)
+{
+    TempTree tree;
+    tree.AddFile("a long file name");
+    ASSERT_EQ(symlink("/proc", tree.path("proc").c_str()), 0);
+    ASSERT_EQ(symlink("/sys", tree.path("sys").c_str()), 0);
+    tree.AddFolder("sub");
+    ASSERT_EQ(symlink("/proc/self", tree.path("sub/self").c_str()), 0);
+    EXPECT_EQ(Search(tree.path(), 10), (std::vector<Found>{{"a long file name", 16, tree.path() + "/"}}));
+
+    const auto found = Search("/proc/sys/kernel", 20);
+    EXPECT_FALSE(found.empty()) << "a search of /proc/sys/kernel found no long name";
+    for (const Found& file : found)
+        EXPECT_EQ(file.folder.rfind("/proc/sys/kernel/", 0), 0u) << file.folder << file.name;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// A folder mounted through FUSE whose listings stall on request: one folder name that never
+// answers, or answers late, as on a network server that is slow or has stopped. The mount shows
+// a source folder, and goes (with every call left waiting on it failing) with the object.
+
+#include <string>
+#include <sys/types.h>
+
+namespace tarnwick::test {
+
+struct StallOptions {
+    std::string hang;   // a folder of this name is never opened
+    std::string slow;   // a folder of this name opens after slowMs
+    int slowMs = 0;
+};
+
+class StallMount {
+public:
+    StallMount(const std::string& source, const std::string& mountPoint, const StallOptions& options);
+    ~StallMount();
+    StallMount(const StallMount&) = delete;
+    StallMount& operator=(const StallMount&) = delete;
+
+    // Empty when mounted; otherwise why not (no FUSE here, no permission).
+    const std::string& Unavailable() const { return unavailable_; }
+    // Waits (at most `seconds`) until a folder named `name` starts to be opened; false if not.
+    bool WaitForOpen(const std::string& name, int seconds = 10);
+    // Ends the file system: every call waiting on it fails at once, and the mount goes.
+    void End();
+
+private:
+    bool WaitForLine(const std::string& line, int seconds);
+
+    std::string mountPoint_;
+    std::string unavailable_;
+    pid_t server_ = -1;
+    int notices_ = -1;
+    std::string pending_; // read and not yet split into lines
+};
+
+} // namespace tarnwick::test

@@ -1,0 +1,170 @@
+/* A pass-through FUSE file system for tests, whose folders can stall as on a server that is slow
+ * or has stopped answering:
+ *   STALLFS_SOURCE=DIR          the folder shown at the mount point
+ *   STALLFS_HANG=NAME           opening any folder named NAME never answers
+ *   STALLFS_SLOW=NAME:MS        opening any folder named NAME answers after MS milliseconds
+ *   STALLFS_NOTIFY_FD=N         writes "ready\n" once mounted, and "open NAME\n" as a folder
+ *                               named NAME or its slow one starts to be opened
+ * Listings come sorted by name, so a walk meets entries in a known order, and inode numbers are
+ * the source's, so folder identities hold. */
+#define _GNU_SOURCE
+#define FUSE_USE_VERSION 31
+#include <fuse.h>
+
+#include <dirent.h>
+#include <errno.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+static char source[PATH_MAX];
+static const char *hang_name;
+static char slow_name[NAME_MAX + 1];
+static long slow_ms;
+static int notify_fd = -1;
+
+static void notify(const char *what, const char *name)
+{
+    if (notify_fd < 0)
+        return;
+    char line[PATH_MAX + 16];
+    const int length = snprintf(line, sizeof line, "%s%s%s\n", what, name != NULL ? " " : "", name != NULL ? name : "");
+    if (write(notify_fd, line, (size_t)length) < 0) {
+        /* The test has gone; nothing is left to tell. */
+    }
+}
+
+static void in_source(char *out, const char *path)
+{
+    snprintf(out, PATH_MAX, "%s%s", source, path);
+}
+
+static const char *last_name(const char *path)
+{
+    const char *slash = strrchr(path, '/');
+    return slash != NULL ? slash + 1 : path;
+}
+
+static void *stall_init(struct fuse_conn_info *conn, struct fuse_config *config)
+{
+    (void)conn;
+    config->use_ino = 1;
+    notify("ready", NULL);
+    return NULL;
+}
+
+static int stall_getattr(const char *path, struct stat *status, struct fuse_file_info *info)
+{
+    (void)info;
+    char real[PATH_MAX];
+    in_source(real, path);
+    return lstat(real, status) == 0 ? 0 : -errno;
+}
+
+static int stall_readlink(const char *path, char *buffer, size_t size)
+{
+    char real[PATH_MAX];
+    in_source(real, path);
+    const ssize_t length = readlink(real, buffer, size - 1);
+    if (length < 0)
+        return -errno;
+    buffer[length] = '\0';
+    return 0;
+}
+
+static int stall_opendir(const char *path, struct fuse_file_info *info)
+{
+    (void)info;
+    const char *name = last_name(path);
+    if (hang_name != NULL && strcmp(name, hang_name) == 0) {
+        notify("open", name);
+        for (;;)
+            pause();
+    }
+    if (slow_ms > 0 && strcmp(name, slow_name) == 0) {
+        notify("open", name);
+        struct timespec wait = {slow_ms / 1000, (slow_ms % 1000) * 1000000L};
+        while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        }
+    }
+    char real[PATH_MAX];
+    in_source(real, path);
+    DIR *dir = opendir(real);
+    if (dir == NULL)
+        return -errno;
+    closedir(dir);
+    return 0;
+}
+
+static int by_name(const struct dirent **left, const struct dirent **right)
+{
+    return strcmp((*left)->d_name, (*right)->d_name);
+}
+
+static int stall_readdir(const char *path, void *buffer, fuse_fill_dir_t fill, off_t offset, struct fuse_file_info *info,
+                         enum fuse_readdir_flags flags)
+{
+    (void)offset;
+    (void)info;
+    (void)flags;
+    char real[PATH_MAX];
+    in_source(real, path);
+    struct dirent **entries = NULL;
+    const int count = scandir(real, &entries, NULL, by_name);
+    if (count < 0)
+        return -errno;
+    for (int i = 0; i < count; ++i) {
+        struct stat status;
+        memset(&status, 0, sizeof status);
+        status.st_ino = entries[i]->d_ino;
+        status.st_mode = (mode_t)(DTTOIF(entries[i]->d_type));
+        fill(buffer, entries[i]->d_name, &status, 0, 0);
+        free(entries[i]);
+    }
+    free(entries);
+    return 0;
+}
+
+static int stall_rename(const char *from, const char *to, unsigned int flags)
+{
+    char realFrom[PATH_MAX];
+    char realTo[PATH_MAX];
+    in_source(realFrom, from);
+    in_source(realTo, to);
+    return renameat2(AT_FDCWD, realFrom, AT_FDCWD, realTo, flags) == 0 ? 0 : -errno;
+}
+
+static const struct fuse_operations operations = {
+    .init = stall_init,
+    .getattr = stall_getattr,
+    .readlink = stall_readlink,
+    .opendir = stall_opendir,
+    .readdir = stall_readdir,
+    .rename = stall_rename,
+};
+
+int main(int argc, char *argv[])
+{
+    const char *from = getenv("STALLFS_SOURCE");
+    if (from == NULL || realpath(from, source) == NULL) {
+        fprintf(stderr, "stallfs: STALLFS_SOURCE must name a folder\n");
+        return 2;
+    }
+    hang_name = getenv("STALLFS_HANG");
+    const char *slow = getenv("STALLFS_SLOW");
+    if (slow != NULL) {
+        const char *colon = strrchr(slow, ':');
+        if (colon != NULL && (size_t)(colon - slow) <= NAME_MAX) {
+            memcpy(slow_name, slow, (size_t)(colon - slow));
+            slow_ms = atol(colon + 1);
+        }
+    }
+    const char *fd = getenv("STALLFS_NOTIFY_FD");
+    if (fd != NULL)
+        notify_fd = atoi(fd);
+    return fuse_main(argc, argv, &operations, NULL);
+}
