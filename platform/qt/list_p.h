@@ -61,6 +61,9 @@ public:
 
     HeaderView* header() const { return header_; }
     void SetRowHeight(int height); // pixels
+    // The scroll bars are the list's to choose. Left to follow the view's own ranges, each would
+    // change the room the other's range was reckoned in, and they could take turns without end.
+    void SetScrollBars(bool vertical, bool horizontal);
     // Sets the scroll bars' ranges and the header's place now, so that values set next stick.
     void LayOutNow();
 

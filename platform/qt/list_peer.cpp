@@ -87,6 +87,7 @@ void ListPeer::Reload()
     const user::ListMetrics metrics = user::GetListMetrics(list);
     header_->SetBandHeight(metrics.headerHeight);
     view_->SetRowHeight(metrics.rowHeight);
+    view_->SetScrollBars(metrics.verticalScrollBar, metrics.horizontalScrollBar);
     const int top = user::GetListTopRow(list);
     model_->Reload(top, top + int(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0)));
     const std::vector<user::ListColumn> columns = user::GetListColumns(list);

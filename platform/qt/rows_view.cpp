@@ -38,6 +38,7 @@ RowsView::RowsView(QWidget* parent)
 {
     setVerticalScrollBar(new ListScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new ListScrollBar(Qt::Horizontal, this));
+    SetScrollBars(false, false);
     // The header scrolls sideways with the rows; its dividers change where every cell is.
     QObject::connect(header_, &QHeaderView::sectionResized, this, [this] {
         updateGeometries();
@@ -53,6 +54,12 @@ void RowsView::SetRowHeight(int height)
     rowHeight_ = height;
     updateGeometries();
     viewport()->update();
+}
+
+void RowsView::SetScrollBars(bool vertical, bool horizontal)
+{
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void RowsView::LayOutNow()
@@ -214,7 +221,9 @@ void RowsView::updateGeometries()
 {
     // The header band stands over the viewport, as wide as it.
     const int band = header_->isHidden() ? 0 : header_->sizeHint().height();
-    setViewportMargins(0, band, 0, 0);
+    // Setting margins lays the view out again, which comes back here: only a change may do that.
+    if (viewportMargins() != QMargins(0, band, 0, 0))
+        setViewportMargins(0, band, 0, 0);
     const QRect shown = viewport()->geometry();
     header_->setGeometry(shown.left(), shown.top() - band, shown.width(), band);
 

@@ -328,7 +328,7 @@ ListMetrics GetListMetrics(HWND list)
     if (data == nullptr)
         return {};
     const listview::View view = listview::ViewOf(list, *data);
-    return {view.headerHeight, view.rowHeight};
+    return {view.headerHeight, view.rowHeight, view.verticalScrollBar, view.horizontalScrollBar};
 }
 
 } // namespace tarnwick::user

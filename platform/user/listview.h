@@ -291,11 +291,13 @@ HWND GetListEditor(HWND list);
 int GetListTopRow(HWND list);
 int GetListScrollX(HWND list);
 
-// The list's fixed geometry in its font, in pixels: the header band at the top of the client
-// area (0 with LVS_NOCOLUMNHEADER) and each row below it.
+// The list's geometry in its font, in pixels: the header band at the top of the client area (0
+// with LVS_NOCOLUMNHEADER) and each row below it; and the scroll bars its rows and columns need.
 struct ListMetrics {
     int headerHeight = 0;
     int rowHeight = 0;
+    bool verticalScrollBar = false;
+    bool horizontalScrollBar = false;
 };
 ListMetrics GetListMetrics(HWND list);
 

@@ -130,6 +130,8 @@ struct View {
     int headerHeight = 0;  // pixels at the top of the client area
     int rowHeight = 0;     // pixels
     RECT rows{};           // client coordinates of the area rows are shown in
+    bool verticalScrollBar = false;
+    bool horizontalScrollBar = false;
 };
 View ViewOf(HWND list, const ListViewData& data);
 int ColumnLeft(const ListViewData& data, int column); // content coordinates, before scrolling

@@ -129,6 +129,8 @@ View ViewOf(HWND list, const ListViewData& data)
             vertical = RowsOverflow(data, view, client.bottom - (horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0));
         }
     }
+    view.verticalScrollBar = vertical;
+    view.horizontalScrollBar = horizontal;
     const int top = std::min<int>(view.headerHeight, client.bottom);
     view.rows = {0, top, std::max<LONG>(0, client.right - (vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0)),
                  std::max<LONG>(top, client.bottom - (horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0))};

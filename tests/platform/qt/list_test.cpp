@@ -425,4 +425,58 @@ TEST_F(ListTest, AutosizeFitsTheWidestTextAsTheFontShapesIt)
     }
 }
 
+// The rows area settles at every height, row count and column width: the scroll bars show where
+// the list reckons them, and the view shows as many whole rows as the list. A view that let its
+// scroll bars follow its own ranges made them appear and vanish in turn, endlessly, when the rows
+// just filled the list.
+TEST_F(ListTest, TheScrollBarsSettleWhereTheListPutsThemAtEverySizeAndRowCount)
+{
+    const tarnwick::user::ListMetrics metrics = tarnwick::user::GetListMetrics(list_);
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    RECT window{};
+    RECT client{};
+    GetWindowRect(list_, &window);
+    GetClientRect(list_, &client);
+    const int edgeX = (window.right - window.left) - client.right;
+    const int edgeY = (window.bottom - window.top) - client.bottom;
+    const int clientWidth = client.right;
+
+    enum class Columns { Narrow, FillToTheEdge, Wide };
+    RowsView& view = Peer().View();
+    for (const Columns columns : {Columns::Narrow, Columns::FillToTheEdge, Columns::Wide})
+        for (const int fit : {1, 2, 3, 5})
+            for (const int spare : {0, 1, metrics.rowHeight - 1, barHeight, barHeight - 1}) {
+                const int clientHeight = metrics.headerHeight + fit * metrics.rowHeight + spare;
+                SetWindowPos(list_, nullptr, 0, 0, clientWidth + edgeX, clientHeight + edgeY, SWP_NOMOVE | SWP_NOZORDER);
+                SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0);
+                // Rows come one at a time, as a search finds them.
+                for (int rows = 0; rows <= 2 * (fit + 1) + 1; ++rows) {
+                    SCOPED_TRACE(testing::Message() << "columns " << int(columns) << ", " << clientHeight
+                                                    << " px high, " << rows << " rows");
+                    if (rows > 0)
+                        AddRows(1);
+                    for (int column = 0; column < 3; ++column)
+                        if (columns == Columns::FillToTheEdge)
+                            SendMessageA(list_, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE_USEHEADER);
+                        else
+                            SendMessageA(list_, LVM_SETCOLUMNWIDTH, column,
+                                         MAKELPARAM(columns == Columns::Wide && column == 2 ? clientWidth + 50 : 40, 0));
+                    Pump();
+
+                    const int perPage = int(SendMessageA(list_, LVM_GETCOUNTPERPAGE, 0, 0));
+                    int total = 0;
+                    for (int column = 0; column < 3; ++column)
+                        total += int(SendMessageA(list_, LVM_GETCOLUMNWIDTH, column, 0));
+                    const bool vertical = rows > perPage;
+                    const bool horizontal = total > clientWidth - (vertical ? barWidth : 0);
+                    EXPECT_EQ(view.verticalScrollBar()->isVisible(), vertical);
+                    EXPECT_EQ(view.horizontalScrollBar()->isVisible(), horizontal);
+                    EXPECT_EQ(view.viewport()->width(), clientWidth - (vertical ? barWidth : 0));
+                    EXPECT_EQ(view.viewport()->height() / metrics.rowHeight, perPage);
+                    EXPECT_EQ(perPage, (clientHeight - metrics.headerHeight - (horizontal ? barHeight : 0)) / metrics.rowHeight);
+                }
+            }
+}
+
 } // namespace
