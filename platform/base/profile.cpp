@@ -1,12 +1,17 @@
 #include "platform/base/profile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,6 +58,106 @@ bool IsKey(std::string_view line, std::string_view key)
 {
     const auto equals = line.find('=');
     return equals != std::string_view::npos && SameName(Trim(line.substr(0, equals)), key);
+}
+
+
+// The file a profile's name stands for: the end of its chain of symbolic links, which may not
+// exist yet. A profile kept elsewhere through a link (a folder of dotfiles) stays there.
+std::string RealTarget(std::string path)
+{
+    // As many links as the kernel follows in one lookup before it gives up.
+    constexpr int kMaxLinks = 40;
+    for (int links = 0; links < kMaxLinks; ++links) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length < 0 || std::size_t(length) >= target.size())
+            return path;
+        target.resize(std::size_t(length));
+        const auto slash = path.rfind('/');
+        path = target.front() == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+    }
+    return path;
+}
+
+// A file this write made and has not yet put in place; it is removed unless it was.
+class TemporaryFile {
+public:
+    // Creates a new file with a fresh name in the folder of `beside`: never an existing file,
+    // and never through a link planted under the name.
+    explicit TemporaryFile(const std::string& beside)
+    {
+        const auto slash = beside.rfind('/');
+        const std::string prefix = (slash == std::string::npos ? std::string() : beside.substr(0, slash + 1)) + "."
+                                 + beside.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        constexpr int kAttempts = 100;
+        for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
+            char suffix[17];
+            std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+            path_ = prefix + suffix;
+            fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd_ < 0)
+            path_.clear();
+    }
+    ~TemporaryFile()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        if (!path_.empty())
+            unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool Write(std::string_view text, const std::optional<mode_t>& mode)
+    {
+        if (fd_ < 0 || (mode && fchmod(fd_, *mode) != 0))
+            return false;
+        while (!text.empty()) {
+            const ssize_t written = write(fd_, text.data(), text.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            text.remove_prefix(std::size_t(written));
+        }
+        const bool synced = fsync(fd_) == 0;
+        const bool closed = close(fd_) == 0;
+        fd_ = -1;
+        return synced && closed;
+    }
+
+    // Puts the file in place of `target`; from then on it is no longer this object's.
+    bool MoveOver(const std::string& target)
+    {
+        if (path_.empty() || fd_ >= 0 || std::rename(path_.c_str(), target.c_str()) != 0)
+            return false;
+        path_.clear();
+        return true;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// Replaces `target` whole with `text`, keeping its permissions; a reader sees the old file or
+// the new one, never a part.
+bool WriteWhole(const std::string& target, std::string_view text)
+{
+    std::optional<mode_t> mode;
+    struct stat status {};
+    if (stat(target.c_str(), &status) == 0)
+        mode = status.st_mode & 07777;
+    TemporaryFile temporary(target);
+    return temporary.Write(text, mode) && temporary.MoveOver(target);
 }
 
 } // namespace
@@ -117,20 +222,8 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         }
     }
 
-    const std::string temporary = std::string(fileName) + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (const std::string& line : lines)
-            out << line << '\n';
-        out.flush();
-        if (!out) {
-            unlink(temporary.c_str());
-            return FALSE;
-        }
-    }
-    if (std::rename(temporary.c_str(), fileName) != 0) {
-        unlink(temporary.c_str());
-        return FALSE;
-    }
-    return TRUE;
+    std::string text;
+    for (const std::string& line : lines)
+        text.append(line).push_back('\n');
+    return WriteWhole(RealTarget(fileName), text) ? TRUE : FALSE;
 }

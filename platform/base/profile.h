@@ -10,6 +10,8 @@
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 
 // Sets `key` in `section` to `value`, adding the section, the key or the file as needed; a null
-// `value` removes the key. The file is replaced whole, never left half written. The folder that
-// holds it must exist. FALSE when the file cannot be written.
+// `value` removes the key. The file is replaced whole, never left half written, and keeps its
+// permissions; when its name is a symbolic link, the file at the end of the links is replaced
+// and the links stay. No other file is written. The folder that holds it must exist. FALSE when
+// the file cannot be written.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
