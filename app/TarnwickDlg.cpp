@@ -181,8 +181,10 @@ void CTarnwickDlg::RestoreWindowPlacement()
     const int nFrameTop = rcClient.top - rcWindow.top;
     const int nFrameRight = rcWindow.right - rcClient.right;
     const int nFrameBottom = rcWindow.bottom - rcClient.bottom;
-    if (nLeft + nFrameLeft < rcWork.left || nTop + nFrameTop < rcWork.top
-        || nLeft + nWidth - nFrameRight > rcWork.right || nTop + nHeight - nFrameBottom > rcWork.bottom)
+    // The saved numbers may be anything, so their sums are taken where they cannot overflow.
+    using WIDE = long long;
+    if (WIDE(nLeft) + nFrameLeft < rcWork.left || WIDE(nTop) + nFrameTop < rcWork.top
+        || WIDE(nLeft) + nWidth - nFrameRight > rcWork.right || WIDE(nTop) + nHeight - nFrameBottom > rcWork.bottom)
         return;
     ::MoveWindow(m_hWnd, nLeft, nTop, nWidth, nHeight, TRUE);
 }

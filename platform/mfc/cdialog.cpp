@@ -72,14 +72,15 @@ const MessageMap* CDialog::GetMessageMap() const
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
-    RECT before{};
-    ::GetWindowRect(m_hWnd, &before);
+    const auto placements = [this] {
+        const tarnwick::user::Window* window = tarnwick::user::Find(m_hWnd);
+        return window != nullptr ? window->placements : 0u;
+    };
+    const unsigned before = placements();
     const BOOL focusDefault = OnInitDialog();
-    // The framework centres a dialog that its handler has neither moved nor shown.
-    RECT after{};
-    ::GetWindowRect(m_hWnd, &after);
-    const bool moved = after.left != before.left || after.top != before.top;
-    if (!moved && !IsWindowVisible(m_hWnd))
+    // The framework centres a dialog that its handler has neither placed nor shown. A handler
+    // that puts it back where it was created has placed it all the same.
+    if (placements() == before && !IsWindowVisible(m_hWnd))
         CenterWindow();
     return focusDefault;
 }

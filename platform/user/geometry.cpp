@@ -161,6 +161,8 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         rect.right = rect.left + std::max({0, width, int(least.cx)});
         rect.bottom = rect.top + std::max({0, height, int(least.cy)});
     }
+    if ((flags & SWP_NOMOVE) == 0)
+        ++window->placements;
     const bool moved = rect.left != window->rect.left || rect.top != window->rect.top;
     const bool sized = rect.right - rect.left != window->rect.right - window->rect.left
         || rect.bottom - rect.top != window->rect.bottom - window->rect.top;

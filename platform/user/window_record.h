@@ -44,6 +44,7 @@ struct Window {
     std::vector<HWND> children;  // z-order, top first
     RECT rect{};                 // parent's client coordinates; screen coordinates for a top-level window
     RECT restoreRect{};          // where a minimised or maximised window goes back to
+    unsigned placements = 0;     // calls that gave the window a place, whether or not it moved
     std::string text;
     HFONT font = nullptr;        // as controls and dialogs keep it; plain windows keep none
     LONG_PTR userData = 0;

@@ -108,6 +108,46 @@ TEST_F(WindowPlacementTest, APlaceOffTheScreenOrASizeThatDoesNotFitIsRefused)
     }
 }
 
+// Where the numbers would overflow an int when added, the place is refused as off the screen;
+// a place on the screen is taken as it was saved, to the pixel.
+TEST_F(WindowPlacementTest, ASavedPlaceIsRestoredExactlyWhenOnTheScreenAndRefusedOtherwise)
+{
+    const RECT standard = RunAndRead();
+    std::filesystem::remove(Profile());
+    const int width = standard.right - standard.left;
+    const int height = standard.bottom - standard.top;
+    const RECT work{0, 0, 1280, 984};
+    struct Case {
+        const char* name;
+        long long left, top, width, height;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"700 by 500 at 100, 100", 100, 100, 700, 500, true},
+        {"700 by 500 at 110, 110", 110, 110, 700, 500, true},
+        {"700 by 500 at the top left", 0, 0, 700, 500, true},
+        {"the template's size at the top left", 0, 0, width, height, true},
+        {"filling the work area exactly", 0, 0, work.right, work.bottom, true},
+        {"in the bottom right corner", work.right - width, work.bottom - height, width, height, true},
+        {"a left edge so far right that the sum overflows", 2147483000, 10, width, height, false},
+        {"a top edge so far down that the sum overflows", 10, 2147483000, width, height, false},
+        {"the largest left edge", 2147483647, 10, width, height, false},
+        {"a width that overflows the sum", 10, 10, 2147483000, height, false},
+        {"a height that overflows the sum", 10, 10, width, 2147483000, false},
+        {"the most negative left edge but one", -2147483647, 10, width, height, false},
+        {"far left with a width reaching back onto the screen", -2147483000, 10, 2147483600, height, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfile("[Window]\nLeft=" + std::to_string(c.left) + "\nTop=" + std::to_string(c.top) + "\nWidth="
+                     + std::to_string(c.width) + "\nHeight=" + std::to_string(c.height) + "\n");
+        const RECT opened = RunAndRead();
+        const RECT saved{LONG(c.left), LONG(c.top), LONG(c.left + c.width), LONG(c.top + c.height)};
+        const RECT& expected = c.restored ? saved : standard;
+        EXPECT_TRUE(Same(opened, expected)) << Show(opened) << " instead of " << Show(expected);
+    }
+}
+
 TEST_F(WindowPlacementTest, TheDialogCannotBeMadeSmallerThanItsTemplate)
 {
     RECT shrunk{};
