@@ -59,6 +59,13 @@ BOOL CTarnwickApp::InitInstance()
     return FALSE;
 }
 
+BOOL CTarnwickApp::IsDialogRequested()
+{
+    CTarnwickCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    return cmdInfo.m_nAction == CTarnwickCommandLineInfo::runDialog;
+}
+
 void CTarnwickApp::WinHelp(DWORD_PTR, UINT)
 {
     const HWND hWnd = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;

@@ -13,6 +13,10 @@ public:
     int ExitInstance() override;
     void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
 
+    // Whether the program's arguments ask for the dialog; help, the version and a usage error
+    // are answered on the console instead, with no window.
+    BOOL IsDialogRequested();
+
 protected:
     // Answers --help, --version and a usage error on the console; FALSE when the program is to
     // end without opening its dialog.

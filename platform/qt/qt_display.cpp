@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string_view>
 
 namespace tarnwick::qt {
 namespace {
@@ -177,6 +179,21 @@ void AdoptDesktopColors()
 }
 
 } // namespace
+
+bool IsScreenNamed(int argc, char** argv)
+{
+    for (int index = 1; index < argc && argv[index] != nullptr; ++index) {
+        const std::string_view argument(argv[index]);
+        if (argument == "-platform" || argument == "--platform")
+            return true;
+    }
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    return false;
+}
 
 int RunWithDisplay(int& argc, char** argv, const std::function<int()>& program)
 {

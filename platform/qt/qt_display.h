@@ -75,4 +75,9 @@ private:
 // Qt does not take for itself become the program's arguments.
 int RunWithDisplay(int& argc, char** argv, const std::function<int()>& program);
 
+// Whether the arguments or the environment name a screen for Qt to open: a platform given with
+// -platform or QT_QPA_PLATFORM, or a desktop named by DISPLAY or WAYLAND_DISPLAY. Without one,
+// making a QtDisplay ends the program.
+bool IsScreenNamed(int argc, char** argv);
+
 } // namespace tarnwick::qt
