@@ -43,6 +43,11 @@ protected:
     LRESULT OnEditNextRow(WPARAM wParam, LPARAM lParam);
     LRESULT OnEditAgain(WPARAM wParam, LPARAM lParam);
     void RefuseName(int nItem, const CString& strNewName, LPCTSTR lpszMessage, int nCaret);
+    // Ends the open edit as the editor's losing the focus does: the typed name is renamed, or
+    // refused with its message and the editor opens on it again. FALSE when it was refused.
+    BOOL TakeTypedName();
+    // A key or the close box that leaves the editor without moving the focus out of it.
+    static BOOL IsLeavingEditor(const MSG& msg);
     // The Length cell follows the name being typed, and shows in red a name over the limit.
     LRESULT OnLabelChanged(WPARAM wParam, LPARAM lParam);
     void OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult);
@@ -117,6 +122,11 @@ private:
     int m_nRetryCaret = 0;
     // The row whose name is being edited, or -1.
     int m_nEditItem = -1;
+    // A refused name waits for the editor to open on it again.
+    BOOL m_bRetryPending = FALSE;
+    // While a key that leaves the editor has its name taken: a good rename then moves on to no
+    // next row.
+    BOOL m_bLeavingEditor = FALSE;
     // The template's size, frame included: the dialog never gets smaller.
     SIZE m_sizeMinTrack;
 };

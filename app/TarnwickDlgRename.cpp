@@ -9,6 +9,15 @@
 
 BOOL CTarnwickDlg::PreTranslateMessage(MSG* pMsg)
 {
+    // A click elsewhere takes the typed name by taking the focus; keys and the close box take it
+    // the same way before they act, and a refused name spends them.
+    if (m_nEditItem != -1 && IsLeavingEditor(*pMsg)) {
+        if (!TakeTypedName())
+            return TRUE;
+        // The key was the editor's, which is gone: it goes on from where the focus is now.
+        if (!::IsWindow(pMsg->hwnd))
+            pMsg->hwnd = ::GetFocus();
+    }
     if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN && pMsg->wParam == 'C'
         && GetKeyState(VK_CONTROL) < 0) {
         CopySelectedPaths();
@@ -77,7 +86,8 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     ShowNameLength(nItem, strNewName.GetLength());
     UpdateFoundCaption();
     // The next editor may open only once the list has stored this label and closed its editor.
-    PostMessage(WM_APP, WPARAM(nItem), 0);
+    if (!m_bLeavingEditor)
+        PostMessage(WM_APP, WPARAM(nItem), 0);
     *pResult = TRUE;
 }
 
@@ -99,13 +109,37 @@ void CTarnwickDlg::RefuseName(int nItem, const CString& strNewName, LPCTSTR lpsz
     AfxMessageBox(lpszMessage, MB_OK);
     m_strRetryName = strNewName;
     m_nRetryCaret = nCaret;
+    m_bRetryPending = TRUE;
     // The list closes this editor only after the notification is answered, so the new one is
     // opened by a posted message, as the next row's is.
     PostMessage(WM_EDITAGAIN, WPARAM(nItem), 0);
 }
 
+BOOL CTarnwickDlg::TakeTypedName()
+{
+    m_bLeavingEditor = TRUE;
+    ::SetFocus(m_list.GetSafeHwnd());
+    m_bLeavingEditor = FALSE;
+    return !m_bRetryPending;
+}
+
+BOOL CTarnwickDlg::IsLeavingEditor(const MSG& msg)
+{
+    switch (msg.message) {
+    case WM_SYSCHAR:
+        return TRUE;
+    case WM_KEYDOWN:
+        return msg.wParam == VK_TAB || msg.wParam == VK_F1;
+    case WM_SYSCOMMAND:
+        return (msg.wParam & 0xFFF0) == SC_CLOSE;
+    default:
+        return FALSE;
+    }
+}
+
 LRESULT CTarnwickDlg::OnEditAgain(WPARAM wParam, LPARAM)
 {
+    m_bRetryPending = FALSE;
     EditRowWith(int(wParam), m_strRetryName, m_nRetryCaret, m_nRetryCaret);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/user/clipboard.h"
 #include "tests/support/MessageSequence.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -367,4 +368,121 @@ TEST_F(RenameTest, TheLengthFollowsTheTypedNameInRedWhileOverTheLimit)
     driver_.Key(VK_ESCAPE);
     Run();
     EXPECT_TRUE(tree_.Exists("a.txt"));
+}
+
+// A click on GO! takes the typed name before it searches. Every other way out of the editor
+// does the same: the name is renamed (or refused, with its message and the editor back) before
+// the button, the key or the close box does anything else, and a refused name stops it there.
+TEST_F(RenameTest, LeavingTheEditorAnyWayTakesTheTypedNameFirst)
+{
+    enum class Way { ClickGo, AltG, AltB, Tab, F1, CloseBox };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    const Case cases[] = {
+        {"a click on GO!", Way::ClickGo}, {"Alt+G", Way::AltG}, {"Alt+B", Way::AltB},
+        {"Tab", Way::Tab},                {"F1", Way::F1},      {"the close box", Way::CloseBox},
+    };
+    // No desktop opener: the help shows its text in a box.
+    const tarnwick::test::TempTree noOpener;
+    const tarnwick::test::ScopedEnvironment path("PATH", noOpener.path().c_str());
+    bool first = true;
+    for (const auto& c : cases) {
+        for (const bool accepted : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (accepted ? ", a good name" : ", a refused name"));
+            // The fixture has queued the first dialog's search.
+            if (!first)
+                Search(tree_.path(), "10");
+            first = false;
+            const std::string typed = accepted ? "a.txt" : "a:b.txt";
+            const std::size_t boxesBefore = driver_.MessageBoxes().size();
+            // A file that a new search would list, to tell whether one ran.
+            driver_.Then("add a file after the search", [this] { tree_.AddFile("fourth long name.txt"); });
+            Edit(0);
+            driver_.Type(typed);
+            const auto renamedByNow = [this, accepted](const char* when) {
+                driver_.Then(std::string("the name was taken ") + when, [this, accepted, when] {
+                    EXPECT_EQ(tree_.Exists("a.txt"), accepted) << when;
+                    EXPECT_NE(tree_.Exists(listed_[0].name), accepted) << when;
+                });
+            };
+            bool searched = false;
+            bool closed = false;
+            switch (c.way) {
+            case Way::ClickGo:
+            case Way::AltG:
+                if (c.way == Way::ClickGo)
+                    driver_.Click(IDC_GO);
+                else
+                    driver_.Key('G', tarnwick::input::kAlt);
+                searched = accepted;
+                break;
+            case Way::AltB:
+                driver_.Key('B', tarnwick::input::kAlt);
+                if (accepted) {
+                    driver_.Then("the chooser is open", [] { EXPECT_EQ(Item(IDC_RESULTS), nullptr); });
+                    renamedByNow("while the chooser is open");
+                    driver_.Key(VK_ESCAPE);
+                }
+                break;
+            case Way::Tab:
+                driver_.Key(VK_TAB);
+                if (accepted) {
+                    driver_.Then("the folder field has the focus", [] { EXPECT_EQ(GetFocus(), Item(IDC_FOLDER)); });
+                    ExpectNoEditor();
+                }
+                break;
+            case Way::F1:
+                driver_.Key(VK_F1);
+                if (accepted) {
+                    renamedByNow("while the help shows");
+                    driver_.AnswerMessageBox();
+                }
+                break;
+            case Way::CloseBox:
+                driver_.Close();
+                closed = accepted;
+                break;
+            }
+            if (!accepted) {
+                driver_.AnswerMessageBox();
+                ExpectTypedTextBack(0, typed, 1);
+            }
+            std::vector<Row> rows;
+            if (!closed)
+                KeepRows(rows);
+            if (closed) {
+                CTarnwickDlg dialog;
+                dialog.DoModal();
+            } else {
+                Run();
+            }
+            EXPECT_TRUE(driver_.Finished());
+
+            EXPECT_EQ(tree_.Exists("a.txt"), accepted);
+            EXPECT_NE(tree_.Exists(listed_[0].name), accepted);
+            std::vector<std::string> boxes;
+            for (std::size_t i = boxesBefore; i < driver_.MessageBoxes().size(); ++i)
+                boxes.push_back(driver_.MessageBoxes()[i].text);
+            if (!accepted)
+                EXPECT_EQ(boxes, std::vector<std::string>{kRefused});
+            else if (c.way == Way::F1)
+                EXPECT_EQ(boxes.size(), 1u) << "the help's box";
+            else
+                EXPECT_EQ(boxes, std::vector<std::string>{});
+            if (!closed) {
+                const bool listsTheNewFile = std::find_if(rows.begin(), rows.end(), [](const Row& row) {
+                                                 return row.name == "fourth long name.txt";
+                                             }) != rows.end();
+                EXPECT_EQ(listsTheNewFile, searched);
+            }
+
+            // The next case starts from the first search's files.
+            std::filesystem::remove(tree_.path("fourth long name.txt"));
+            if (tree_.Exists("a.txt"))
+                std::filesystem::rename(tree_.path("a.txt"), tree_.path(listed_[0].name));
+            driver_.ClearChanges();
+        }
+    }
 }
