@@ -486,3 +486,35 @@ TEST_F(RenameTest, LeavingTheEditorAnyWayTakesTheTypedNameFirst)
         }
     }
 }
+
+// A name exactly as long as the limit is not over it: the caption's count drops, and the Length
+// is not red; one byte more and it is over again.
+TEST_F(RenameTest, ANameExactlyAsLongAsTheLimitIsNoLongerOverIt)
+{
+    struct Case {
+        std::string name;
+        const char* caption;
+        bool red;
+    };
+    const Case cases[] = {
+        {"0123456789", " Found files: 3 (2 still over the limit) ", false},
+        {"012345678", " Found files: 3 (2 still over the limit) ", false},
+        {"0123456789a", " Found files: 3 (3 still over the limit) ", true},
+        {"abcdefghij", " Found files: 3 (2 still over the limit) ", false},
+    };
+    driver_.Then("the caption after the search", [] {
+        EXPECT_EQ(Text(Item(IDC_FOUND_FILES)), " Found files: 3 (3 still over the limit) ");
+    });
+    for (const auto& c : cases) {
+        Edit(0);
+        driver_.Type(c.name).Key(VK_RETURN);
+        ExpectEditorOn(1);
+        driver_.Key(VK_ESCAPE);
+        driver_.Then("after renaming to " + c.name, [c] {
+            EXPECT_EQ(Text(Item(IDC_FOUND_FILES)), c.caption) << c.name;
+            EXPECT_EQ(tarnwick::user::GetListCellTextColor(Item(IDC_RESULTS), 0, 1) != CLR_DEFAULT, c.red) << c.name;
+        });
+    }
+    Run();
+    EXPECT_TRUE(tree_.Exists("abcdefghij"));
+}

@@ -118,6 +118,36 @@ TEST_F(TarnwickTest, ARefusedLimitEndsGoAfterItsMessage)
     EXPECT_EQ(rows.size(), 2u) << "no search ran with the old limit";
 }
 
+// +0 and -1 typed into the limit field are no positive integers: GO! says so, gives the field
+// back with its whole text selected for typing over, and searches nothing.
+TEST_F(TarnwickTest, APlusZeroOrMinusOneLimitIsRefusedAndTheFieldSelected)
+{
+    tree_.AddFile("a long file name");
+    tree_.AddFile("more/another long file name");
+    for (const std::string typed : {"+0", "-1"}) {
+        SCOPED_TRACE(typed);
+        const std::size_t boxesBefore = driver_.MessageBoxes().size();
+        std::vector<Row> rows;
+        Search(tree_.path(), "3");
+        Search(tree_.path("more"), typed);
+        driver_.AnswerMessageBox();
+        KeepRows(rows);
+        driver_.Then("the limit field is given back", [typed] {
+            EXPECT_EQ(GetFocus(), Item(IDC_LIMIT));
+            EXPECT_EQ(Text(Item(IDC_LIMIT)), typed);
+            DWORD start = 0;
+            DWORD end = 0;
+            SendMessageA(Item(IDC_LIMIT), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, 0u);
+            EXPECT_EQ(end, DWORD(typed.size()));
+        });
+        Run();
+        ASSERT_EQ(driver_.MessageBoxes().size(), boxesBefore + 1);
+        EXPECT_EQ(driver_.MessageBoxes().back().text, "Please enter a positive integer.");
+        EXPECT_EQ(rows.size(), 2u) << "no search ran";
+    }
+}
+
 TEST_F(TarnwickTest, ARelativeFolderIsSearchedOnceFromWhereGoWasPressed)
 {
     tree_.AddFile("sub/a long file name");

@@ -4,7 +4,10 @@
 #include "platform/kernel/lasterror.h"
 #include "tests/support/TempTree.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +68,39 @@ TEST(RenameRules, NamesWindowsWouldChangeOrTakeForADevice)
         EXPECT_EQ(EndsInDotOrSpace(c.name), c.trailing);
         EXPECT_EQ(IsDeviceName(c.name), c.device);
     }
+}
+
+// Every reserved device name, in any letter case, alone or before an extension, is refused; with
+// anything else in its stem it is a name like any other.
+TEST(RenameRules, EveryDeviceNameInAnyCaseWithOrWithoutAnExtension)
+{
+    std::vector<std::string> devices = {"CON", "PRN", "AUX", "NUL"};
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        devices.push_back(std::string("COM") + digit);
+        devices.push_back(std::string("LPT") + digit);
+    }
+    const auto spelled = [](const std::string& name, bool lowerFirst) {
+        std::string spelling = name;
+        for (std::size_t i = 0; i < spelling.size(); ++i)
+            if ((i % 2 == 0) == lowerFirst)
+                spelling[i] = char(std::tolower(static_cast<unsigned char>(spelling[i])));
+        return spelling;
+    };
+    for (const std::string& device : devices) {
+        std::string lower = device;
+        for (char& ch : lower)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        for (const std::string& spelling : {device, lower, spelled(device, true), spelled(device, false)}) {
+            for (const char* extension : {"", ".txt", ".tar.gz", " .log"}) {
+                const std::string name = spelling + extension;
+                EXPECT_TRUE(IsDeviceName(name.c_str())) << name;
+            }
+            for (const std::string& other : {"x" + spelling, spelling + "x", spelling + "0", "_" + spelling + ".txt"})
+                EXPECT_FALSE(IsDeviceName(other.c_str())) << other;
+        }
+    }
+    for (const char* numbered : {"COM0", "LPT0", "com0.txt", "COM10", "LPT1a"})
+        EXPECT_FALSE(IsDeviceName(numbered)) << numbered;
 }
 
 namespace {
