@@ -35,9 +35,10 @@ start_wm() {
   fail "the window manager did not take over the screen (xprop: $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 | head -n 1)); openbox said: $(cat "$work/openbox.log")"
 }
 
-# Starts the program in FOLDER and waits for its window, titled "Tarnwick - FOLDER".
+# Starts the program in FOLDER and waits for its window, titled "Tarnwick - FOLDER". The program
+# is ended after program_time_limit seconds (120 unless set).
 launch_program() {
-  (cd "$1" && timeout 120 "$program" >"$work/program.log" 2>&1) &
+  (cd "$1" && timeout "${program_time_limit:-120}" "$program" >"$work/program.log" 2>&1) &
   pid=$!
   window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - $1\$" | head -n 1) || true
   [[ -n $window ]] || fail "no window titled 'Tarnwick - $1' appeared"
