@@ -64,12 +64,6 @@ std::vector<std::string> LongNamesBefore(const std::string& folder, const std::s
     return names;
 }
 
-struct DeadFolderCase {
-    const char* name;
-    // Builds the tree and returns the folder to search and the dead folder as the walk names it.
-    std::function<std::pair<std::string, std::string>(FolderThatNeverAnswersTest&)> build;
-};
-
 TEST_F(FolderThatNeverAnswersTest, StopEndsTheSearchAtOnceAndTheNextSearchPassesTheDeadFolderBy)
 {
     source_.AddFile("hang/a long name that never shows");

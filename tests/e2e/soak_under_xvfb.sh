@@ -13,7 +13,7 @@ screen_begin "$1" "$2"
 busy() { while :; do :; done; }
 busy &
 hog=$!
-trap 'kill "$hog" 2>/dev/null; screen_end' EXIT
+trap 'kill "$hog" 2>/dev/null || true; screen_end' EXIT
 
 tree=$work/tree
 mkdir -p "$tree"
