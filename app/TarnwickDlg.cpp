@@ -54,6 +54,7 @@ const MessageMap* CTarnwickDlg::GetThisMessageMap()
         MapMessage(WM_EDITAGAIN, &CTarnwickDlg::OnEditAgain),
         MapMessage(WM_LABELCHANGED, &CTarnwickDlg::OnLabelChanged),
         MapNotify(NM_CUSTOMDRAW, IDC_RESULTS, &CTarnwickDlg::OnCustomDrawResults),
+        MapNotify(LVN_GETINFOTIPA, IDC_RESULTS, &CTarnwickDlg::OnGetInfoTipResults),
         MapMessage(WM_CONTEXTMENU, &CTarnwickDlg::OnContextMenu),
     }};
     return &map;

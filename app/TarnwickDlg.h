@@ -51,6 +51,8 @@ protected:
     // The Length cell follows the name being typed, and shows in red a name over the limit.
     LRESULT OnLabelChanged(WPARAM wParam, LPARAM lParam);
     void OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult);
+    // The red Length in words, for those who do not see the colour.
+    void OnGetInfoTipResults(NMHDR* pNMHDR, LRESULT* pResult);
     void ShowNameLength(int nItem, int nLength);
     BOOL IsOverLimit(int nItem) const;
     // Ctrl+C on the list: the full paths of the selected rows, one a line.

@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 #include "search/ShortName.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -55,6 +56,15 @@ void CTarnwickDlg::OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult)
         break;
     }
     *pResult = CDRF_DODEFAULT;
+}
+
+void CTarnwickDlg::OnGetInfoTipResults(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    auto* pTip = reinterpret_cast<NMLVGETINFOTIPA*>(pNMHDR);
+    if (pTip->iSubItem == 1 && pTip->cchTextMax > 0 && IsOverLimit(pTip->iItem)) {
+        std::snprintf(pTip->pszText, std::size_t(pTip->cchTextMax), "over the limit of %u bytes", m_nSearchLimit);
+    }
+    *pResult = 0;
 }
 
 LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)

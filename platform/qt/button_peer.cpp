@@ -13,7 +13,8 @@ ButtonPeer::ButtonPeer(DisplayState& display, HWND window)
     : Peer(display, window)
     , button_(new QPushButton(ParentHost()))
 {
-    button_->setFocusPolicy(Qt::NoFocus);
+    // Qt never moves the focus itself (the model does), but a reader asks whether it could.
+    button_->setFocusPolicy(Qt::TabFocus);
     button_->setAutoDefault(false);
     button_->setStyle(&display.Style());
     Adopt(button_);

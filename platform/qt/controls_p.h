@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLabel>
 #include <QString>
 
 #include <optional>
@@ -20,8 +21,8 @@ namespace tarnwick::qt {
 
 // A static's text or picture, drawn as the static's styles ask: alignment, word wrap, mnemonic
 // underline, vertical centring. Qt's own label shows a mnemonic only with a buddy, so the static
-// draws itself.
-class StaticView : public QWidget {
+// draws itself; it is a label still, so that a screen reader reads its text and what it labels.
+class StaticView : public QLabel {
 public:
     struct Look {
         QString text;
@@ -61,6 +62,9 @@ protected:
 
 private:
     QImage Picture() const;
+    // A static labels the field right after it, as a reader names a field after the static
+    // before it.
+    void SyncBuddy();
     // Asks the parent for the static's colours with WM_CTLCOLORSTATIC, as the static would
     // before painting.
     void AskColors();
@@ -81,6 +85,9 @@ public:
     MouseRoute RouteOf(const QWidget* target, const QSinglePointEvent& event) const override;
 
     QLineEdit& LineEdit() const { return *edit_; }
+    // Changes only the characters that differ, so that a screen reader hears the letter typed
+    // rather than the whole text going and coming back.
+    static void ReplaceChanged(QLineEdit& edit, const QString& text);
 
 private:
     // The person selected text with the mouse (or Qt changed the text itself): the model takes it.

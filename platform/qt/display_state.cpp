@@ -1,5 +1,6 @@
 #include "platform/qt/display_state_p.h"
 
+#include "platform/qt/accessible_p.h"
 #include "platform/qt/peer_p.h"
 #include "platform/user/queue.h"
 
@@ -37,6 +38,7 @@ DisplayState::DisplayState(int* argc, char** argv)
     style_ = std::make_unique<ControlStyle>();
     filter_ = std::make_unique<InputFilter>(*this);
     QCoreApplication::instance()->installEventFilter(filter_.get());
+    InstallAccessibility();
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         windowManager_ = std::make_unique<WindowManagerWatch>(*this);
         QCoreApplication::instance()->installNativeEventFilter(windowManager_.get());
@@ -45,6 +47,7 @@ DisplayState::DisplayState(int* argc, char** argv)
 
 DisplayState::~DisplayState()
 {
+    RemoveAccessibility();
     QCoreApplication::instance()->removeEventFilter(filter_.get());
     if (windowManager_ != nullptr)
         QCoreApplication::instance()->removeNativeEventFilter(windowManager_.get());

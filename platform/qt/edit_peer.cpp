@@ -12,8 +12,8 @@ EditPeer::EditPeer(DisplayState& display, HWND window)
     , edit_(new QLineEdit(ParentHost()))
 {
     // The model's edit does the typing, undoing included; Qt's own menu and drops would edit
-    // behind its back.
-    edit_->setFocusPolicy(Qt::NoFocus);
+    // behind its back. Qt never moves the focus itself, but a reader asks whether it could.
+    edit_->setFocusPolicy(Qt::TabFocus);
     edit_->setContextMenuPolicy(Qt::NoContextMenu);
     edit_->setAcceptDrops(false);
     edit_->setDragEnabled(false);
@@ -31,9 +31,30 @@ void EditPeer::SyncText()
     const QString text = ToQt(record->text);
     if (edit_->text() != text) {
         const DisplayState::MirrorScope mirror(display_);
-        edit_->setText(text);
+        ReplaceChanged(*edit_, text);
     }
     SyncContent();
+}
+
+void EditPeer::ReplaceChanged(QLineEdit& edit, const QString& text)
+{
+    const QString old = edit.text();
+    qsizetype head = 0;
+    while (head < old.size() && head < text.size() && old[head] == text[head])
+        ++head;
+    // A character outside the first plane is replaced whole.
+    if (head > 0 && old[head - 1].isHighSurrogate())
+        --head;
+    qsizetype tail = 0;
+    while (tail < old.size() - head && tail < text.size() - head && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    if (tail > 0 && old[old.size() - tail].isLowSurrogate())
+        --tail;
+    edit.setSelection(int(head), int(old.size() - head - tail));
+    edit.insert(text.mid(head, text.size() - head - tail));
+    // The widget refused part of it (its length limit): it shows the model's text whole.
+    if (edit.text() != text)
+        edit.setText(text);
 }
 
 void EditPeer::SyncFont()

@@ -92,6 +92,10 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
             return {};
         return QBrush(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
     }
+    case Qt::AccessibleDescriptionRole: {
+        const std::string tip = user::GetListCellInfoTip(list_, index.row(), column.subItem);
+        return tip.empty() ? QVariant() : QVariant(ToQt(tip));
+    }
     default:
         return {};
     }

@@ -82,6 +82,7 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -91,6 +92,8 @@ private:
     int RowsPerPage() const;
     // A row's band across every column, in viewport coordinates.
     QRect RowRect(int row) const;
+    // Tells a screen reader which row has the focus.
+    void ReportFocusRow() const;
 
     HeaderView* header_;
     int rowHeight_ = 0; // pixels

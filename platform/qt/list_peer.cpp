@@ -30,7 +30,8 @@ ListPeer::ListPeer(DisplayState& display, HWND window)
     view_->setAutoScroll(false);
     view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view_->setFocusPolicy(Qt::NoFocus);
+    // Qt never moves the focus itself (the model does), but a reader asks whether it could.
+    view_->setFocusPolicy(Qt::TabFocus);
     // The focused row shows its focus rectangle whenever the list has the focus.
     view_->setStyle(&display.Style());
     header_->setStyle(&display.Style());

@@ -61,6 +61,7 @@ public:
     // (scroll bars, a list header's dividers).
     enum class MouseRoute { Model, ModelAndQt, Qt };
     virtual MouseRoute RouteOf(const QWidget* target, const QSinglePointEvent& event) const;
+
     // A point on `target` in the window's client coordinates.
     POINT ClientPoint(const QWidget* target, QPoint position) const;
 

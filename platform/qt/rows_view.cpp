@@ -1,5 +1,7 @@
 #include "platform/qt/list_p.h"
 
+#include "platform/qt/accessible_p.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -255,6 +257,22 @@ void RowsView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     for (const QModelIndex& index : {previous, current})
         if (index.isValid())
             viewport()->update(RowRect(index.row()));
+    ReportFocusRow();
+}
+
+void RowsView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractItemView::focusInEvent(event);
+    ReportFocusRow();
+}
+
+void RowsView::ReportFocusRow() const
+{
+    if (!QAccessible::isActive() || !hasFocus() || !currentIndex().isValid())
+        return;
+    if (QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(const_cast<RowsView*>(this)))
+        if (QAccessibleTableInterface* table = rows->tableInterface())
+            ReportAccessibleFocus(table->cellAt(currentIndex().row(), 0));
 }
 
 void RowsView::paintEvent(QPaintEvent* event)

@@ -10,7 +10,10 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
+
+#include <strings.h>
 
 namespace tarnwick::qt {
 namespace {
@@ -61,7 +64,7 @@ QColor ColorOf(COLORREF color)
 } // namespace
 
 StaticView::StaticView(QWidget* parent)
-    : QWidget(parent)
+    : QLabel(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -108,7 +111,42 @@ void StaticPeer::SyncText()
     look.text = ToQt(record->text);
     look.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     view_->SetLook(std::move(look));
+    SyncBuddy();
 }
+
+void StaticPeer::SyncBuddy()
+{
+    const user::Window* record = Record();
+    if (record == nullptr)
+        return;
+    const StaticView::Look& look = view_->GetLook();
+    // The label's own text has no mnemonic, so that Qt takes no Alt+letter for itself; the
+    // model's dialog keys do that. Its "&&" is a plain "&".
+    QString plain;
+    for (qsizetype i = 0; i < look.text.size(); ++i) {
+        if ((look.flags & Qt::TextShowMnemonic) != 0 && look.text[i] == QLatin1Char('&') && i + 1 < look.text.size())
+            ++i;
+        plain += look.text[i];
+    }
+    plain.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (!look.picture.isNull())
+        plain.clear();
+    if (view_->text() != plain)
+        view_->setText(plain);
+    // A picture is an image to a reader, not a label with no text.
+    if (look.picture.isNull() != view_->pixmap().isNull())
+        view_->setPixmap(look.picture.isNull() ? QPixmap() : QPixmap::fromImage(look.picture));
+    QWidget* buddy = nullptr;
+    const HWND next = GetWindow(Window(), GW_HWNDNEXT);
+    char className[16] = {};
+    if (next != nullptr && GetClassNameA(next, className, sizeof className) > 0 && strcasecmp(className, "Edit") == 0)
+        if (Peer* peer = display_.PeerOf(next))
+            buddy = peer->FocusWidget();
+    if (view_->buddy() != buddy)
+        view_->setBuddy(buddy);
+}
+
+
 
 void StaticPeer::SyncFont()
 {
@@ -152,9 +190,11 @@ void StaticPeer::Invalidated()
 void StaticPeer::Refresh()
 {
     Peer::Refresh();
-    // A message box's icon is known only once the box has been set up, after its controls.
+    // A message box's icon is known only once the box has been set up, after its controls; so
+    // is the control after a label.
     SyncContent();
     AskColors();
+    SyncBuddy();
 }
 
 QImage StaticPeer::Picture() const

@@ -1,5 +1,6 @@
 #include "platform/qt/top_level_p.h"
 
+#include "platform/qt/accessible_p.h"
 #include "platform/qt/display_state_p.h"
 #include "platform/qt/image_p.h"
 #include "platform/qt/text_p.h"
@@ -26,6 +27,7 @@ bool IsMenuWindow(HWND window)
 FrameWidget::FrameWidget(TopLevelPeer& peer, QWidget* owner, Qt::WindowFlags flags)
     : QWidget(owner, flags)
     , peer_(&peer)
+    , window_(peer.Window())
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -76,6 +78,19 @@ TopLevelPeer::~TopLevelPeer()
 {
     if (auto* frame = static_cast<FrameWidget*>(Widget()))
         frame->Detach();
+}
+
+void TopLevelPeer::Invalidated()
+{
+    Peer::Invalidated();
+    // A menu shows the highlighted item by painting it: a reader hears of it as the focus.
+    user::MenuView menu;
+    if (!user::GetMenuView(Window(), menu) || menu.hot == menuHot_)
+        return;
+    menuHot_ = menu.hot;
+    if (menu.hot >= 0 && QAccessible::isActive())
+        if (QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Widget()))
+            ReportAccessibleFocus(window->child(menu.hot));
 }
 
 Qt::WindowFlags TopLevelPeer::FlagsOf(const user::Window& record) const

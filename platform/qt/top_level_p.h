@@ -15,15 +15,20 @@ public:
     FrameWidget(TopLevelPeer& peer, QWidget* owner, Qt::WindowFlags flags);
     // The peer is going; events that still arrive concern nobody.
     void Detach() { peer_ = nullptr; }
+    // The model's window the frame shows.
+    HWND Window() const { return window_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The model moves the focus; Qt would move it on when a control with it goes or hides.
+    bool focusNextPrevChild(bool) override { return true; }
 
 private:
     TopLevelPeer* peer_;
+    HWND window_;
 };
 
 class TopLevelPeer : public Peer {
@@ -48,6 +53,10 @@ private:
     Qt::WindowFlags FlagsOf(const user::Window& record) const;
 
     bool frameStale_ = false; // changed while the model was busy; reported at the next refresh
+    int menuHot_ = -1;        // for an open menu, the item a screen reader was last told of
+
+protected:
+    void Invalidated() override;
 };
 
 } // namespace tarnwick::qt

@@ -37,6 +37,12 @@ private:
     int rowHeight_ = 0;               // pixels
 };
 
+// The tree's rows; a class of its own so that a screen reader is told they are a tree.
+class TreeRowsView : public QListView {
+public:
+    using QListView::QListView;
+};
+
 class TreeDelegate : public QStyledItemDelegate {
 public:
     TreeDelegate(HWND tree, QObject* parent);
@@ -59,15 +65,19 @@ public:
     void Refresh() override;
     MouseRoute RouteOf(const QWidget* target, const QSinglePointEvent& event) const override;
 
-    QListView& View() const { return *view_; }
+    TreeRowsView& View() const { return *view_; }
 
 private:
     // The person moved the scroll bar or turned the wheel: the tree scrolls to where it went.
     void ReportScroll();
 
+    // Tells a screen reader which row has the focus, when it moved.
+    void ReportFocusRow();
+
     QFrame* frame_;
-    QListView* view_;
+    TreeRowsView* view_;
     TreeModel* model_;
+    int focusRow_ = -1; // the selected row a reader was last told of
 };
 
 } // namespace tarnwick::qt

@@ -1,5 +1,6 @@
 #include "platform/qt/tree_p.h"
 
+#include "platform/qt/accessible_p.h"
 #include "platform/qt/display_state_p.h"
 #include "platform/qt/text_p.h"
 
@@ -116,7 +117,7 @@ void TreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 TreePeer::TreePeer(DisplayState& display, HWND window)
     : Peer(display, window)
     , frame_(new QFrame(ParentHost()))
-    , view_(new QListView(frame_))
+    , view_(new TreeRowsView(frame_))
     , model_(new TreeModel(window))
 {
     auto* layout = new QVBoxLayout(frame_);
@@ -134,7 +135,8 @@ TreePeer::TreePeer(DisplayState& display, HWND window)
     view_->setAutoScroll(false);
     view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view_->setFocusPolicy(Qt::NoFocus);
+    // Qt never moves the focus itself (the model does), but a reader asks whether it could.
+    view_->setFocusPolicy(Qt::TabFocus);
     QObject::connect(view_->verticalScrollBar(), &QAbstractSlider::actionTriggered, [this] { ReportScroll(); });
     Adopt(frame_);
 }
@@ -164,11 +166,26 @@ void TreePeer::SyncFocus()
 {
     Peer::SyncFocus();
     view_->viewport()->update();
+    focusRow_ = -1;
+    ReportFocusRow();
 }
 
 void TreePeer::FocusLost()
 {
     view_->viewport()->update();
+}
+
+void TreePeer::ReportFocusRow()
+{
+    if (!QAccessible::isActive() || !view_->hasFocus())
+        return;
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(view_);
+    QAccessibleInterface* row = tree != nullptr ? tree->focusChild() : nullptr;
+    const int index = row != nullptr ? tree->indexOfChild(row) : -1;
+    if (index == focusRow_)
+        return;
+    focusRow_ = index;
+    ReportAccessibleFocus(row);
 }
 
 void TreePeer::Refresh()
@@ -181,6 +198,7 @@ void TreePeer::Refresh()
     view_->doItemsLayout();
     view_->verticalScrollBar()->setValue(user::GetTreeTopRow(Window()));
     view_->viewport()->update();
+    ReportFocusRow();
 }
 
 void TreePeer::ReportScroll()

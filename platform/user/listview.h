@@ -10,7 +10,8 @@
 // LVITEM and LVCOLUMN members are ignored.
 //
 // The parent hears of label editing (LVN_BEGINLABELEDIT, LVN_ENDLABELEDIT), of header clicks
-// (LVN_COLUMNCLICK), and is asked for each shown cell's text colour (NM_CUSTOMDRAW). FIXME:
+// (LVN_COLUMNCLICK), is asked for each shown cell's text colour (NM_CUSTOMDRAW) and for what a
+// cell means beyond its text when a display describes it (LVN_GETINFOTIPA). FIXME:
 // LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_INSERTITEM, LVN_DELETEITEM, LVN_DELETEALLITEMS and the
 // other NM_ codes are not sent.
 
@@ -90,6 +91,8 @@ inline constexpr UINT LVN_DELETEALLITEMS = LVN_FIRST - 4;
 inline constexpr UINT LVN_BEGINLABELEDITA = LVN_FIRST - 5;
 inline constexpr UINT LVN_ENDLABELEDITA = LVN_FIRST - 6;
 inline constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
+inline constexpr UINT LVN_GETINFOTIPA = LVN_FIRST - 57;
+inline constexpr UINT LVN_GETINFOTIP = LVN_GETINFOTIPA;
 inline constexpr UINT LVN_BEGINLABELEDIT = LVN_BEGINLABELEDITA;
 inline constexpr UINT LVN_ENDLABELEDIT = LVN_ENDLABELEDITA;
 
@@ -130,6 +133,21 @@ struct NMLVCUSTOMDRAW {
     int iSubItem;
 };
 using LPNMLVCUSTOMDRAW = NMLVCUSTOMDRAW*;
+
+// The parent writes what the cell means beyond its text into pszText (at most cchTextMax bytes
+// with the terminator), or leaves it empty.
+struct NMLVGETINFOTIPA {
+    NMHDR hdr;
+    DWORD dwFlags;
+    LPSTR pszText;
+    int cchTextMax;
+    int iItem;
+    int iSubItem; // the column's cell the display asks about
+    LPARAM lParam;
+};
+using LPNMLVGETINFOTIPA = NMLVGETINFOTIPA*;
+using NMLVGETINFOTIP = NMLVGETINFOTIPA;
+inline constexpr int INFOTIPSIZE = 1024;
 
 // LVM_GETNEXTITEM: the relation to the start row and the states the row must have.
 inline constexpr UINT LVNI_ALL = 0x0000;
@@ -280,6 +298,9 @@ std::vector<ListColumn> GetListColumns(HWND list);
 // The colour the parent asks for a cell's text through NM_CUSTOMDRAW, or CLR_DEFAULT for the
 // list's own. A display asks as it shows the cell, so a cell costs this only while it is seen.
 COLORREF GetListCellTextColor(HWND list, int row, int subItem);
+// What the parent says a cell means beyond its text (LVN_GETINFOTIPA), for a screen reader to
+// say what a colour shows; empty when it says nothing.
+std::string GetListCellInfoTip(HWND list, int row, int subItem);
 
 bool IsListRowSelected(HWND list, int row);
 // The first selected row after `row` (-1 to start), or -1; at once when none is selected.

@@ -32,4 +32,21 @@ COLORREF GetListCellTextColor(HWND list, int row, int subItem)
     return draw.clrText;
 }
 
+std::string GetListCellInfoTip(HWND list, int row, int subItem)
+{
+    const auto* data = listview::DataOf(list);
+    if (data == nullptr || row < 0 || row >= int(data->rows.size()) || subItem < 0)
+        return {};
+    char text[INFOTIPSIZE] = {};
+    NMLVGETINFOTIPA tip{};
+    tip.pszText = text;
+    tip.cchTextMax = int(sizeof text);
+    tip.iItem = row;
+    tip.iSubItem = subItem;
+    tip.lParam = data->rows[std::size_t(row)].param;
+    listview::SendNotify(list, tip.hdr, LVN_GETINFOTIPA);
+    text[sizeof text - 1] = '\0';
+    return text;
+}
+
 } // namespace tarnwick::user

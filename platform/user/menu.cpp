@@ -446,6 +446,7 @@ bool GetMenuView(HWND window, MenuView& view)
         view.enabled.push_back(item.IsEnabled());
     }
     view.hot = tracking->hot;
+    view.menu = reinterpret_cast<HMENU>(const_cast<Menu*>(tracking->menu));
     return true;
 }
 

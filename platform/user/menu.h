@@ -49,6 +49,7 @@ struct MenuView {
     std::vector<std::string> texts; // as given, an empty text for a line
     std::vector<bool> enabled;      // whether each item can be chosen
     int hot = -1;                   // the highlighted item, or -1
+    HMENU menu = nullptr;           // the menu shown
 };
 bool GetMenuView(HWND window, MenuView& view);
 // The window of the menu open now, or null.
