@@ -83,6 +83,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void reset() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -92,11 +94,13 @@ private:
     int RowsPerPage() const;
     // A row's band across every column, in viewport coordinates.
     QRect RowRect(int row) const;
-    // Tells a screen reader which row has the focus.
-    void ReportFocusRow() const;
+    // Tells a screen reader which row has the focus, once for each row it moves to.
+    void ReportFocusRow();
 
     HeaderView* header_;
-    int rowHeight_ = 0; // pixels
+    int rowHeight_ = 0;     // pixels
+    int reportedRow_ = -1;  // the row a screen reader was last told has the focus
+    bool focusIn_ = false;  // between the focus-in and focus-out events
 };
 
 // Draws a cell as the list control does: in a list without the focus, the selected rows show

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -263,16 +264,33 @@ void RowsView::currentChanged(const QModelIndex& current, const QModelIndex& pre
 void RowsView::focusInEvent(QFocusEvent* event)
 {
     QAbstractItemView::focusInEvent(event);
-    ReportFocusRow();
+    // A reader hears of the list first, which Qt tells it once this event is handled; then of
+    // the row. Until then the list may have the focus without having heard of it.
+    reportedRow_ = -1;
+    focusIn_ = true;
+    QTimer::singleShot(0, this, [this] { ReportFocusRow(); });
 }
 
-void RowsView::ReportFocusRow() const
+void RowsView::focusOutEvent(QFocusEvent* event)
 {
-    if (!QAccessible::isActive() || !hasFocus() || !currentIndex().isValid())
+    QAbstractItemView::focusOutEvent(event);
+    focusIn_ = false;
+}
+
+void RowsView::reset()
+{
+    QAbstractItemView::reset();
+    reportedRow_ = -1;
+}
+
+void RowsView::ReportFocusRow()
+{
+    if (!QAccessible::isActive() || !focusIn_ || !currentIndex().isValid() || currentIndex().row() == reportedRow_)
         return;
-    if (QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(const_cast<RowsView*>(this)))
+    reportedRow_ = currentIndex().row();
+    if (QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(this))
         if (QAccessibleTableInterface* table = rows->tableInterface())
-            ReportAccessibleFocus(table->cellAt(currentIndex().row(), 0));
+            ReportAccessibleFocus(table->cellAt(reportedRow_, 0));
 }
 
 void RowsView::paintEvent(QPaintEvent* event)

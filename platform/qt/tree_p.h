@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <vector>
 
 namespace tarnwick::qt {
@@ -41,6 +42,19 @@ private:
 class TreeRowsView : public QListView {
 public:
     using QListView::QListView;
+
+    // Called once a reader has heard that the tree has the focus, when it may hear of the row.
+    std::function<void()> focusHeard;
+    // Between the focus-in and focus-out events: the tree may have the focus before its window
+    // is active, and a reader hears of it only then.
+    bool FocusIn() const { return focusIn_; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool focusIn_ = false;
 };
 
 class TreeDelegate : public QStyledItemDelegate {

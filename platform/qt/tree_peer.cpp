@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarnwick::qt {
@@ -27,6 +28,23 @@ void DrawExpander(QPainter& painter, const QRect& cell, bool expanded, const QPa
 }
 
 } // namespace
+
+void TreeRowsView::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    focusIn_ = true;
+    // A reader hears of the tree once this event is handled, and of its row after that.
+    QTimer::singleShot(0, this, [this] {
+        if (focusHeard)
+            focusHeard();
+    });
+}
+
+void TreeRowsView::focusOutEvent(QFocusEvent* event)
+{
+    QListView::focusOutEvent(event);
+    focusIn_ = false;
+}
 
 TreeModel::TreeModel(HWND tree)
     : tree_(tree)
@@ -138,6 +156,10 @@ TreePeer::TreePeer(DisplayState& display, HWND window)
     // Qt never moves the focus itself (the model does), but a reader asks whether it could.
     view_->setFocusPolicy(Qt::TabFocus);
     QObject::connect(view_->verticalScrollBar(), &QAbstractSlider::actionTriggered, [this] { ReportScroll(); });
+    view_->focusHeard = [this] {
+        focusRow_ = -1;
+        ReportFocusRow();
+    };
     Adopt(frame_);
 }
 
@@ -166,8 +188,6 @@ void TreePeer::SyncFocus()
 {
     Peer::SyncFocus();
     view_->viewport()->update();
-    focusRow_ = -1;
-    ReportFocusRow();
 }
 
 void TreePeer::FocusLost()
@@ -177,7 +197,7 @@ void TreePeer::FocusLost()
 
 void TreePeer::ReportFocusRow()
 {
-    if (!QAccessible::isActive() || !view_->hasFocus())
+    if (!QAccessible::isActive() || !view_->FocusIn())
         return;
     QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(view_);
     QAccessibleInterface* row = tree != nullptr ? tree->focusChild() : nullptr;

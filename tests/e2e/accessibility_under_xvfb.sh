@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# What a screen reader reads of the program on a real X screen: the program on a desktop
+# accessibility bus of its own (a D-Bus session with the AT-SPI registry), driven with real keys
+# while accessibility_check.py reads the bus: the results table, the labelled fields, the row's
+# menu, a message box and the folder chooser, and the focus moving from row to row.
+#
+#     on_xvfb.sh accessibility_under_xvfb.sh PATH/TO/tarnwick KEEP
+set -euo pipefail
+source "$(dirname "$0")/screen.sh"
+screen_begin "$1" "$2"
+
+# A bus of the run's own, gone with it; the accessibility bus is started on it on demand.
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile)
+export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
+bus_pid=${bus##*$'\n'}
+trap 'kill "$bus_pid" 2>/dev/null; pkill -f "at-spi-bus-launcher.*$DBUS_SESSION_BUS_ADDRESS" 2>/dev/null; screen_end' EXIT
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+
+folder=$work/files
+mkdir -p "$folder/inner/deeper"
+touch "$folder/a-name-well-over-the-limit.txt" "$folder/the-third-name-over-twenty.txt" \
+      "$folder/short.txt" "$folder/inner/another-long-name-in-a-folder.txt"
+
+start_wm
+start_program "$folder"
+/usr/bin/python3 "$(dirname "$0")/accessibility_check.py" "$folder" || fail "a screen reader does not read what the window shows"
+shot done >/dev/null
+xdotool key Escape
+wait_program_end
