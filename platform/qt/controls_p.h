@@ -85,6 +85,14 @@ public:
     MouseRoute RouteOf(const QWidget* target, const QSinglePointEvent& event) const override;
 
     QLineEdit& LineEdit() const { return *edit_; }
+    // The characters that differ between two texts: `removed` units from `start` of the first
+    // replaced by `inserted`. A character of two UTF-16 units is never cut in half.
+    struct TextSpan {
+        qsizetype start = 0;
+        qsizetype removed = 0;
+        QString inserted;
+    };
+    static TextSpan ChangedSpan(const QString& before, const QString& after);
     // Changes only the characters that differ, so that a screen reader hears the letter typed
     // rather than the whole text going and coming back.
     static void ReplaceChanged(QLineEdit& edit, const QString& text);

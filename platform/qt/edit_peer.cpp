@@ -36,22 +36,27 @@ void EditPeer::SyncText()
     SyncContent();
 }
 
-void EditPeer::ReplaceChanged(QLineEdit& edit, const QString& text)
+EditPeer::TextSpan EditPeer::ChangedSpan(const QString& before, const QString& after)
 {
-    const QString old = edit.text();
     qsizetype head = 0;
-    while (head < old.size() && head < text.size() && old[head] == text[head])
+    while (head < before.size() && head < after.size() && before[head] == after[head])
         ++head;
-    // A character outside the first plane is replaced whole.
-    if (head > 0 && old[head - 1].isHighSurrogate())
+    if (head > 0 && before[head - 1].isHighSurrogate())
         --head;
     qsizetype tail = 0;
-    while (tail < old.size() - head && tail < text.size() - head && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
+    while (tail < before.size() - head && tail < after.size() - head
+           && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
         ++tail;
-    if (tail > 0 && old[old.size() - tail].isLowSurrogate())
+    if (tail > 0 && before[before.size() - tail].isLowSurrogate())
         --tail;
-    edit.setSelection(int(head), int(old.size() - head - tail));
-    edit.insert(text.mid(head, text.size() - head - tail));
+    return {head, before.size() - head - tail, after.mid(head, after.size() - head - tail)};
+}
+
+void EditPeer::ReplaceChanged(QLineEdit& edit, const QString& text)
+{
+    const TextSpan span = ChangedSpan(edit.text(), text);
+    edit.setSelection(int(span.start), int(span.removed));
+    edit.insert(span.inserted);
     // The widget refused part of it (its length limit): it shows the model's text whole.
     if (edit.text() != text)
         edit.setText(text);

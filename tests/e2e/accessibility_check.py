@@ -24,7 +24,8 @@ LISTED = {
 }
 MENU = ["Rename", "Shorten to the limit", "", "Copy full path", "Open containing folder"]
 
-focus_events = []  # (role, name) of each object that gained the focus, in order
+focus_events = []  # (role, name, object) of each object that gained the focus, in order
+text_events = []  # ("insert" or "delete", the text) of each change to a field's text
 
 
 def on_focus(event):
@@ -34,6 +35,13 @@ def on_focus(event):
         focus_events.append((event.source.getRoleName(), event.source.name, event.source))
     except Exception as error:  # the object went before it was read
         focus_events.append(("gone", str(error), None))
+
+
+def on_text(event):
+    # "object:text-changed:insert", sometimes with a further ":system"
+    kind = str(event.type).split(":")[2]
+    if kind in ("insert", "delete"):
+        text_events.append((kind, str(event.any_data)))
 
 
 def pump():
@@ -71,7 +79,7 @@ def wait_for(what, find, timeout=20):
             return found
     if what is None:
         raise Late()
-    fail(what + " did not come")
+    fail(what + " did not come" + (f" (text events: {text_events})" if text_events else ""))
 
 
 def keys(*names):
@@ -138,6 +146,7 @@ def last_focus():
 
 
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+pyatspi.Registry.registerEventListener(on_text, "object:text-changed")
 
 # The main window is a dialog named by its title.
 main = wait_for("the main window", lambda: top_level(pyatspi.ROLE_DIALOG, f"Tarnwick - {FOLDER}"))
@@ -176,7 +185,11 @@ def tab_to(role, name):
 
 # Typing the limit is heard a character at a time; GO! lists the files.
 tab_to("text", "List files whose names are longer than")
+del text_events[:]
 type_text(str(LIMIT))
+wait_for("the limit typed", lambda: [text for kind, text in text_events if kind == "insert"] == list(str(LIMIT)))
+check(("delete", "0") in text_events and all(text != str(LIMIT) for _, text in text_events),
+      f"typing the limit over the selected 0 was heard as {text_events}")
 keys("Return")
 
 
