@@ -7,6 +7,7 @@
 #include "platform/user/menu.h"
 #include "platform/user/msgbox.h"
 
+#include <QFrame>
 #include <QHeaderView>
 #include <QListView>
 #include <QWindow>
@@ -24,6 +25,11 @@ QAccessibleInterface* DriverInterface(const QString&, QObject* object)
         return new TreeAccessible(tree);
     if (auto* frame = dynamic_cast<FrameWidget*>(object))
         return new WindowAccessible(frame, frame->Window());
+    // The border around a list or tree is no window of its own to a reader ("frame" is one).
+    if (auto* border = qobject_cast<QFrame*>(object))
+        if (border->findChild<RowsView*>(QString(), Qt::FindDirectChildrenOnly) != nullptr
+            || border->findChild<TreeRowsView*>(QString(), Qt::FindDirectChildrenOnly) != nullptr)
+            return new QAccessibleWidget(border, QAccessible::Client);
     return nullptr;
 }
 
