@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <dirent.h>
@@ -38,6 +39,8 @@ constexpr std::size_t kReadSize = 32 * 1024;
 // and past the most the walk closes them itself.
 constexpr std::size_t kCloseBatch = 32;
 constexpr std::size_t kMostToClose = 64;
+// How long stopping waits for a read in hand before leaving the reader to it.
+constexpr std::chrono::milliseconds kStopGrace{50};
 
 // The process may open no more files: the walk's own folders come first.
 bool OutOfDescriptors(int error)
@@ -235,11 +238,14 @@ public:
     {
         bool reading = false;
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
             m_stopping = true;
-            reading = m_reading;
             m_work.notify_one();
             m_done.notify_all();
+            // A folder that answers ends its read in a moment, and the reader is joined with
+            // nothing of it left open; only one that does not answer is left behind.
+            m_done.wait_for(lock, kStopGrace, [&] { return !m_reading; });
+            reading = m_reading;
         }
         if (reading && m_thread.joinable())
             m_thread.detach();
