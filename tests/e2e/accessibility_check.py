@@ -145,8 +145,10 @@ def last_focus():
     return focus_events[-1][:2] if focus_events else None
 
 
-pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+# The program hears of listeners in the order they register: once focus events come, so do the
+# text events registered before them.
 pyatspi.Registry.registerEventListener(on_text, "object:text-changed")
+pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 
 # The main window is a dialog named by its title.
 main = wait_for("the main window", lambda: top_level(pyatspi.ROLE_DIALOG, f"Tarnwick - {FOLDER}"))
