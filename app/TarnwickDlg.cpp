@@ -1,5 +1,6 @@
 #include "app/TarnwickDlg.h"
 
+#include "app/ReadableColor.h"
 #include "app/TarnwickDlgLayout.h"
 #include "layout/Layout.h"
 #include "resources/resource.h"
@@ -76,7 +77,10 @@ BOOL CTarnwickDlg::OnInitDialog()
     m_heading.QueryLogFont(&lf);
     lf.lfWeight = FW_BOLD;
     m_heading.ApplyLogFont(&lf, TRUE);
-    m_instructions.ApplyTextColor(RGB(0, 0, 128), TRUE);
+    // Dark blue on the light face the dialog was drawn for; on a dark face, the desktop's own blue
+    // for links, or a lighter blue, so that the instructions stay readable.
+    m_instructions.ApplyTextColor(ReadableTextColor(RGB(0, 0, 128), m_instructions.GetBkColor(), GetSysColor(COLOR_HOTLIGHT)),
+                                  TRUE);
 
     m_banner.LoadFromResource(AfxGetResourceHandle(), IDB_BANNER, TRUE);
     m_banner.SubclassDlgItem(IDC_BANNER, this);

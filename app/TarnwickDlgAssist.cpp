@@ -1,5 +1,6 @@
 #include "app/TarnwickDlg.h"
 
+#include "app/ReadableColor.h"
 #include "platform/kernel/find.h"
 #include "platform/shell/shellapi.h"
 #include "platform/user/menu.h"
@@ -47,7 +48,8 @@ void CTarnwickDlg::OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult)
         return;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
         if (pDraw->iSubItem == 1 && IsOverLimit(int(pDraw->nmcd.dwItemSpec))) {
-            pDraw->clrText = crOverLimit;
+            // The list's background is the desktop's; a dark one takes a lighter red.
+            pDraw->clrText = ReadableTextColor(crOverLimit, GetSysColor(COLOR_WINDOW));
             *pResult = CDRF_NEWFONT;
             return;
         }

@@ -77,6 +77,10 @@ public:
     virtual void DrawTextLine(gdi::Surface& surface, const FontSpec& font, POINT origin, std::string_view text,
                               COLORREF color, const RECT& clip, int underline) = 0;
 
+    // Device pixels per pixel of the screen's finest resolution: windows' surfaces keep a copy
+    // that fine (see gdi::Surface), which the driver shows. 1 without a screen.
+    virtual double SurfaceScale() { return 1.0; }
+
     virtual void SetCursor(CursorKind cursor) = 0;
     virtual SIZE ScreenSize() = 0;
     // The screen less the desktop's own bars, in screen coordinates.

@@ -226,10 +226,32 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
         for (LONG column = block.left; column < block.right; ++column)
             copied.push_back(read.Pixel(column + dx, row + dy));
     }
+    // A source with a finer copy gives its detail to the destination's finer copy, each device
+    // pixel taken from the source's device pixel under its centre.
+    std::vector<DWORD> fine;
+    const RECT fineBlock = write.FineArea(block);
+    const bool copiesFine = write.Scale() != 1.0 && read.Scale() != 1.0;
+    if (copiesFine) {
+        fine.reserve(std::size_t(fineBlock.right - fineBlock.left) * std::size_t(fineBlock.bottom - fineBlock.top));
+        const auto sourceOf = [](int fineAt, double to, int offset, double from, int limit) {
+            return std::clamp(int(((fineAt + 0.5) / to + offset) * from), 0, limit - 1);
+        };
+        for (LONG row = fineBlock.top; row < fineBlock.bottom; ++row) {
+            const int sourceRow = sourceOf(row, write.Scale(), dy, read.Scale(), read.FineHeight());
+            for (LONG column = fineBlock.left; column < fineBlock.right; ++column)
+                fine.push_back(read.FinePixel(sourceOf(column, write.Scale(), dx, read.Scale(), read.FineWidth()), sourceRow));
+        }
+    }
     auto next = copied.begin();
     for (LONG row = block.top; row < block.bottom; ++row) {
         for (LONG column = block.left; column < block.right; ++column)
             write.SetPixel(column, row, *next++);
+    }
+    if (copiesFine) {
+        auto nextFine = fine.begin();
+        for (LONG row = fineBlock.top; row < fineBlock.bottom; ++row)
+            for (LONG column = fineBlock.left; column < fineBlock.right; ++column)
+                write.SetFinePixel(column, row, *nextFine++);
     }
     FinishDrawing(*to, block);
     return TRUE;

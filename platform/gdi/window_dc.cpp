@@ -1,5 +1,6 @@
 #include "platform/gdi/window_dc.h"
 
+#include "platform/display/driver.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/surface.h"
 #include "platform/user/window_record.h"
@@ -14,6 +15,7 @@ Surface* WindowSurface(HWND handle)
     const SIZE client = user::ClientSize(*window);
     if (window->surface == nullptr)
         window->surface = std::make_unique<Surface>();
+    window->surface->SetScale(display::Driver().SurfaceScale());
     if (window->surface->Width() != client.cx || window->surface->Height() != client.cy)
         window->surface->Resize(client.cx, client.cy, 0xFFFFFF);
     return window->surface.get();

@@ -39,6 +39,8 @@ DisplayState::DisplayState(int* argc, char** argv)
     filter_ = std::make_unique<InputFilter>(*this);
     QCoreApplication::instance()->installEventFilter(filter_.get());
     InstallAccessibility();
+    colorWatch_ = std::make_unique<DesktopColorWatch>(*this);
+    QCoreApplication::instance()->installEventFilter(colorWatch_.get());
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         windowManager_ = std::make_unique<WindowManagerWatch>(*this);
         QCoreApplication::instance()->installNativeEventFilter(windowManager_.get());
@@ -49,6 +51,7 @@ DisplayState::~DisplayState()
 {
     RemoveAccessibility();
     QCoreApplication::instance()->removeEventFilter(filter_.get());
+    QCoreApplication::instance()->removeEventFilter(colorWatch_.get());
     if (windowManager_ != nullptr)
         QCoreApplication::instance()->removeNativeEventFilter(windowManager_.get());
     peers_.clear();
@@ -258,6 +261,12 @@ void DisplayState::Reactivate(WId window)
     if (frame == nullptr || !frame->isVisible() || !frame->testAttribute(Qt::WA_WState_Created) || frame->winId() != window)
         return;
     frame->activateWindow();
+}
+
+void DisplayState::RepaintAll()
+{
+    for (const auto& [window, peer] : peers_)
+        InvalidateRect(window, nullptr, TRUE);
 }
 
 QImage DisplayState::RenderWindow(HWND window)

@@ -5,6 +5,7 @@
 
 #include "platform/display/driver.h"
 #include "platform/qt/control_style_p.h"
+#include "platform/qt/desktop_colors_p.h"
 #include "platform/qt/fonts_p.h"
 #include "platform/qt/input_filter_p.h"
 #include "platform/qt/window_manager_p.h"
@@ -81,6 +82,9 @@ public:
     // window, that window asks for the activation again.
     void Reactivate(WId window);
 
+    // Every window paints again, as after a change of the system colours.
+    void RepaintAll();
+
     // The client area of a top-level window with its controls, as the person sees it.
     QImage RenderWindow(HWND window);
 
@@ -108,6 +112,7 @@ private:
     FontCache fonts_;
     std::unique_ptr<ControlStyle> style_;
     std::unique_ptr<InputFilter> filter_;
+    std::unique_ptr<DesktopColorWatch> colorWatch_;
     std::unique_ptr<WindowManagerWatch> windowManager_;
 };
 

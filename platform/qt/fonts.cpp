@@ -105,45 +105,78 @@ SIZE MeasureText(const QFontMetrics& metrics, std::string_view text)
     return {LONG(metrics.horizontalAdvance(ToQt(text))), LONG(metrics.height())};
 }
 
+namespace {
+
+// Draws one line into `image` with the first character cell's top left corner at `origin`, at
+// the image's device pixel ratio.
+void PaintTextLine(QImage& image, const QFont& font, QPoint origin, std::string_view text, COLORREF color, int underline)
+{
+    QPainter painter(&image);
+    painter.translate(origin);
+    const QColor pen(GetRValue(color), GetGValue(color), GetBValue(color));
+    painter.setPen(pen);
+    painter.setFont(font);
+    // An image's metrics are in its own pixels whatever its device pixel ratio, so both
+    // resolutions place the text alike.
+    const QFontMetrics metrics(font, &image);
+    const QString shown = ToQt(text);
+    painter.drawText(QPoint(0, metrics.ascent()), shown);
+    if (underline >= 0 && underline < int(text.size())) {
+        const int first = UnitsBefore(text, underline);
+        const QString prefix = shown.left(first);
+        const int left = metrics.horizontalAdvance(prefix);
+        const int right = metrics.horizontalAdvance(shown.left(first + 1));
+        const int y = metrics.ascent() + std::max(1, metrics.underlinePos());
+        painter.fillRect(QRect(left, y, std::max(1, right - left), std::max(1, metrics.lineWidth())), pen);
+    }
+}
+
+} // namespace
+
 void DrawTextLine(gdi::Surface& surface, const QFont& font, POINT origin, std::string_view text, COLORREF color,
                   const RECT& clip, int underline)
 {
     const RECT area = gdi::Intersection(clip, surface.Bounds());
     if (gdi::IsEmptyArea(area) || text.empty())
         return;
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
+    const QPoint at(origin.x - area.left, origin.y - area.top);
 
     // The text is drawn over a copy of what is there, so that its smoothed edges blend with the
-    // caller's background, and only the clipped area is copied back.
+    // caller's background, and only the clipped area is copied back. A surface with a finer copy
+    // gets the text drawn again there, at the screen's resolution; that copy is read before the
+    // coarse pixels are written back, which would cover it with their blocks.
+    const RECT fine = surface.FineArea(area);
+    QImage sharp;
+    if (surface.Scale() != 1.0) {
+        sharp = QImage(fine.right - fine.left, fine.bottom - fine.top, QImage::Format_RGB32);
+        for (int y = 0; y < sharp.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(sharp.scanLine(y));
+            for (int x = 0; x < sharp.width(); ++x)
+                line[x] = 0xFF000000u | surface.FinePixel(fine.left + x, fine.top + y);
+        }
+        sharp.setDevicePixelRatio(surface.Scale());
+        PaintTextLine(sharp, font, at, text, color, underline);
+    }
+
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x)
             line[x] = 0xFF000000u | surface.Pixel(area.left + x, area.top + y);
     }
-    {
-        QPainter painter(&image);
-        painter.translate(origin.x - area.left, origin.y - area.top);
-        const QColor pen(GetRValue(color), GetGValue(color), GetBValue(color));
-        painter.setPen(pen);
-        painter.setFont(font);
-        const QFontMetrics metrics(font, &image);
-        const QString shown = ToQt(text);
-        painter.drawText(QPoint(0, metrics.ascent()), shown);
-        if (underline >= 0 && underline < int(text.size())) {
-            const int first = UnitsBefore(text, underline);
-            const QString prefix = shown.left(first);
-            const int left = metrics.horizontalAdvance(prefix);
-            const int right = metrics.horizontalAdvance(shown.left(first + 1));
-            const int y = metrics.ascent() + std::max(1, metrics.underlinePos());
-            painter.fillRect(QRect(left, y, std::max(1, right - left), std::max(1, metrics.lineWidth())), pen);
-        }
-    }
+    PaintTextLine(image, font, at, text, color, underline);
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < width; ++x)
             surface.SetPixel(area.left + x, area.top + y, line[x] & 0x00FFFFFFu);
+    }
+
+    for (int y = 0; y < sharp.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(sharp.constScanLine(y));
+        for (int x = 0; x < sharp.width(); ++x)
+            surface.SetFinePixel(fine.left + x, fine.top + y, line[x] & 0x00FFFFFFu);
     }
 }
 

@@ -33,12 +33,13 @@ int Channel(DWORD pixel, int shift)
 
 QImage ImageOf(const gdi::Surface& surface)
 {
-    QImage image(surface.Width(), surface.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < surface.Height(); ++y) {
+    QImage image(surface.FineWidth(), surface.FineHeight(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < surface.Width(); ++x)
-            line[x] = 0xFF000000u | surface.Pixel(x, y);
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = 0xFF000000u | surface.FinePixel(x, y);
     }
+    image.setDevicePixelRatio(surface.Scale());
     return image;
 }
 

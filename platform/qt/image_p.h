@@ -15,6 +15,7 @@ class Surface;
 
 namespace tarnwick::qt {
 
+// At the surface's finest: a surface with a finer copy gives that, at its device pixel ratio.
 QImage ImageOf(const gdi::Surface& surface);
 // A null image for a handle that is not a bitmap.
 QImage ImageOfBitmap(HBITMAP bitmap);

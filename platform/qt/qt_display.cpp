@@ -1,18 +1,16 @@
 #include "platform/qt/qt_display.h"
 
+#include "platform/qt/desktop_colors_p.h"
 #include "platform/qt/display_state_p.h"
 #include "platform/qt/fonts_p.h"
 
 #include "platform/base/module.h"
-#include "platform/gdi/syscolors.h"
 
 #include "platform/qt/text_p.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPalette>
-#include <iterator>
 #include <QScreen>
 
 #include <algorithm>
@@ -100,6 +98,12 @@ void QtDisplay::DrawTextLine(gdi::Surface& surface, const display::FontSpec& fon
     qt::DrawTextLine(surface, state_->Fonts().Font(font), origin, text, color, clip, underline);
 }
 
+double QtDisplay::SurfaceScale()
+{
+    // The highest of the screens', so that a window is sharp on any screen it is moved to.
+    return qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
 void QtDisplay::SetCursor(display::CursorKind cursor)
 {
     state_->SetCursor(cursor);
@@ -151,34 +155,6 @@ bool QtDisplay::RenderWindowImage(HWND window)
 {
     return !state_->RenderWindow(window).isNull();
 }
-
-namespace {
-
-COLORREF ColorOf(const QColor& color)
-{
-    return RGB(BYTE(color.red()), BYTE(color.green()), BYTE(color.blue()));
-}
-
-// The program's system colours become the desktop's, so that what the program paints itself
-// (backgrounds of styled texts, the banner's greys) matches what the desktop draws.
-void AdoptDesktopColors()
-{
-    const QPalette palette = QGuiApplication::palette();
-    const INT elements[] = {COLOR_BTNFACE,   COLOR_WINDOWTEXT,  COLOR_BTNTEXT,  COLOR_WINDOW,    COLOR_3DSHADOW,
-                            COLOR_3DLIGHT,   COLOR_3DHILIGHT,   COLOR_GRAYTEXT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT,
-                            COLOR_3DDKSHADOW};
-    const COLORREF colors[] = {
-        ColorOf(palette.color(QPalette::Window)),     ColorOf(palette.color(QPalette::WindowText)),
-        ColorOf(palette.color(QPalette::ButtonText)), ColorOf(palette.color(QPalette::Base)),
-        ColorOf(palette.color(QPalette::Mid)),        ColorOf(palette.color(QPalette::Midlight)),
-        ColorOf(palette.color(QPalette::Light)),      ColorOf(palette.color(QPalette::Disabled, QPalette::WindowText)),
-        ColorOf(palette.color(QPalette::Highlight)),  ColorOf(palette.color(QPalette::HighlightedText)),
-        ColorOf(palette.color(QPalette::Shadow)),
-    };
-    SetSysColors(int(std::size(elements)), elements, colors);
-}
-
-} // namespace
 
 bool IsScreenNamed(int argc, char** argv)
 {

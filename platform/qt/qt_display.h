@@ -46,6 +46,7 @@ public:
     SIZE MeasureText(const display::FontSpec& font, std::string_view text) override;
     void DrawTextLine(gdi::Surface& surface, const display::FontSpec& font, POINT origin, std::string_view text,
                       COLORREF color, const RECT& clip, int underline) override;
+    double SurfaceScale() override;
 
     void SetCursor(display::CursorKind cursor) override;
     SIZE ScreenSize() override;
