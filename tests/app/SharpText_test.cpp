@@ -18,6 +18,10 @@ using tarnwick::test::TempTree;
 
 namespace {
 
+// Two device pixels to each of the program's pixels, set before the fixture makes the Qt
+// application that reads it.
+const bool g_scaled = qputenv("QT_SCALE_FACTOR", "2");
+
 // How text in a region of a picture with more device pixels than the program's pixels was
 // drawn. Text drawn at the program's pixels and scaled up shows every pixel as a uniform block
 // of device pixels; text drawn at the screen's resolution has edges inside the blocks.
@@ -95,10 +99,10 @@ HWND StaticWithText(HWND dialog, const char* text)
 
 } // namespace
 
-// Runs with QT_SCALE_FACTOR=2: two device pixels to each of the program's pixels.
 TEST_F(QtTest, TextTheProgramDrawsItselfIsAsSharpAsQtsOwnAtScaleTwo)
 {
-    ASSERT_EQ(qGuiApp->devicePixelRatio(), 2.0) << "the test needs QT_SCALE_FACTOR=2";
+    ASSERT_TRUE(g_scaled);
+    ASSERT_EQ(qGuiApp->devicePixelRatio(), 2.0) << "the offscreen screen is not scaled";
     tarnwick::resources::RegisterProgramResources();
     const TempTree settings;
     const ScopedEnvironment configHome("XDG_CONFIG_HOME", settings.path().c_str());
