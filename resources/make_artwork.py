@@ -3,11 +3,17 @@
 
     python3 resources/make_artwork.py > resources/artwork.cpp
     python3 resources/make_artwork.py --png 48 tarnwick.png   # the icon at any size, for the desktop
+    python3 resources/make_artwork.py --fine-scale 3 > resources/artwork.cpp  # the banner's finer copy at 3
+
+The banner comes with a finer copy (at 2 device pixels per pixel unless asked otherwise) for
+screens with more device pixels than pixels; the copy at scale 1 is the banner itself.
 
 The motif is a row of name blocks cut by a red limit line: what Tarnwick finds and shortens.
 The banner keeps the standard greys (128, 192, 223) where the dialog's own face should show,
 so that loading it with the 3-D colour mapping blends it into the user's colour scheme.
 """
+
+import math
 
 BANNER_W, BANNER_H = 101, 23
 
@@ -42,36 +48,56 @@ VGA = [
 ]
 
 
-def banner():
-    px = [[2] * BANNER_W for _ in range(BANNER_H)]
-    # A sunken frame.
-    for x in range(BANNER_W):
-        px[0][x] = 1
-        px[BANNER_H - 1][x] = 4
-    for y in range(BANNER_H):
-        px[y][0] = 1
-        px[y][BANNER_W - 1] = 4
-    # A row of name blocks, each a shade of the ramp, with gaps between words.
-    limit_x = 70
+# The name blocks: (left, width, number) in pixels, and the limit's column.
+LIMIT_X = 70
+BLOCK_WIDTHS = [9, 6, 12, 7, 10, 8, 11, 6, 9]
+
+
+def blocks():
     x = 5
-    widths = [9, 6, 12, 7, 10, 8, 11, 6, 9]
-    for n, w in enumerate(widths):
-        for dx in range(w):
-            cx = x + dx
-            if cx >= BANNER_W - 5:
-                break
-            for y in range(7, 16):
-                shade = RAMP_START + (n * 7 + (y - 7) * 3) % RAMP_LEN
-                px[y][cx] = shade if cx < limit_x else 7
-            px[16][cx] = 1 if cx < limit_x else 3
+    for n, w in enumerate(BLOCK_WIDTHS):
+        yield x, w, n
         x += w + 2
+
+
+def banner_at(u, v):
+    """The banner's colour index at point (u, v), in pixels from its top left corner.
+
+    Everything is drawn at whole pixels but the blocks' shading, which follows v itself, so that
+    a finer copy shades each of its rows and the copy at scale 1 is the pixel art as drawn.
+    """
+    cx, cy = math.floor(u), math.floor(v)
     # The limit: a red line across the row, with small ticks.
-    for y in range(3, 20):
-        px[y][limit_x] = 6
-    for dx in (-2, -1, 1, 2):
-        px[3][limit_x + dx] = 6
-        px[19][limit_x + dx] = 6
-    return px
+    if cx == LIMIT_X and 3 <= cy < 20:
+        return 6
+    if cy in (3, 19) and cx - LIMIT_X in (-2, -1, 1, 2):
+        return 6
+    # A row of name blocks, each a shade of the ramp, with gaps between words.
+    for x, w, n in blocks():
+        if x <= cx < x + w and cx < BANNER_W - 5:
+            if 7 <= cy < 16:
+                if cx >= LIMIT_X:
+                    return 7
+                shade = (n * 7 + (cy - 7) * 3) % RAMP_LEN
+                # Within the pixel, a step of the ramp either side, never across its ends.
+                within = math.floor((v - cy - 0.5) * 3 + 0.5)
+                return RAMP_START + min(max(shade + within, 0), RAMP_LEN - 1)
+            if cy == 16:
+                return 1 if cx < LIMIT_X else 3
+    # A sunken frame.
+    if cx == BANNER_W - 1:
+        return 4
+    if cx == 0 or cy == 0:
+        return 1
+    if cy == BANNER_H - 1:
+        return 4
+    return 2
+
+
+def banner(scale=1):
+    """The banner at `scale` device pixels per pixel, each device pixel taken at its centre."""
+    width, height = round(BANNER_W * scale), round(BANNER_H * scale)
+    return [[banner_at((x + 0.5) / scale, (y + 0.5) / scale) for x in range(width)] for y in range(height)]
 
 
 def icon(size):
@@ -108,7 +134,7 @@ def rgb_hex(c):
     return "0x%02X%02X%02X" % c
 
 
-def emit():
+def emit(fine_scale):
     out = []
     out.append("// Made by resources/make_artwork.py; edit that script, not this file.")
     out.append("")
@@ -129,6 +155,11 @@ def emit():
     out.append("    };")
     out.append("    bitmap.indices = {")
     for row in banner():
+        out.append("        " + ", ".join(str(v) for v in row) + ",")
+    out.append("    };")
+    out.append("    bitmap.fineScale = %g;" % fine_scale)
+    out.append("    bitmap.fineIndices = {")
+    for row in banner(fine_scale):
         out.append("        " + ", ".join(str(v) for v in row) + ",")
     out.append("    };")
     out.append("    return bitmap;")
@@ -185,5 +216,7 @@ if __name__ == "__main__":
 
     if len(sys.argv) == 4 and sys.argv[1] == "--png":
         png(int(sys.argv[2]), sys.argv[3])
+    elif len(sys.argv) == 3 and sys.argv[1] == "--fine-scale":
+        emit(float(sys.argv[2]))
     else:
-        emit()
+        emit(2)

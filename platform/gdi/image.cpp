@@ -20,6 +20,11 @@ bool IsGrey(const RGBQUAD& color, BYTE level)
     return color.rgbRed == level && color.rgbGreen == level && color.rgbBlue == level;
 }
 
+DWORD ColorOf(const RGBQUAD& entry)
+{
+    return (DWORD(entry.rgbRed) << 16) | (DWORD(entry.rgbGreen) << 8) | entry.rgbBlue;
+}
+
 RGBQUAD QuadOf(COLORREF color)
 {
     return {GetBValue(color), GetGValue(color), GetRValue(color), 0};
@@ -60,6 +65,22 @@ std::vector<Pixel> Stretch(const std::vector<Pixel>& source, int sourceWidth, in
     return result;
 }
 
+// The resource's finer copy, in the colours of `table`, as the finer copy of the bitmap's surface.
+// A bitmap stretched to another size has none: its detail would not line up.
+void TakeFineCopy(BitmapObject& bitmap, const BitmapResource& resource, const std::vector<RGBQUAD>& table)
+{
+    Surface& pixels = bitmap.pixels;
+    if (resource.fineIndices.empty() || pixels.Width() != resource.width || pixels.Height() != resource.height)
+        return;
+    pixels.SetScale(resource.fineScale);
+    if (pixels.Scale() != resource.fineScale)
+        return;
+    auto next = resource.fineIndices.begin();
+    for (int y = 0; y < pixels.FineHeight(); ++y)
+        for (int x = 0; x < pixels.FineWidth(); ++x)
+            pixels.SetFinePixel(x, y, ColorOf(table[*next++]));
+}
+
 HBITMAP LoadBitmapResource(WORD id, int width, int height, UINT flags)
 {
     const BitmapResource* resource = FindBitmapResource(id);
@@ -79,16 +100,15 @@ HBITMAP LoadBitmapResource(WORD id, int width, int height, UINT flags)
     if (indexed && section) {
         auto bitmap = std::make_unique<BitmapObject>(width, height, resource->bitsPerPixel, true, std::move(table));
         bitmap->SetIndices(Stretch(resource->indices, resource->width, resource->height, width, height));
+        TakeFineCopy(*bitmap, *resource, bitmap->colorTable);
         return AddBitmap(std::move(bitmap));
     }
     // A device-dependent bitmap or a deep section holds colours, not indices.
     std::vector<DWORD> colors;
     if (indexed) {
         colors.reserve(resource->indices.size());
-        for (BYTE index : resource->indices) {
-            const RGBQUAD& entry = table[index];
-            colors.push_back((DWORD(entry.rgbRed) << 16) | (DWORD(entry.rgbGreen) << 8) | entry.rgbBlue);
-        }
+        for (BYTE index : resource->indices)
+            colors.push_back(ColorOf(table[index]));
     } else {
         colors = resource->pixels;
     }
@@ -99,6 +119,8 @@ HBITMAP LoadBitmapResource(WORD id, int width, int height, UINT flags)
         for (int x = 0; x < width; ++x)
             bitmap->pixels.SetPixel(x, y, colors[std::size_t(y) * std::size_t(width) + std::size_t(x)] & 0x00FFFFFF);
     }
+    if (indexed)
+        TakeFineCopy(*bitmap, *resource, table);
     return AddBitmap(std::move(bitmap));
 }
 

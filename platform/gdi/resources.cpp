@@ -3,6 +3,7 @@
 #include "platform/gdi/objects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace tarnwick::gdi {
@@ -24,6 +25,21 @@ std::size_t PixelCount(int width, int height)
     return std::size_t(width) * std::size_t(height);
 }
 
+const char* FineCopyProblem(const BitmapResource& bitmap)
+{
+    if (bitmap.fineIndices.empty())
+        return nullptr;
+    if (!(bitmap.fineScale > 1.0 && bitmap.fineScale <= 8.0))
+        return "a bitmap resource's finer copy needs a scale above 1 and up to 8";
+    const auto fineEdge = [&](int edge) { return int(std::lround(edge * bitmap.fineScale)); };
+    if (bitmap.fineIndices.size() != PixelCount(fineEdge(bitmap.width), fineEdge(bitmap.height)))
+        return "a bitmap resource's finer copy needs one index per device pixel";
+    const BYTE highest = *std::max_element(bitmap.fineIndices.begin(), bitmap.fineIndices.end());
+    if (highest >= bitmap.colorTable.size())
+        return "a bitmap resource's finer copy passes the end of its colour table";
+    return nullptr;
+}
+
 const char* BitmapProblem(const BitmapResource& bitmap)
 {
     if (bitmap.width <= 0 || bitmap.height <= 0)
@@ -40,12 +56,14 @@ const char* BitmapProblem(const BitmapResource& bitmap)
         const BYTE highest = *std::max_element(bitmap.indices.begin(), bitmap.indices.end());
         if (highest >= bitmap.colorTable.size())
             return "a bitmap resource's index passes the end of its colour table";
-        return nullptr;
+        return FineCopyProblem(bitmap);
     }
     case 24:
     case 32:
         if (bitmap.pixels.size() != PixelCount(bitmap.width, bitmap.height))
             return "a bitmap resource needs one colour per pixel";
+        if (!bitmap.fineIndices.empty())
+            return "only a bitmap resource with a colour table has a finer copy";
         return nullptr;
     default:
         return "a bitmap resource has 1, 4, 8, 24 or 32 bits per pixel";

@@ -19,6 +19,12 @@ struct BitmapResource {
     std::vector<RGBQUAD> colorTable; // 1 to 2^bitsPerPixel entries
     std::vector<BYTE> indices;       // colour-table bitmaps: one per pixel, rows from the top
     std::vector<DWORD> pixels;       // 24 and 32 bits: 0x00RRGGBB per pixel, rows from the top
+    // Colour-table bitmaps may carry a finer copy of the same picture for screens with more
+    // device pixels than pixels: fineScale device pixels per pixel, round(width * fineScale) by
+    // round(height * fineScale) indices into the same table, rows from the top. Loaded at its own
+    // size, the bitmap keeps it as its surface's finer copy (see Surface).
+    double fineScale = 1.0;
+    std::vector<BYTE> fineIndices; // empty: no finer copy
 };
 
 struct IconImage {

@@ -1,5 +1,7 @@
 #include "app/TarnwickApp.h"
 #include "app/TarnwickDlg.h"
+#include "platform/base/module.h"
+#include "platform/gdi/surface.h"
 #include "resources/resource.h"
 #include "tests/platform/qt/qt_fixture.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -97,7 +99,79 @@ HWND StaticWithText(HWND dialog, const char* text)
     return nullptr;
 }
 
+// Bitmap 132 as the banner loads it, at the program's pixels.
+tarnwick::gdi::Surface BannerPixels()
+{
+    const auto bitmap = static_cast<HBITMAP>(LoadImageA(tarnwick::ProgramModule(), MAKEINTRESOURCEA(IDB_BANNER), IMAGE_BITMAP,
+                                                        0, 0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS));
+    tarnwick::gdi::Surface pixels(101, 23);
+    HDC target = tarnwick::gdi::CreateSurfaceDC(pixels);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(target, 0, 0, 101, 23, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteDC(target);
+    DeleteObject(bitmap);
+    return pixels;
+}
+
 } // namespace
+
+TEST_F(QtTest, TheBannerAtScaleTwoIsDrawnFinerThanItsPixelsAndStillLooksLikeThem)
+{
+    ASSERT_TRUE(g_scaled);
+    ASSERT_EQ(qGuiApp->devicePixelRatio(), 2.0) << "the offscreen screen is not scaled";
+    tarnwick::resources::RegisterProgramResources();
+    const TempTree settings;
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", settings.path().c_str());
+    CTarnwickApp app;
+    const tarnwick::gdi::Surface pixels = BannerPixels();
+    WhenWaiting([&] {
+        const HWND dialog = GetActiveWindow();
+        const QImage picture = display_.State().RenderWindow(dialog);
+        ASSERT_EQ(picture.devicePixelRatio(), 2.0);
+        const RECT banner = RegionOf(GetDlgItem(dialog, IDC_BANNER), dialog);
+        ASSERT_EQ(banner.right - banner.left, 101);
+        ASSERT_EQ(banner.bottom - banner.top, 23);
+        int detailed = 0;
+        int unlike = 0;
+        for (int y = 0; y < 23; ++y) {
+            for (int x = 0; x < 101; ++x) {
+                const int left = (banner.left + x) * 2;
+                const int top = (banner.top + y) * 2;
+                const QRgb first = picture.pixel(left, top);
+                bool differ = false;
+                int sum[3] = {};
+                for (int dy = 0; dy < 2; ++dy) {
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const QRgb device = picture.pixel(left + dx, top + dy);
+                        differ = differ || device != first;
+                        sum[0] += qRed(device);
+                        sum[1] += qGreen(device);
+                        sum[2] += qBlue(device);
+                    }
+                }
+                detailed += differ ? 1 : 0;
+                // Seen from afar, each block is the pixel it stands for.
+                const DWORD pixel = pixels.Pixel(x, y);
+                const int wanted[3] = {int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF)};
+                for (int channel = 0; channel < 3; ++channel)
+                    if (std::abs(sum[channel] / 4 - wanted[channel]) > 6) {
+                        ++unlike;
+                        break;
+                    }
+            }
+        }
+        std::printf("banner at scale 2: %d of %d pixels show detail, %d look unlike the pixel\n", detailed, 101 * 23, unlike);
+        // Copied up from its pixels, every pixel would be a uniform block.
+        EXPECT_GT(detailed, 101 * 23 / 10);
+        EXPECT_EQ(unlike, 0);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    CTarnwickDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
 
 TEST_F(QtTest, TextTheProgramDrawsItselfIsAsSharpAsQtsOwnAtScaleTwo)
 {

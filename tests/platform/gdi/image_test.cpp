@@ -47,6 +47,18 @@ BitmapResource GreyBitmap()
     return bitmap;
 }
 
+// GreyBitmap with a finer copy at scale 2: each pixel's top left device pixel red, the rest the
+// pixel's own colour.
+BitmapResource GreyBitmapWithFinerCopy()
+{
+    BitmapResource bitmap = GreyBitmap();
+    bitmap.fineScale = 2.0;
+    for (int y = 0; y < 2 * bitmap.height; ++y)
+        for (int x = 0; x < 2 * bitmap.width; ++x)
+            bitmap.fineIndices.push_back(x % 2 == 0 && y % 2 == 0 ? BYTE(3) : bitmap.indices[std::size_t(y / 2 * bitmap.width + x / 2)]);
+    return bitmap;
+}
+
 // The pixels a bitmap shows when copied to a window.
 std::vector<COLORREF> Shown(HBITMAP bitmap, int width, int height)
 {
@@ -209,6 +221,61 @@ TEST_F(Images, AskedForAnotherSizeABitmapIsStretched)
     DeleteObject(bitmap);
 }
 
+TEST_F(Images, ABitmapsFinerCopyShowsOnlyOnAFinerWindowAndOnlyAtItsOwnSize)
+{
+    Use3DColors();
+    AddBitmap(kTestBitmapId, GreyBitmapWithFinerCopy());
+    const COLORREF coarse[] = {kShadow, kFace, kLight, kRed, kRed, kLight, kFace, kShadow};
+    struct Case {
+        const char* name;
+        double windowScale;
+        int width; // asked of LoadImageA, 0 for the bitmap's own
+        UINT flags;
+        bool detail; // the window's finer copy shows the red corners
+    };
+    const Case cases[] = {
+        {"a section on a window at 2", 2.0, 0, LR_CREATEDIBSECTION, true},
+        {"a device-dependent bitmap on a window at 2", 2.0, 0, 0, true},
+        {"a window at 1", 1.0, 0, LR_CREATEDIBSECTION, false},
+        {"a window at 1.5", 1.5, 0, LR_CREATEDIBSECTION, true},
+        {"stretched to another size", 2.0, 8, LR_CREATEDIBSECTION, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bitmap = static_cast<HBITMAP>(Load(kTestBitmapId, IMAGE_BITMAP, c.width, 0, c.flags | LR_LOADMAP3DCOLORS));
+        ASSERT_NE(bitmap, nullptr);
+        tarnwick::gdi::Surface window(4, 2, 0);
+        window.SetScale(c.windowScale);
+        HDC into = tarnwick::gdi::CreateSurfaceDC(window);
+        HDC memory = CreateCompatibleDC(into);
+        HGDIOBJ kept = SelectObject(memory, bitmap);
+        BitBlt(into, 0, 0, 4, 2, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, kept);
+        DeleteDC(memory);
+        DeleteDC(into);
+        DeleteObject(bitmap);
+        // The program reads the bitmap's own pixels, whatever the window shows.
+        for (int i = 0; i < 8; ++i) {
+            const COLORREF expected = c.width == 0 ? coarse[i] : coarse[i / 4 * 4 + i % 4 / 2];
+            EXPECT_EQ(window.Pixel(i % 4, i / 4), tarnwick::gdi::PixelOf(expected)) << "pixel " << i;
+        }
+        // Red device pixels inside pixels of another colour: the corners of the finer copy, in
+        // the mapped colours like the rest.
+        int corners = 0;
+        for (int y = 0; y < window.FineHeight(); ++y) {
+            for (int x = 0; x < window.FineWidth(); ++x) {
+                const DWORD under = window.Pixel(int((x + 0.5) / c.windowScale), int((y + 0.5) / c.windowScale));
+                const DWORD shown = window.FinePixel(x, y);
+                corners += shown == tarnwick::gdi::PixelOf(kRed) && under != shown ? 1 : 0;
+                if (c.detail && c.windowScale == 2.0) {
+                    EXPECT_EQ(shown, x % 2 == 0 && y % 2 == 0 ? tarnwick::gdi::PixelOf(kRed) : under) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(corners > 0, c.detail) << corners;
+    }
+}
+
 TEST_F(Images, WhatCannotBeLoadedGivesNull)
 {
     AddBitmap(kTestBitmapId, GreyBitmap());
@@ -244,9 +311,16 @@ TEST_F(Images, ResourcesThatDescribeNoImageAreRefused)
         {"a pixel short", [](BitmapResource& b) { b.indices.pop_back(); }},
         {"an index past the table", [](BitmapResource& b) { b.colorTable.resize(3); }},
         {"a table too long for 1 bit", [](BitmapResource& b) { b.bitsPerPixel = 1; }},
+        {"a finer copy at scale 1", [](BitmapResource& b) { b.fineScale = 1.0; }},
+        {"a finer copy a device pixel short", [](BitmapResource& b) { b.fineIndices.pop_back(); }},
+        {"a finer copy past the table", [](BitmapResource& b) { b.fineIndices.back() = 200; b.colorTable.resize(8); }},
+        {"a finer copy of 32-bit colours", [](BitmapResource& b) {
+             b.bitsPerPixel = 32;
+             b.pixels.assign(8, 0);
+         }},
     };
     for (const Case& c : cases) {
-        BitmapResource bitmap = GreyBitmap();
+        BitmapResource bitmap = GreyBitmapWithFinerCopy();
         c.spoil(bitmap);
         EXPECT_FALSE(tarnwick::gdi::RegisterBitmapResource(kTestBitmapId, bitmap)) << c.name;
     }
