@@ -41,16 +41,16 @@ double ContrastRatio(COLORREF crOne, COLORREF crOther)
 
 COLORREF ReadableTextColor(COLORREF crWanted, COLORREF crBack)
 {
-    if (ContrastRatio(crWanted, crBack) >= MIN_TEXT_CONTRAST)
+    if (ContrastRatio(crWanted, crBack) >= TEXT_CONTRAST_AIM)
         return crWanted;
-    // Toward whichever of white and black stands out more from the background; one of them
-    // always reaches the minimum.
+    // Toward whichever of white and black stands out more from the background. One of them always
+    // reaches the minimum, though on a mid grey neither reaches the aim.
     const COLORREF crToward =
         ContrastRatio(RGB(255, 255, 255), crBack) >= ContrastRatio(RGB(0, 0, 0), crBack) ? RGB(255, 255, 255) : RGB(0, 0, 0);
     const int nSteps = 64;
     for (int nStep = 1; nStep < nSteps; ++nStep) {
         const COLORREF crMixed = MixColor(crWanted, crToward, nStep, nSteps);
-        if (ContrastRatio(crMixed, crBack) >= MIN_TEXT_CONTRAST)
+        if (ContrastRatio(crMixed, crBack) >= TEXT_CONTRAST_AIM)
             return crMixed;
     }
     return crToward;
@@ -58,7 +58,7 @@ COLORREF ReadableTextColor(COLORREF crWanted, COLORREF crBack)
 
 COLORREF ReadableTextColor(COLORREF crWanted, COLORREF crBack, COLORREF crAlternative)
 {
-    if (ContrastRatio(crWanted, crBack) >= MIN_TEXT_CONTRAST)
+    if (ContrastRatio(crWanted, crBack) >= TEXT_CONTRAST_AIM)
         return crWanted;
     return ReadableTextColor(crAlternative, crBack);
 }
