@@ -3,36 +3,17 @@
 #include "platform/base/module.h"
 #include "platform/gdi/surface.h"
 #include "resources/resource.h"
+#include "tests/app/BannerPixels.h"
 #include "tests/platform/qt/qt_fixture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempTree.h"
 
 #include <QImage>
 
+using tarnwick::test::BannerPixels;
 using tarnwick::test::QtTest;
 using tarnwick::test::ScopedEnvironment;
 using tarnwick::test::TempTree;
-
-namespace {
-
-// Bitmap 132 as the banner loads it, in a surface of its own.
-tarnwick::gdi::Surface BannerPixels()
-{
-    const auto bitmap = static_cast<HBITMAP>(LoadImageA(tarnwick::ProgramModule(), MAKEINTRESOURCEA(IDB_BANNER), IMAGE_BITMAP,
-                                                        0, 0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS));
-    tarnwick::gdi::Surface pixels(101, 23);
-    HDC target = tarnwick::gdi::CreateSurfaceDC(pixels);
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(target, 0, 0, 101, 23, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteDC(target);
-    DeleteObject(bitmap);
-    return pixels;
-}
-
-} // namespace
 
 TEST_F(QtTest, TheBannerShowsInTheMainDialogsCorner)
 {

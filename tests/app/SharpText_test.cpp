@@ -3,6 +3,7 @@
 #include "platform/base/module.h"
 #include "platform/gdi/surface.h"
 #include "resources/resource.h"
+#include "tests/app/BannerPixels.h"
 #include "tests/platform/qt/qt_fixture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempTree.h"
@@ -13,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 
+using tarnwick::test::BannerPixels;
 using tarnwick::test::QtTest;
 using tarnwick::test::ScopedEnvironment;
 using tarnwick::test::TempTree;
@@ -99,33 +102,26 @@ HWND StaticWithText(HWND dialog, const char* text)
     return nullptr;
 }
 
-// Bitmap 132 as the banner loads it, at the program's pixels.
-tarnwick::gdi::Surface BannerPixels()
-{
-    const auto bitmap = static_cast<HBITMAP>(LoadImageA(tarnwick::ProgramModule(), MAKEINTRESOURCEA(IDB_BANNER), IMAGE_BITMAP,
-                                                        0, 0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS));
-    tarnwick::gdi::Surface pixels(101, 23);
-    HDC target = tarnwick::gdi::CreateSurfaceDC(pixels);
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(target, 0, 0, 101, 23, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteDC(target);
-    DeleteObject(bitmap);
-    return pixels;
-}
+// The program's own dialog on a screen at twice its pixels, with settings of the test's own.
+class ScaledProgramTest : public QtTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_scaled);
+        ASSERT_EQ(qGuiApp->devicePixelRatio(), 2.0) << "the offscreen screen is not scaled";
+        tarnwick::resources::RegisterProgramResources();
+        app_.emplace();
+    }
+
+    const TempTree settings_;
+    const ScopedEnvironment configHome_{"XDG_CONFIG_HOME", settings_.path().c_str()};
+    std::optional<CTarnwickApp> app_;
+};
 
 } // namespace
 
-TEST_F(QtTest, TheBannerAtScaleTwoIsDrawnFinerThanItsPixelsAndStillLooksLikeThem)
+TEST_F(ScaledProgramTest, TheBannerAtScaleTwoIsDrawnFinerThanItsPixelsAndStillLooksLikeThem)
 {
-    ASSERT_TRUE(g_scaled);
-    ASSERT_EQ(qGuiApp->devicePixelRatio(), 2.0) << "the offscreen screen is not scaled";
-    tarnwick::resources::RegisterProgramResources();
-    const TempTree settings;
-    const ScopedEnvironment configHome("XDG_CONFIG_HOME", settings.path().c_str());
-    CTarnwickApp app;
     const tarnwick::gdi::Surface pixels = BannerPixels();
     WhenWaiting([&] {
         const HWND dialog = GetActiveWindow();
@@ -173,14 +169,8 @@ TEST_F(QtTest, TheBannerAtScaleTwoIsDrawnFinerThanItsPixelsAndStillLooksLikeThem
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
-TEST_F(QtTest, TextTheProgramDrawsItselfIsAsSharpAsQtsOwnAtScaleTwo)
+TEST_F(ScaledProgramTest, TextTheProgramDrawsItselfIsAsSharpAsQtsOwnAtScaleTwo)
 {
-    ASSERT_TRUE(g_scaled);
-    ASSERT_EQ(qGuiApp->devicePixelRatio(), 2.0) << "the offscreen screen is not scaled";
-    tarnwick::resources::RegisterProgramResources();
-    const TempTree settings;
-    const ScopedEnvironment configHome("XDG_CONFIG_HOME", settings.path().c_str());
-    CTarnwickApp app;
     WhenWaiting([&] {
         const HWND dialog = GetActiveWindow();
         const QImage picture = display_.State().RenderWindow(dialog);
