@@ -1,10 +1,12 @@
 """What a screen reader reads of Tarnwick, through the desktop's accessibility bus (AT-SPI), as
 the person moves through the window with real keys.
 
-    accessibility_check.py FOLDER
+    accessibility_check.py FOLDER READY
 
-FOLDER holds the files the search lists (see accessibility_under_xvfb.sh). Runs with the system
-Python, whose pyatspi reads the bus. Waits on what the bus says, never for a fixed time."""
+FOLDER holds the files the search lists (see accessibility_under_xvfb.sh). The listeners are
+registered first, and READY written once they are: a program started after that learns of them
+as it starts, where one already running may hear of them late. Runs with the system Python,
+whose pyatspi reads the bus. Waits on what the bus says, never for a fixed time."""
 
 import os
 import subprocess
@@ -15,6 +17,7 @@ import pyatspi
 from gi.repository import GLib
 
 FOLDER = sys.argv[1]
+READY = sys.argv[2]
 LIMIT = 20
 # name -> folder of each file the search lists, all longer than the limit
 LISTED = {
@@ -145,10 +148,10 @@ def last_focus():
     return focus_events[-1][:2] if focus_events else None
 
 
-# The program hears of listeners in the order they register: once focus events come, so do the
-# text events registered before them.
 pyatspi.Registry.registerEventListener(on_text, "object:text-changed")
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+with open(READY, "w") as ready:
+    ready.write("listening\n")
 
 # The main window is a dialog named by its title.
 main = wait_for("the main window", lambda: top_level(pyatspi.ROLE_DIALOG, f"Tarnwick - {FOLDER}"))

@@ -22,8 +22,14 @@ touch "$folder/a-name-well-over-the-limit.txt" "$folder/the-third-name-over-twen
       "$folder/short.txt" "$folder/inner/another-long-name-in-a-folder.txt"
 
 start_wm
+# The reader listens before the program starts, as a screen reader on a desktop does.
+/usr/bin/python3 "$(dirname "$0")/accessibility_check.py" "$folder" "$work/listening" &
+checker=$!
+until [[ -s $work/listening ]]; do
+  kill -0 "$checker" 2>/dev/null || fail "the screen reader's side did not start listening"
+done
 start_program "$folder"
-/usr/bin/python3 "$(dirname "$0")/accessibility_check.py" "$folder" || fail "a screen reader does not read what the window shows"
+wait "$checker" || fail "a screen reader does not read what the window shows"
 shot done >/dev/null
 xdotool key Escape
 wait_program_end
