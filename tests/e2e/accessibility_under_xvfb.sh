@@ -9,11 +9,17 @@ set -euo pipefail
 source "$(dirname "$0")/screen.sh"
 screen_begin "$1" "$2"
 
-# A bus of the run's own, gone with it; the accessibility bus is started on it on demand.
+# A bus of the run's own with the accessibility bus on it, both gone with the run.
 bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile)
 export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
 bus_pid=${bus##*$'\n'}
-trap 'kill "$bus_pid" 2>/dev/null; pkill -f "at-spi-bus-launcher.*$DBUS_SESSION_BUS_ADDRESS" 2>/dev/null; screen_end' EXIT
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+launcher=$!
+end_buses() {
+  kill "$launcher" "$bus_pid" 2>/dev/null || true
+  screen_end
+}
+trap end_buses EXIT
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 
 folder=$work/files
