@@ -69,7 +69,11 @@ CodePage CodePageForCharset(std::string_view charset)
         if (c != '-' && c != '_')
             name += char(std::toupper(static_cast<unsigned char>(c)));
     }
-    if (name == "UTF8")
+    // Linux file names are UTF-8 by convention whatever the locale says, so a locale that knows
+    // only ASCII (the C locale of containers and bare sessions) reads them as UTF-8 rather than
+    // split each character into bytes.
+    if (name == "UTF8" || name == "ANSIX3.41968" || name == "ANSIX3.41986" || name == "ASCII" || name == "USASCII"
+        || name == "ISO646US" || name == "646")
         return CodePage::Utf8;
     if (name == "SHIFTJIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS31J")
         return CodePage::ShiftJis;

@@ -24,7 +24,8 @@ void SetActiveCodePage(CodePage page);
 // program does once at start-up.
 void InitCodePageFromEnvironment();
 
-// The code page a locale's character set name (as nl_langinfo(CODESET) gives it) maps to.
+// The code page a locale's character set name (as nl_langinfo(CODESET) gives it) maps to. A
+// character set of ASCII alone maps to UTF-8, the encoding of Linux file names.
 CodePage CodePageForCharset(std::string_view charset);
 
 // Whether a character of `page` that starts with `byte` has more than one byte.

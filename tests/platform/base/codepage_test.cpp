@@ -1,6 +1,10 @@
 #include "platform/base/codepage.h"
 
+#include "tests/support/ScopedEnvironment.h"
+
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 
 using tarnwick::CharLength;
 using tarnwick::CodePage;
@@ -16,8 +20,11 @@ TEST(CodePage, CharsetNamesMapToCodePages)
         {"UTF-8", CodePage::Utf8},          {"utf8", CodePage::Utf8},
         {"SHIFT_JIS", CodePage::ShiftJis},  {"SJIS", CodePage::ShiftJis},
         {"CP932", CodePage::ShiftJis},      {"GBK", CodePage::Gbk},
-        {"BIG5", CodePage::Gbk},            {"ANSI_X3.4-1968", CodePage::SingleByte},
-        {"ISO-8859-1", CodePage::SingleByte},
+        {"BIG5", CodePage::Gbk},            {"ISO-8859-1", CodePage::SingleByte},
+        {"KOI8-R", CodePage::SingleByte},
+        // A locale of ASCII alone (LANG=C) still has UTF-8 file names.
+        {"ANSI_X3.4-1968", CodePage::Utf8}, {"ASCII", CodePage::Utf8},
+        {"US-ASCII", CodePage::Utf8},       {"646", CodePage::Utf8},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tarnwick::CodePageForCharset(c.charset), c.expected) << c.charset;
@@ -66,4 +73,34 @@ TEST(CodePage, CharNextStepsOverWholeCharacters)
     const char* text = "\x83\x5C" "a";
     EXPECT_EQ(CharNextA(text), text + 2);
     EXPECT_EQ(CharNextA(text + 3), text + 3);
+}
+
+// The locale a program starts in decides how it reads names: under LANG=C, or no locale at all,
+// names are still UTF-8, so a character is never taken apart into bytes.
+TEST(CodePage, TheEnvironmentsLocaleChoosesTheCodePage)
+{
+    using tarnwick::test::ScopedEnvironment;
+    struct Case {
+        const char* lcAll;
+        const char* lang;
+        CodePage expected;
+    };
+    const Case cases[] = {
+        {"C", nullptr, CodePage::Utf8},
+        {nullptr, "C", CodePage::Utf8},
+        {"POSIX", "C.UTF-8", CodePage::Utf8},
+        {nullptr, nullptr, CodePage::Utf8},
+        {"C.UTF-8", nullptr, CodePage::Utf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("LC_ALL=") + (c.lcAll ? c.lcAll : "(unset)") + " LANG=" + (c.lang ? c.lang : "(unset)"));
+        const ScopedEnvironment lcAll("LC_ALL", c.lcAll);
+        const ScopedEnvironment lcCtype("LC_CTYPE", nullptr);
+        const ScopedEnvironment lang("LANG", c.lang);
+        ScopedCodePage page(CodePage::SingleByte);
+        tarnwick::InitCodePageFromEnvironment();
+        EXPECT_EQ(tarnwick::ActiveCodePage(), c.expected);
+        EXPECT_EQ(CharLength("\xE6\x97\xA5"), 3);
+    }
+    std::setlocale(LC_CTYPE, "C");
 }
