@@ -2,7 +2,7 @@
 # Installs the Debian packages Tarnwick needs to build and test. Quick when all are present.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev python3 qt6-base-dev libxcb1-dev fonts-dejavu-core fonts-wine
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev python3 qt6-base-dev libicu-dev libxcb1-dev fonts-dejavu-core fonts-wine
           xvfb xauth xdotool xclip desktop-file-utils dpkg-dev man-db openbox x11-utils x11-apps imagemagick tesseract-ocr
           fuse3 libfuse3-dev pkg-config dbus-daemon at-spi2-core python3-pyatspi)
 

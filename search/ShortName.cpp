@@ -1,6 +1,6 @@
 #include "search/ShortName.h"
 
-#include "platform/base/codepage.h"
+#include "search/CharacterBreaks.h"
 #include "search/RenameRules.h"
 
 #include <string>
@@ -30,21 +30,6 @@ bool IsCompressedSuffix(std::string_view part)
         if (lower == suffix)
             return true;
     return false;
-}
-
-// The longest start of `text` of at most `nBytes` bytes that ends on a whole character.
-std::string_view WholeCharsWithin(std::string_view text, int nBytes)
-{
-    std::size_t end = 0;
-    if (nBytes <= 0)
-        return text.substr(0, 0);
-    while (end < text.size()) {
-        const std::size_t next = end + std::size_t(tarnwick::CharLength(text.substr(end)));
-        if (next > std::size_t(nBytes))
-            break;
-        end = next;
-    }
-    return text.substr(0, end);
 }
 
 // A cut stem loses the spaces and dots it now ends in, which would look like a mistake, or be
@@ -83,7 +68,7 @@ CString FirstFreeName(std::string_view stem, const std::string& extension, UINT 
     for (int nCopy = 1; nCopy < 10000; ++nCopy) {
         const std::string suffix = nCopy == 1 ? std::string() : " (" + std::to_string(nCopy) + ")";
         const int nRoom = int(nLimit) - int(extension.size() + suffix.size());
-        const std::string_view cut = WholeCharsWithin(stem, nRoom);
+        const std::string_view cut = WholeCharactersWithin(stem, nRoom);
         if (cut.empty())
             break;
         const CString strCandidate(std::string(TrimmedStem(cut)) + suffix + extension);

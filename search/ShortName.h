@@ -11,7 +11,8 @@
 // name has none. A dot that starts the name starts no extension.
 CString GetNameExtension(const CString& strName);
 
-// `strName` shortened to at most `nLimit` bytes: its stem cut at a whole character, the
+// `strName` shortened to at most `nLimit` bytes: its stem cut between two characters as a reader
+// sees them (an emoji sequence or a letter with its accents is never split), the
 // extension kept when a stem of one byte or more still fits beside it. A name `isTaken` says
 // exists, or a device name Windows reserves, gets " (2)", " (3)", ... before the extension,
 // still within the limit. A name that already fits comes back as it is; the empty text when

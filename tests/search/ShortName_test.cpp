@@ -75,3 +75,33 @@ TEST(ShortName, FitsTheLimitByWholeCharactersAndNeverATakenName)
         EXPECT_LE(UINT(suggested.GetLength()), c.limit) << c.name;
     }
 }
+
+// A cut falls between characters as a reader sees them: an emoji sequence, a flag, a letter and
+// its combining accent or a syllable of Hangul jamo is kept whole or dropped whole, never left
+// with a dangling joiner, half a flag or a bare letter.
+TEST(ShortName, CutsBetweenCharactersAsAReaderSeesThem)
+{
+    struct Case {
+        const char* what;
+        const char* name;
+        UINT limit;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a family joined by zero-width joiners", "ab\U0001F468\u200D\U0001F469\u200D\U0001F467cd.txt", 13, "ab.txt"},
+        {"a whole family fits", "ab\U0001F468\u200D\U0001F469\u200D\U0001F467cd.txt", 24, "ab\U0001F468\u200D\U0001F469\u200D\U0001F467.txt"},
+        {"a flag of two regional indicators", "xy\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7.txt", 18, "xy\U0001F1EF\U0001F1F5.txt"},
+        {"a thumb with its skin tone", "ok\U0001F44D\U0001F3FD\U0001F44D\U0001F3FD.txt", 13, "ok.txt"},
+        {"a keycap", "#\uFE0F\u20E3#\uFE0F\u20E3 long.txt", 17, "#\uFE0F\u20E3.txt"},
+        {"a letter with a combining accent", "Cafe\u0301 au lait.txt", 9, "Caf.txt"},
+        {"a letter with two combining marks", "xa\u0323\u0302 long name.txt", 9, "x.txt"},
+        {"decomposed Hangul jamo", "\u1112\u1161\u11AB\u1100\u1173\u11AF \u1106\u116E\u11AB.txt", 16, "\u1112\u1161\u11AB.txt"},
+        {"precomposed Hangul", "\uD55C\uAE00 \uBB38\uC11C.txt", 11, "\uD55C\uAE00.txt"},
+    };
+    ScopedCodePage page(CodePage::Utf8);
+    for (const auto& c : cases) {
+        const CString suggested = SuggestShortName(c.name, c.limit, [](const CString&) { return FALSE; });
+        EXPECT_STREQ(suggested, c.expected) << c.what << " within " << c.limit;
+        EXPECT_LE(UINT(suggested.GetLength()), c.limit) << c.what;
+    }
+}
