@@ -114,6 +114,25 @@ int MultibyteCharLength(const char* text)
     return MultibyteCharLength(std::string_view(text, available));
 }
 
+bool IsCutShortCharacter(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    const CodePage page = g_activeCodePage;
+    if (std::size_t(ClaimedLength(page, static_cast<unsigned char>(text[0]))) <= text.size())
+        return false;
+    return std::all_of(text.begin() + 1, text.end(),
+                       [page](char byte) { return IsTrailByte(page, static_cast<unsigned char>(byte)); });
+}
+
+bool EndsInsideCharacter(std::string_view text)
+{
+    for (std::size_t offset = 0; offset < text.size(); offset += std::size_t(CharLength(text.substr(offset))))
+        if (IsCutShortCharacter(text.substr(offset)))
+            return true;
+    return false;
+}
+
 ScopedCodePage::ScopedCodePage(CodePage page)
     : previous_(g_activeCodePage)
 {

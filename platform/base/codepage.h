@@ -54,6 +54,13 @@ inline int CharLength(std::string_view text)
     return static_cast<unsigned char>(text[0]) < 0x80 ? 1 : MultibyteCharLength(text);
 }
 
+// Whether `text` is one character cut short: a lead byte and trail bytes after it, fewer than
+// the character has.
+bool IsCutShortCharacter(std::string_view text);
+
+// Whether `text` ends inside a character: its last character is cut short by the end.
+bool EndsInsideCharacter(std::string_view text);
+
 // Makes the active code page `page` for the lifetime of the object, then restores the old one.
 class ScopedCodePage {
 public:

@@ -25,6 +25,9 @@ struct EditData : WindowData {
     std::string undoText;
     EditSelection undoSelection;
     bool typing = false; // the last change typed a character, and the next one may join it
+    // The bytes typed so far of a character of several, which goes into the text only whole, so
+    // that the limit never keeps half of one.
+    std::string partialChar;
 };
 
 EditData& DataOf(Window& window)
@@ -76,6 +79,7 @@ void SetSelection(HWND handle, Window& window, int anchor, int caret)
 {
     EditData& data = DataOf(window);
     data.typing = false;
+    data.partialChar.clear();
     const EditSelection selection{CharacterBoundary(window.text, anchor), CharacterBoundary(window.text, caret)};
     if (selection.anchor == data.selection.anchor && selection.caret == data.selection.caret)
         return;
@@ -297,10 +301,8 @@ void OnKeyDown(HWND handle, Window& window, UINT key)
     }
 }
 
-void OnChar(HWND handle, Window& window, unsigned char ch)
+void TypeByte(HWND handle, Window& window, unsigned char ch)
 {
-    if ((window.style & ES_READONLY) != 0)
-        return;
     const EditSelection selection = DataOf(window).selection;
     if (ch == 0x08) {
         if (selection.anchor == selection.caret)
@@ -314,6 +316,33 @@ void OnChar(HWND handle, Window& window, unsigned char ch)
     const char text[1] = {char(ch)};
     if (!ReplaceSelection(handle, window, std::string_view(text, 1), true))
         MessageBeep(0);
+}
+
+// A character of several bytes arrives one WM_CHAR a byte, as on Windows; it is typed once whole.
+// A byte that cannot go on with the bytes before it drops them and is typed by itself.
+void OnChar(HWND handle, Window& window, unsigned char ch)
+{
+    if ((window.style & ES_READONLY) != 0)
+        return;
+    std::string& partial = DataOf(window).partialChar;
+    if (!partial.empty()) {
+        std::string joined = partial + char(ch);
+        partial.clear();
+        if (IsCutShortCharacter(joined)) {
+            partial = std::move(joined);
+            return;
+        }
+        if (CharLength(std::string_view(joined)) == int(joined.size())) {
+            if (!ReplaceSelection(handle, window, joined, true))
+                MessageBeep(0);
+            return;
+        }
+    }
+    if (IsCutShortCharacter(std::string_view(reinterpret_cast<const char*>(&ch), 1))) {
+        partial.assign(1, char(ch));
+        return;
+    }
+    TypeByte(handle, window, ch);
 }
 
 // The byte position nearest to an x coordinate in client pixels.
@@ -344,6 +373,7 @@ LRESULT EditWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: {
         DefWindowProcA(handle, message, wParam, lParam);
         data.selection = {0, 0};
+        data.partialChar.clear();
         data.canUndo = false;
         data.typing = false;
         Notify(handle, display::WindowChange::Content);

@@ -55,6 +55,33 @@ TEST(CodePage, CharacterLengthsNeverPassTheTerminator)
     }
 }
 
+TEST(CodePage, ATextEndsInsideACharacterOnlyWhenItsEndCutsOneShort)
+{
+    struct Case {
+        CodePage page;
+        const char* text;
+        bool expected;
+    };
+    const Case cases[] = {
+        {CodePage::Utf8, "caf\xC3\xA9", false},
+        {CodePage::Utf8, "caf\xC3", true},
+        {CodePage::Utf8, "\xF0\x9F\x98", true},    // three bytes of four
+        {CodePage::Utf8, "\xE6\x97\xA5\xE6", true},
+        {CodePage::Utf8, "\xC3x", false},            // broken, but not at the end
+        {CodePage::Utf8, "ab\x80", false},           // a stray trail byte begins nothing
+        {CodePage::Utf8, "", false},
+        {CodePage::ShiftJis, "a\x83\x5C", false},
+        {CodePage::ShiftJis, "a\x83", true},
+        {CodePage::ShiftJis, "a\xA0", false},        // half-width katakana has one byte
+        {CodePage::Gbk, "\xB1\x5C\xB1", true},
+        {CodePage::SingleByte, "caf\xC3", false},
+    };
+    for (const auto& c : cases) {
+        ScopedCodePage page(c.page);
+        EXPECT_EQ(tarnwick::EndsInsideCharacter(c.text), c.expected) << c.text;
+    }
+}
+
 TEST(CodePage, LeadBytesAreReportedOnlyForDoubleByteCodePages)
 {
     {

@@ -136,6 +136,41 @@ TEST_F(ControlsTest, EditScansDoubleByteCharactersWhole)
     EXPECT_EQ(Text(edit), "ab");
 }
 
+// Typing sends a character of several bytes one byte at a time. With room for only part of it,
+// the edit once kept the part, and a name ending inside a character went to disk.
+TEST_F(ControlsTest, EditTypesACharacterOfSeveralBytesWholeOrNotAtAll)
+{
+    struct Case {
+        const char* what;
+        tarnwick::CodePage page;
+        int limit;
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"UTF-8, one byte of room for two", tarnwick::CodePage::Utf8, 3, "ab\xC3\xA9", "ab"},
+        {"UTF-8, two bytes of room for three", tarnwick::CodePage::Utf8, 4, "ab\xE6\x97\xA5", "ab"},
+        {"UTF-8, three bytes of room for four", tarnwick::CodePage::Utf8, 5, "ab\xF0\x9F\x98\x80", "ab"},
+        {"UTF-8, room for it all", tarnwick::CodePage::Utf8, 5, "ab\xE6\x97\xA5", "ab\xE6\x97\xA5"},
+        {"UTF-8, a lead byte that nothing follows on", tarnwick::CodePage::Utf8, 10, "a\xE6z", "az"},
+        {"Shift-JIS, one byte of room for two", tarnwick::CodePage::ShiftJis, 3, "ab\x83\x5C", "ab"},
+        {"Shift-JIS, room for it all", tarnwick::CodePage::ShiftJis, 4, "ab\x83\x5C", "ab\x83\x5C"},
+        {"Latin-1, every byte a character", tarnwick::CodePage::SingleByte, 3, "ab\xC3\xA9", "ab\xC3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tarnwick::ScopedCodePage page(c.page);
+        const HWND edit = Make("Edit", "", ES_AUTOHSCROLL, 1);
+        SendMessageA(edit, EM_LIMITTEXT, WPARAM(c.limit), 0);
+        SetFocus(edit);
+        tarnwick::input::TypeText(c.typed);
+        Drain();
+        EXPECT_EQ(Text(edit), c.expected);
+        EXPECT_FALSE(tarnwick::EndsInsideCharacter(Text(edit)));
+        DestroyWindow(edit);
+    }
+}
+
 TEST_F(ControlsTest, ButtonsClickOnMouseAndSpaceButGroupBoxesDoNot)
 {
     const HWND button = Make("Button", "&Go", BS_PUSHBUTTON | WS_TABSTOP, 9);
