@@ -42,6 +42,9 @@ bool IsAcceptableFileName(const char* name)
 {
     if (name == nullptr || *name == '\0')
         return false;
+    // A name cut inside a character would show as a broken one wherever it is listed.
+    if (EndsInsideCharacter(name))
+        return false;
     for (const char* p = name; *p != '\0'; p += CharLength(p)) {
         if (CharLength(p) > 1)
             continue;

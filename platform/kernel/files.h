@@ -23,7 +23,8 @@ BOOL MoveFileInFolderA(HANDLE folder, LPCSTR existingName, LPCSTR newName);
 
 namespace tarnwick {
 
-// Whether Windows accepts `name` as the last component of a path.
+// Whether Windows accepts `name` as the last component of a path, and it ends on a whole
+// character of the code page.
 bool IsAcceptableFileName(const char* name);
 
 } // namespace tarnwick

@@ -1,5 +1,6 @@
 #include "platform/kernel/files.h"
 
+#include "platform/base/codepage.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/lasterror.h"
 #include "tests/support/TempTree.h"
@@ -200,6 +201,39 @@ TEST_F(FolderHandleTest, FailuresChangeNothing)
     }
     EXPECT_FALSE(MoveFileInFolderA(nullptr, "old name.txt", "new.txt"));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// The last safeguard: whatever made the name, one that ends inside a character of the code page
+// never reaches the disk. A name cut by bytes once did.
+TEST_F(FolderHandleTest, ANameEndingInsideACharacterIsNeverWritten)
+{
+    struct Case {
+        const char* what;
+        tarnwick::CodePage page;
+        const char* to;
+        bool renamed;
+    };
+    const Case cases[] = {
+        {"UTF-8, half of two bytes", tarnwick::CodePage::Utf8, "caf\xC3", false},
+        {"UTF-8, three bytes of four", tarnwick::CodePage::Utf8, "smile\xF0\x9F\x98", false},
+        {"Shift-JIS, a lead byte alone", tarnwick::CodePage::ShiftJis, "so\x83", false},
+        {"UTF-8, whole", tarnwick::CodePage::Utf8, "caf\xC3\xA9", true},
+        {"Shift-JIS, whole, its trail byte a backslash", tarnwick::CodePage::ShiftJis, "so\x83\x5C", true},
+        {"Latin-1, every byte a character", tarnwick::CodePage::SingleByte, "caf\xC3", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tarnwick::ScopedCodePage page(c.page);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(MoveFileInFolderA(folder_, "old name.txt", c.to), c.renamed ? TRUE : FALSE);
+        EXPECT_EQ(tree_.Exists(c.to), c.renamed);
+        if (!c.renamed) {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_NAME));
+            EXPECT_EQ(tree_.ReadFile("old name.txt"), "old content");
+        } else {
+            EXPECT_TRUE(MoveFileInFolderA(folder_, c.to, "old name.txt"));
+        }
+    }
 }
 
 TEST_F(FolderHandleTest, TellsTheFolderItStandsFor)
