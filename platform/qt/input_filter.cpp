@@ -71,7 +71,12 @@ unsigned ModifiersOf(Qt::KeyboardModifiers modifiers)
 
 bool IsTyping(const QString& text)
 {
-    return !text.isEmpty() && text.front().isPrint();
+    if (text.isEmpty())
+        return false;
+    // A character beyond the basic plane (an emoji) starts with a surrogate, which alone prints nothing.
+    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return QChar::isPrint(QChar::surrogateToUcs4(text[0], text[1]));
+    return text.front().isPrint();
 }
 
 // A key goes to the model as a key (so that its pre-translation and the dialog keys see it)

@@ -1,5 +1,6 @@
 #include "tests/platform/qt/qt_fixture.h"
 
+#include "platform/base/codepage.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/brush.h"
 #include "platform/gdi/dc.h"
@@ -10,12 +11,15 @@
 #include "platform/user/controls.h"
 #include "platform/user/window_record.h"
 #include "tests/platform/qt/demo_dialog.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
+#include <clocale>
+#include <cstring>
 
 using tarnwick::qt::ButtonPeer;
 using tarnwick::qt::EditPeer;
@@ -256,6 +260,44 @@ TEST_F(QtTest, KeysTypedOnTheEditPeerAreTypedByTheModelsEdit)
     GetWindowTextA(edit, text, sizeof text);
     EXPECT_EQ(std::string(text), "aB");
     EXPECT_EQ(line.text(), "aB");
+}
+
+// Under LANG=C the names are still UTF-8: they once showed as Latin-1 mojibake, and what Qt
+// could not put in Latin-1 was typed as '?'.
+TEST_F(QtTest, UnderTheCLocaleAnEditShowsAndTypesUtf8)
+{
+    struct Case {
+        const char* what;
+        const char* shown;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"Japanese", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE8\xAA\x9E"},
+        {"an emoji outside the basic plane", "caf\xC3\xA9 ", "\xF0\x9F\x98\x80"},
+        {"a combining accent", "Cafe", "\xCC\x81"},
+    };
+    const tarnwick::test::ScopedEnvironment lcAll("LC_ALL", "C");
+    const tarnwick::ScopedCodePage page(tarnwick::ActiveCodePage());
+    tarnwick::InitCodePageFromEnvironment();
+    OpenDemo();
+    const HWND edit = Item(kDemoEditId);
+    SetFocus(edit);
+    QLineEdit& line = PeerAs<EditPeer>(edit).LineEdit();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetWindowTextA(edit, c.shown);
+        SendMessageA(edit, EM_SETSEL, WPARAM(std::strlen(c.shown)), LPARAM(std::strlen(c.shown)));
+        Pump();
+        EXPECT_EQ(line.text(), QString::fromUtf8(c.shown));
+        SendKey(line, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(c.typed));
+        Pump();
+        const std::string expected = std::string(c.shown) + c.typed;
+        char text[64];
+        GetWindowTextA(edit, text, sizeof text);
+        EXPECT_EQ(std::string(text), expected);
+        EXPECT_EQ(line.text(), QString::fromUtf8(expected.c_str()));
+    }
+    std::setlocale(LC_CTYPE, "C");
 }
 
 TEST_F(QtTest, ASelectionMadeInTheEditPeerReachesTheModel)
