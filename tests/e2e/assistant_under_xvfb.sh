@@ -14,23 +14,6 @@ printf 'there' >"$work/files/a rather.txt"
 start_wm
 start_program "$work/files"
 
-# Prints "X Y" of the word WORD once the whole screen shows it: the menu is a window of its own,
-# outside the active one. The screen is read in grey at twice its size.
-find_on_screen() {
-  local deadline=$((SECONDS + 30)) picture found
-  while ((SECONDS < deadline)); do
-    picture=$(shot "read-$1")
-    convert "$picture" -colorspace Gray -resize 200% "$work/large.png"
-    found=$(tesseract "$work/large.png" - tsv 2>/dev/null \
-      | awk -F'\t' -v w="$1" '$12 == w { print int(($7 + $9 / 2) / 2), int(($8 + $10 / 2) / 2); exit }')
-    if [[ -n $found ]]; then
-      echo "$found"
-      return 0
-    fi
-  done
-  fail "the word '$1' did not appear on the screen"
-}
-
 # Search with a limit of 12; once the caption tells it is done, the list and its first row.
 xdotool key Tab Tab
 xdotool type 12

@@ -131,6 +131,23 @@ wait_word_gone() {
   done
 }
 
+# Prints "X Y" of the word WORD once the whole screen shows it, for a window outside the active
+# one (a menu). The screen is read in grey at twice its size.
+find_on_screen() {
+  local deadline=$((SECONDS + 30)) picture found
+  while ((SECONDS < deadline)); do
+    picture=$(shot "read-$1")
+    convert "$picture" -colorspace Gray -resize 200% "$work/large.png"
+    found=$(tesseract "$work/large.png" - tsv 2>/dev/null \
+      | awk -F'\t' -v w="$1" '$12 == w { print int(($7 + $9 / 2) / 2), int(($8 + $10 / 2) / 2); exit }')
+    if [[ -n $found ]]; then
+      echo "$found"
+      return 0
+    fi
+  done
+  fail "the word '$1' did not appear on the screen"
+}
+
 # Waits for the program to end cleanly.
 wait_program_end() {
   wait "$pid" || fail "the program did not end cleanly"
