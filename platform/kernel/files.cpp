@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,4 +149,124 @@ BOOL MoveFileInFolderA(HANDLE folder, LPCSTR existingName, LPCSTR newName)
         return TRUE;
     }
     return RenameNoReplace(descriptor, existingName, descriptor, newName);
+}
+
+namespace {
+
+// Flushes a file's content to the disk.
+bool SyncFile(const std::string& file)
+{
+    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
+}
+
+// Flushes the entries of the folder a path is in, so that a rename into it lasts.
+bool SyncFolderOf(const std::string& path)
+{
+    const std::string_view name = tarnwick::LastComponent(path);
+    const std::string folder = path.size() == name.size() + 1 ? "/" : path.substr(0, path.size() - name.size() - 1);
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
+}
+
+} // namespace
+
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
+{
+    if ((flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const auto from = tarnwick::BoundedFullPath(existingFileName);
+    if (!from)
+        return FALSE;
+    const auto to = tarnwick::BoundedFullPath(newFileName);
+    if (!to)
+        return FALSE;
+    if ((flags & MOVEFILE_WRITE_THROUGH) != 0 && !SyncFile(*from))
+        return tarnwick::FailWithErrno();
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) {
+        if (!MoveFileA(from->c_str(), to->c_str()))
+            return FALSE;
+    } else {
+        if (!tarnwick::IsAcceptableFileName(std::string(tarnwick::LastComponent(*to)).c_str())) {
+            SetLastError(ERROR_INVALID_NAME);
+            return FALSE;
+        }
+        struct stat target {};
+        if (lstat(to->c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        if (rename(from->c_str(), to->c_str()) != 0)
+            return tarnwick::FailWithErrno();
+    }
+    if ((flags & MOVEFILE_WRITE_THROUGH) != 0 && !SyncFolderOf(*to))
+        return tarnwick::FailWithErrno();
+    return TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR fileName)
+{
+    const auto path = tarnwick::BoundedFullPath(fileName);
+    if (!path)
+        return FALSE;
+    struct stat info {};
+    if (lstat(path->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (unlink(path->c_str()) != 0)
+        return tarnwick::FailWithErrno();
+    return TRUE;
+}
+
+UINT GetTempFileNameA(LPCSTR pathName, LPCSTR prefix, UINT unique, LPSTR tempFileName)
+{
+    if (tempFileName == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (unique != 0) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return 0;
+    }
+    const auto folder = tarnwick::BoundedFullPath(pathName);
+    if (!folder)
+        return 0;
+    const std::string lead = std::string(prefix != nullptr ? prefix : "").substr(0, 3);
+    const std::string base = folder->back() == '/' ? *folder : *folder + "/";
+    // Numbers start from the process and the clock, so that two programs rarely try the same
+    // names; a taken one moves on to the next.
+    UINT number = UINT(getpid()) * 7919u + UINT(time(nullptr));
+    for (int attempt = 0; attempt < 0x10000; ++attempt, ++number) {
+        number &= 0xFFFFu;
+        if (number == 0)
+            continue;
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%X", number);
+        const std::string path = base + lead + digits + ".TMP";
+        if (path.size() > tarnwick::kMaxPathLength) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return 0;
+        }
+        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            close(descriptor);
+            std::memcpy(tempFileName, path.c_str(), path.size() + 1);
+            return number;
+        }
+        if (errno != EEXIST)
+            return tarnwick::FailWithErrno();
+    }
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return 0;
 }

@@ -21,6 +21,24 @@ BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 // name. The same guarantees as MoveFileA; the folder's path is never looked at again.
 BOOL MoveFileInFolderA(HANDLE folder, LPCSTR existingName, LPCSTR newName);
 
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
+// MoveFileA, or with MOVEFILE_REPLACE_EXISTING a rename that replaces a file holding the new
+// name in one step: a reader sees the old file or the new one, never a mix. A folder is never
+// replaced. MOVEFILE_WRITE_THROUGH returns only once the moved file's content and the rename are
+// on the disk. Other flags fail with ERROR_INVALID_PARAMETER.
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
+
+// Deletes a file (never a folder).
+BOOL DeleteFileA(LPCSTR fileName);
+
+// Creates a new empty file in `pathName` named from the first three bytes of `prefix`, a number
+// in hexadecimal and ".TMP", and writes its path into `tempFileName` (MAX_PATH bytes). Returns
+// the number, or 0 on failure. A `unique` other than 0 is refused (ERROR_NOT_SUPPORTED): the
+// service always picks a number whose name is free, and creates the file to keep it.
+UINT GetTempFileNameA(LPCSTR pathName, LPCSTR prefix, UINT unique, LPSTR tempFileName);
+
 namespace tarnwick {
 
 // Whether Windows accepts `name` as the last component of a path, and it ends on a whole

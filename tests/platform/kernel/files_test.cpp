@@ -141,6 +141,61 @@ TEST_F(MoveFileTest, NeverReplacesAFolderOrALink)
     EXPECT_EQ(tree_.ReadFile("link"), "other content");
 }
 
+TEST_F(MoveFileTest, MoveFileExReplacesOnlyWhenAskedAndNeverAFolder)
+{
+    tree_.AddFolder("folder");
+    struct Case {
+        const char* name;
+        std::string to;
+        DWORD flags;
+        BOOL moved;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"taken, no flag", Path("taken.txt"), 0, FALSE, ERROR_ALREADY_EXISTS},
+        {"a folder is never replaced", Path("folder"), MOVEFILE_REPLACE_EXISTING, FALSE, ERROR_ACCESS_DENIED},
+        {"a name Windows refuses", Path("a*b.txt"), MOVEFILE_REPLACE_EXISTING, FALSE, ERROR_INVALID_NAME},
+        {"an unknown flag", Path("taken.txt"), MOVEFILE_REPLACE_EXISTING | 0x2, FALSE, ERROR_INVALID_PARAMETER},
+        {"taken, replaced", Path("taken.txt"), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, TRUE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastError(0);
+        EXPECT_EQ(MoveFileExA(Path("old name.txt").c_str(), c.to.c_str(), c.flags), c.moved);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    EXPECT_FALSE(tree_.Exists("old name.txt"));
+    EXPECT_EQ(tree_.ReadFile("taken.txt"), "old content");
+    EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
+}
+
+TEST_F(MoveFileTest, TempFileNamesAreNewEmptyFilesInTheFolder)
+{
+    char first[MAX_PATH];
+    char second[MAX_PATH];
+    const UINT a = GetTempFileNameA(tree_.path().c_str(), "twkx", 0, first);
+    const UINT b = GetTempFileNameA(tree_.path().c_str(), "twkx", 0, second);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_NE(std::string(first), std::string(second));
+    for (const char* made : {first, second}) {
+        const std::filesystem::path path(made);
+        EXPECT_EQ(path.parent_path().string(), tree_.path());
+        EXPECT_TRUE(path.filename().string().starts_with("twk")) << made;
+        EXPECT_FALSE(path.filename().string().starts_with("twkx")) << made;
+        EXPECT_EQ(path.extension().string(), ".TMP");
+        EXPECT_TRUE(std::filesystem::is_regular_file(path));
+        EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    }
+    EXPECT_TRUE(DeleteFileA(first));
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_FALSE(DeleteFileA(first));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetTempFileNameA(Path("no such folder").c_str(), "twk", 0, first), 0u);
+    EXPECT_EQ(GetTempFileNameA(tree_.path().c_str(), "twk", 5, first), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+}
+
 class FolderHandleTest : public MoveFileTest {
 protected:
     void SetUp() override
