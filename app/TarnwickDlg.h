@@ -66,6 +66,8 @@ protected:
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     void ShortenRow(int nItem);
     void OpenContainingFolder(int nItem);
+    // Ctrl+S on the list: every row, to a CSV file chosen in the save dialog.
+    void ExportList();
 
     // The window's size and place from the last run, unless they no longer fit the screen.
     void RestoreWindowPlacement();

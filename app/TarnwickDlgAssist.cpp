@@ -92,6 +92,8 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
     AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(hMenu, MF_STRING, ID_ROW_COPYPATH, "&Copy full path");
     AppendMenuA(hMenu, MF_STRING, ID_ROW_OPENFOLDER, "&Open containing folder");
+    AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(hMenu, MF_STRING, ID_LIST_EXPORT, "&Export list...\tCtrl+S");
     const UINT nCommand = UINT(TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, 0, m_hWnd, nullptr));
     DestroyMenu(hMenu);
 
@@ -107,6 +109,9 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
         break;
     case ID_ROW_OPENFOLDER:
         OpenContainingFolder(nItem);
+        break;
+    case ID_LIST_EXPORT:
+        ExportList();
         break;
     default:
         break;

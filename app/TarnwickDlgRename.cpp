@@ -23,6 +23,11 @@ BOOL CTarnwickDlg::PreTranslateMessage(MSG* pMsg)
         CopySelectedPaths();
         return TRUE;
     }
+    if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN && pMsg->wParam == 'S'
+        && GetKeyState(VK_CONTROL) < 0) {
+        ExportList();
+        return TRUE;
+    }
     if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN
         && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_F2)) {
         const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);

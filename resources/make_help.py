@@ -38,8 +38,9 @@ KEYS = [
     ("ESC while editing", "aborts the edit; the name stays as it was"),
     ("Shift+F10, the Menu key or a right click on the list",
      "shows the file's commands: Rename, Shorten to the limit (a free name that fits, to accept "
-     "with RETURN or change), Copy full path and Open containing folder"),
+     "with RETURN or change), Copy full path, Open containing folder and Export list"),
     ("Ctrl+C on the list", "copies the full paths of the selected files"),
+    ("Ctrl+S on the list", "exports the whole list to a CSV file you name"),
     ("ESC", "quits Tarnwick"),
     ("F1", "shows this help"),
 ]

@@ -24,6 +24,7 @@ inline constexpr UINT ID_ROW_RENAME = 32771;
 inline constexpr UINT ID_ROW_SHORTEN = 32772;
 inline constexpr UINT ID_ROW_COPYPATH = 32773;
 inline constexpr UINT ID_ROW_OPENFOLDER = 32774;
+inline constexpr UINT ID_LIST_EXPORT = 32775;
 
 namespace tarnwick::resources {
 

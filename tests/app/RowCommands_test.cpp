@@ -98,8 +98,8 @@ TEST_F(RowCommandsTest, TheMenuOpensByRightClickMenuKeyOrShiftF10OnTheRow)
             tarnwick::user::MenuView view;
             ASSERT_TRUE(tarnwick::user::GetMenuView(MenuWindow(), view));
             EXPECT_EQ(view.texts, (std::vector<std::string>{"&Rename\tF2", "&Shorten to the limit", "", "&Copy full path",
-                                                             "&Open containing folder"}));
-            EXPECT_EQ(view.enabled, (std::vector<bool>{true, true, false, true, true}));
+                                                             "&Open containing folder", "", "&Export list...\tCtrl+S"}));
+            EXPECT_EQ(view.enabled, (std::vector<bool>{true, true, false, true, true, false, true}));
         });
         driver_.Key(VK_ESCAPE);
         driver_.Then("the menu is gone and nothing changed", [] {

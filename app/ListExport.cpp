@@ -1,0 +1,93 @@
+#include "app/ListExport.h"
+
+#include "platform/kernel/files.h"
+#include "platform/kernel/fullpath.h"
+#include "platform/kernel/lasterror.h"
+
+#include <cstdio>
+#include <cstring>
+
+const char g_szExportHeader[] = "name,length,folder,path,new_name";
+
+namespace {
+
+constexpr char szLineEnd[] = "\r\n";
+
+struct FileCloser {
+    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+};
+
+BOOL WriteText(std::FILE* pFile, const CString& strText)
+{
+    const std::size_t nLength = std::size_t(strText.GetLength());
+    return std::fwrite(static_cast<LPCTSTR>(strText), 1, nLength, pFile) == nLength ? TRUE : FALSE;
+}
+
+BOOL WriteRecords(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows)
+{
+    std::FILE* pFile = std::fopen(lpszPath, "wb");
+    if (pFile == nullptr)
+        return FALSE;
+    BOOL bWritten = WriteText(pFile, CString(g_szExportHeader) + szLineEnd);
+    for (const EXPORTROW& row : rows) {
+        if (!bWritten)
+            break;
+        bWritten = WriteText(pFile, CsvRecord(row) + szLineEnd);
+    }
+    // A full disk may only show when the last buffer goes out.
+    if (std::fclose(pFile) != 0)
+        bWritten = FALSE;
+    return bWritten;
+}
+
+} // namespace
+
+CString CsvField(const CString& strField)
+{
+    if (strField.FindOneOf(",\"\r\n") == -1)
+        return strField;
+    CString strQuoted("\"");
+    for (int i = 0; i < strField.GetLength(); ++i) {
+        if (strField.GetAt(i) == '"')
+            strQuoted += '"';
+        strQuoted += strField.GetAt(i);
+    }
+    strQuoted += '"';
+    return strQuoted;
+}
+
+CString CsvRecord(const EXPORTROW& row)
+{
+    CString strLength;
+    strLength.Format("%d", row.strName.GetLength());
+    return CsvField(row.strName) + "," + strLength + "," + CsvField(row.strFolder) + "," + CsvField(row.strFolder + row.strName)
+           + "," + CsvField(row.strNewName);
+}
+
+BOOL WriteExportFile(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows)
+{
+    char szFull[MAX_PATH];
+    LPSTR lpszFilePart = nullptr;
+    const DWORD nFull = GetFullPathNameA(lpszPath, MAX_PATH, szFull, &lpszFilePart);
+    if (nFull == 0 || nFull >= MAX_PATH || lpszFilePart == nullptr || *lpszFilePart == '\0') {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
+    const CString strFolder(szFull, int(lpszFilePart - szFull));
+
+    char szTemp[MAX_PATH];
+    if (GetTempFileNameA(strFolder, "twk", 0, szTemp) == 0)
+        return FALSE;
+    if (!WriteRecords(szTemp, rows)) {
+        DeleteFileA(szTemp);
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    if (!MoveFileExA(szTemp, szFull, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD dwError = GetLastError();
+        DeleteFileA(szTemp);
+        SetLastError(dwError);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// The results list as a CSV file (RFC 4180: fields with a comma, quote or line break quoted,
+// quotes doubled, lines ended by CR LF). Names are written as the bytes they are on the disk, so
+// a name that is not valid UTF-8 keeps its exact bytes in the file; every other byte of the file
+// is ASCII, so that a list of UTF-8 names makes a clean UTF-8 file.
+
+#include "platform/mfc/afxwin.h"
+
+#include <vector>
+
+// One row of the list: the name, the folder as the "In Folder" column shows it (ending in a
+// separator), and the name planned for it, empty when there is none.
+struct EXPORTROW {
+    CString strName;
+    CString strFolder;
+    CString strNewName;
+};
+
+// The header row's column names, which stay as they are for the programs that read the file.
+extern const char g_szExportHeader[];
+
+CString CsvField(const CString& strField);
+// The record for a row, without its line end: name, length in bytes, folder, full path, new name.
+CString CsvRecord(const EXPORTROW& row);
+
+// Writes the header and the rows to a temporary file in the target's folder and renames it over
+// the target, so that an existing file is replaced whole or not at all. FALSE, with the last
+// error set, when it could not; the temporary file is then gone again.
+BOOL WriteExportFile(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows);

@@ -1,0 +1,213 @@
+// Exporting the list through the real dialog: the file, read back by Python's csv module, holds
+// the list's rows with their exact bytes, and an existing file is replaced whole or not at all.
+
+#include "tests/app/TarnwickFixture.h"
+
+#include "app/ListExport.h"
+#include "platform/shell/commdlg.h"
+#include "platform/user/menu.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+
+using tarnwick::test::Row;
+using tarnwick::test::TarnwickTest;
+using tarnwick::test::TempTree;
+
+namespace {
+
+std::string Hex(const std::string& bytes)
+{
+    std::string hex;
+    char digits[3];
+    for (const unsigned char byte : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        hex += digits;
+    }
+    return hex;
+}
+
+// The records of a CSV file as Python's csv module reads them, each field's bytes in hex.
+std::vector<std::string> ReadBackWithPython(const std::string& path)
+{
+    const std::string command = std::string("'") + TARNWICK_PYTHON + "' '" + TARNWICK_READ_LIST_CSV + "' '" + path + "'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "could not run " << command;
+        return {};
+    }
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        output.append(buffer.data(), got);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    std::vector<std::string> records;
+    for (std::size_t start = 0; start < output.size();) {
+        const std::size_t end = output.find('\n', start);
+        records.push_back(output.substr(start, end - start));
+        start = end == std::string::npos ? output.size() : end + 1;
+    }
+    return records;
+}
+
+std::string Record(std::initializer_list<std::string> fields)
+{
+    std::string record;
+    for (const std::string& field : fields)
+        record += (record.empty() ? "" : " ") + Hex(field);
+    return record;
+}
+
+// The records the list's rows should give, the header first.
+std::vector<std::string> ExpectedRecords(const std::vector<Row>& rows)
+{
+    std::vector<std::string> records{Record({"name", "length", "folder", "path", "new_name"})};
+    for (const Row& row : rows)
+        records.push_back(Record({row.name, std::to_string(row.name.size()), row.folder, row.folder + row.name, ""}));
+    return records;
+}
+
+class ExportTest : public TarnwickTest {
+protected:
+    ExportTest()
+    {
+        tree_.AddFile("plain long name.txt");
+        tree_.AddFile("a long name, with a comma.txt");
+        tree_.AddFile("a \"quoted\" long name.txt");
+        tree_.AddFile("a long name\nwith a line break.txt");
+        tree_.AddFile("caf\xc3\xa9 na\xc3\xafve long name.txt");
+        tree_.AddFile("latin-1 caf\xe9 long name.txt");
+        tree_.AddFile("broken \xc3( long name.txt");
+        tree_.AddFolder("sub, \"folder\"");
+        tree_.AddFile("sub, \"folder\"/inner long name.txt");
+        tree_.AddFile("short.txt");
+    }
+
+    // Queues Ctrl+S on the list and typing a name into the save dialog, which opens on the
+    // folder searched.
+    void ExportByKey(const std::string& name, const std::string& searched)
+    {
+        driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
+        driver_.Key('S', tarnwick::input::kControl);
+        driver_.Then("the save dialog is open", [searched] {
+            EXPECT_EQ(Text(GetActiveWindow()), "Export List");
+            EXPECT_EQ(Text(GetDlgItem(GetActiveWindow(), tarnwick::shell::kSaveFolderId)), searched);
+        });
+        driver_.Type(name).Key(VK_RETURN);
+    }
+};
+
+} // namespace
+
+TEST_F(ExportTest, PythonsCsvReadsBackTheListWithTheExactBytesOfEveryName)
+{
+    std::vector<Row> rows;
+    Search(tree_.path(), "12");
+    KeepRows(rows);
+    ExportByKey("list", tree_.path());
+    Run();
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(ReadBackWithPython(tree_.path("list.csv")), ExpectedRecords(rows));
+    bool sawLatin1 = false;
+    for (const Row& row : rows)
+        sawLatin1 = sawLatin1 || row.name == "latin-1 caf\xe9 long name.txt";
+    EXPECT_TRUE(sawLatin1) << "the list holds the name's own bytes";
+}
+
+TEST_F(ExportTest, AListOfUtf8NamesMakesAPlainUtf8FileWithCrLfLines)
+{
+    TempTree clean;
+    clean.AddFile("caf\xc3\xa9 long name.txt");
+    Search(clean.path(), "5");
+    ExportByKey(tree_.path("clean.csv"), clean.path());
+    Run();
+    const std::string folder = clean.path() + "/";
+    EXPECT_EQ(tree_.ReadFile("clean.csv"), "name,length,folder,path,new_name\r\n"
+                                           "caf\xc3\xa9 long name.txt,19,"
+                                               + folder + "," + folder + "caf\xc3\xa9 long name.txt,\r\n");
+}
+
+TEST_F(ExportTest, TheMenuExportsTooAndAnExistingFileIsReplacedOnlyWhenConfirmed)
+{
+    tree_.AddFile("list.csv", "old list");
+    struct Case {
+        const char* name;
+        bool confirm;
+        std::string content; // the file's start afterwards
+    };
+    const Case cases[] = {
+        {"cancelled", false, "old list"},
+        {"confirmed", true, "name,length,folder,path,new_name\r\n"},
+    };
+    Search(tree_.path(), "12");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver_.Then("focus a row", [] {
+            SetFocus(Item(IDC_RESULTS));
+            LVITEMA state{};
+            state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+            state.state = LVIS_FOCUSED | LVIS_SELECTED;
+            SendMessageA(Item(IDC_RESULTS), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+        });
+        driver_.Key(VK_APPS).Type("e").Type("list").Key(VK_RETURN);
+        if (c.confirm)
+            driver_.AnswerMessageBox();
+        else
+            driver_.Key(VK_ESCAPE).Key(VK_ESCAPE);
+        driver_.Then("back in the main dialog", [] { EXPECT_EQ(Text(GetActiveWindow()), Text(Dialog())); });
+    }
+    Run();
+    EXPECT_TRUE(driver_.Finished());
+    EXPECT_TRUE(tree_.ReadFile("list.csv").starts_with("name,length,folder,path,new_name\r\n"));
+    ASSERT_FALSE(driver_.MessageBoxes().empty());
+    EXPECT_EQ(driver_.MessageBoxes().back().text, "list.csv already exists.\nDo you want to replace it?");
+}
+
+TEST(CsvFields, QuotedOnlyWhenTheyHoldACommaAQuoteOrALineBreak)
+{
+    struct Case {
+        const char* field;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"plain name.txt", "plain name.txt"},
+        {" spaces kept ", " spaces kept "},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"line\nbreak", "\"line\nbreak\""},
+        {"carriage\rreturn", "\"carriage\rreturn\""},
+        {"caf\xe9", "caf\xe9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(std::string(CsvField(c.field)), c.written);
+    }
+    EXPECT_EQ(std::string(CsvRecord({"n,1", "/f/", ""})), "\"n,1\",3,/f/,\"/f/n,1\",");
+}
+
+// A file that cannot be written in full leaves the one it would replace as it was, and no
+// temporary file behind.
+TEST(ExportFile, AFailedWriteLeavesTheExistingFileWhole)
+{
+    TempTree tree;
+    tree.AddFolder("locked");
+    tree.AddFile("locked/list.csv", "old list");
+    // The file itself may be written, but its folder takes no new entry.
+    ASSERT_EQ(chmod(tree.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(tree.path("locked/list.csv").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(tree.path("locked").c_str(), 0555), 0);
+    const std::string target = tree.path("locked/list.csv");
+    const int status = tarnwick::test::RunUnprivileged([&] {
+        if (access(target.c_str(), W_OK) != 0)
+            return 2;
+        return WriteExportFile(target.c_str(), {{"name", "/f/", ""}}) ? 1 : 0;
+    });
+    chmod(tree.path("locked").c_str(), 0755);
+    EXPECT_EQ(status, 0) << "1: written; 2: the file could not have been written over anyway";
+    EXPECT_EQ(tree.ReadFile("locked/list.csv"), "old list");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.path("locked")), {}), 1);
+}
