@@ -57,7 +57,8 @@ protected:
     BOOL IsOverLimit(int nItem) const;
     // Ctrl+C on the list: the full paths of the selected rows, one a line.
     void CopySelectedPaths();
-    void CopyTextToClipboard(const CString& strText);
+    // The paths as text, one a line, and as a "text/uri-list" that keeps their exact bytes.
+    void CopyPathsToClipboard(const std::vector<CString>& paths);
     // Opens the editor on a row holding `strText`, with the characters from nStart to nEnd
     // selected.
     void EditRowWith(int nItem, const CString& strText, int nStart, int nEnd);

@@ -105,7 +105,7 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
         ShortenRow(nItem);
         break;
     case ID_ROW_COPYPATH:
-        CopyTextToClipboard(m_list.GetItemText(nItem, 2) + m_list.GetItemText(nItem, 0));
+        CopyPathsToClipboard({m_list.GetItemText(nItem, 2) + m_list.GetItemText(nItem, 0)});
         break;
     case ID_ROW_OPENFOLDER:
         OpenContainingFolder(nItem);

@@ -1,5 +1,6 @@
 #include "app/TarnwickDlg.h"
 
+#include "app/FileUri.h"
 #include "platform/kernel/lasterror.h"
 #include "platform/user/clipboard.h"
 #include "resources/resource.h"
@@ -162,26 +163,44 @@ void CTarnwickDlg::EditRowWith(int nItem, const CString& strText, int nStart, in
 
 void CTarnwickDlg::CopySelectedPaths()
 {
-    CString strPaths;
-    for (int nItem = m_list.GetNextItem(-1, LVNI_SELECTED); nItem != -1; nItem = m_list.GetNextItem(nItem, LVNI_SELECTED)) {
-        if (!strPaths.IsEmpty())
-            strPaths += "\n";
-        strPaths += m_list.GetItemText(nItem, 2) + m_list.GetItemText(nItem, 0);
-    }
-    CopyTextToClipboard(strPaths);
+    std::vector<CString> paths;
+    for (int nItem = m_list.GetNextItem(-1, LVNI_SELECTED); nItem != -1; nItem = m_list.GetNextItem(nItem, LVNI_SELECTED))
+        paths.push_back(m_list.GetItemText(nItem, 2) + m_list.GetItemText(nItem, 0));
+    CopyPathsToClipboard(paths);
 }
 
-void CTarnwickDlg::CopyTextToClipboard(const CString& strText)
+namespace {
+
+// Gives the clipboard a block holding `strData`, with a terminator when it is a text.
+void SetClipboardBytes(UINT nFormat, const CString& strData, BOOL bText)
 {
-    if (strText.IsEmpty() || !OpenClipboard(m_hWnd))
+    const std::size_t nSize = std::size_t(strData.GetLength()) + (bText ? 1 : 0);
+    const HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, nSize);
+    if (hData == nullptr)
         return;
-    EmptyClipboard();
-    const HGLOBAL hText = GlobalAlloc(GMEM_MOVEABLE, std::size_t(strText.GetLength()) + 1);
-    if (hText != nullptr) {
-        std::memcpy(GlobalLock(hText), static_cast<LPCTSTR>(strText), std::size_t(strText.GetLength()) + 1);
-        GlobalUnlock(hText);
-        if (SetClipboardData(CF_TEXT, hText) == nullptr)
-            GlobalFree(hText);
+    std::memcpy(GlobalLock(hData), static_cast<LPCTSTR>(strData), nSize);
+    GlobalUnlock(hData);
+    if (SetClipboardData(nFormat, hData) == nullptr)
+        GlobalFree(hData);
+}
+
+} // namespace
+
+void CTarnwickDlg::CopyPathsToClipboard(const std::vector<CString>& paths)
+{
+    if (paths.empty() || !OpenClipboard(m_hWnd))
+        return;
+    CString strText;
+    CString strUris;
+    for (const CString& strPath : paths) {
+        if (!strText.IsEmpty())
+            strText += "\n";
+        strText += strPath;
+        // A uri-list ends each line with CR LF.
+        strUris += FileUriOf(strPath) + "\r\n";
     }
+    EmptyClipboard();
+    SetClipboardBytes(CF_TEXT, strText, TRUE);
+    SetClipboardBytes(RegisterClipboardFormatA("text/uri-list"), strUris, FALSE);
     CloseClipboard();
 }

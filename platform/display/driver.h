@@ -5,6 +5,7 @@
 
 #include "platform/base/windef.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,10 +87,13 @@ public:
     // The screen less the desktop's own bars, in screen coordinates.
     virtual RECT WorkArea() = 0;
 
-    // The desktop's clipboard, for a driver that has one: its text in the active code page, or
-    // nothing when it holds no text. Without a desktop the model's clipboard is the only one.
+    // The desktop's clipboard, for a driver that has one: its text in the active code page when
+    // another program put it there, or nothing when it holds no text or still holds what the
+    // model offered. Without a desktop the model's clipboard is the only one.
     virtual std::optional<std::string> ClipboardText() { return std::nullopt; }
-    virtual void SetClipboardText(std::string_view /*text*/) {}
+    // Offers the model's clipboard to the desktop: a text in the active code page, and data in
+    // formats named by their MIME types.
+    virtual void SetClipboardContents(std::string_view /*text*/, const std::map<std::string, std::string>& /*named*/) {}
 };
 
 // Fixed, documented metrics for running without a screen, so that dialog-unit arithmetic is

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMimeData>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <set>
@@ -88,6 +90,9 @@ public:
     // The client area of a top-level window with its controls, as the person sees it.
     QImage RenderWindow(HWND window);
 
+    // The clipboard data the model last offered, null once the desktop no longer holds it.
+    QPointer<QMimeData>& OfferedClipboard() { return offeredClipboard_; }
+
     // Whether the person has given the model something to do: a message is queued or a window
     // must be painted; also true once no top-level window is left, so that a loop can end.
     static bool ModelHasWork();
@@ -114,6 +119,7 @@ private:
     std::unique_ptr<InputFilter> filter_;
     std::unique_ptr<DesktopColorWatch> colorWatch_;
     std::unique_ptr<WindowManagerWatch> windowManager_;
+    QPointer<QMimeData> offeredClipboard_;
 };
 
 } // namespace tarnwick::qt

@@ -129,15 +129,33 @@ RECT QtDisplay::WorkArea()
 std::optional<std::string> QtDisplay::ClipboardText()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard == nullptr || !clipboard->mimeData() || !clipboard->mimeData()->hasText())
+    // While the desktop still holds what the model offered, the model's copy is the exact one. Qt
+    // deletes the offer when something else takes the clipboard.
+    const QMimeData* offered = state_->OfferedClipboard();
+    if (clipboard == nullptr || (offered != nullptr && clipboard->mimeData() == offered) || !clipboard->mimeData()
+        || !clipboard->mimeData()->hasText())
         return std::nullopt;
     return FromQt(clipboard->text());
 }
 
-void QtDisplay::SetClipboardText(std::string_view text)
+void QtDisplay::SetClipboardContents(std::string_view text, const std::map<std::string, std::string>& named)
 {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(ToQt(text));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return;
+    auto* data = new QMimeData;
+    const QString unicode = ToQt(text);
+    if (FromQt(unicode) == text) {
+        data->setText(unicode);
+    } else {
+        // Bytes the code page cannot read (a file name that is not valid UTF-8) are offered as
+        // they are, so that a program that takes the text gets the name that exists on the disk.
+        data->setData(QStringLiteral("text/plain"), QByteArray(text.data(), qsizetype(text.size())));
+    }
+    for (const auto& [type, bytes] : named)
+        data->setData(QString::fromStdString(type), QByteArray(bytes.data(), qsizetype(bytes.size())));
+    clipboard->setMimeData(data);
+    state_->OfferedClipboard() = data;
 }
 
 void QtDisplay::Refresh()

@@ -52,7 +52,7 @@ public:
     SIZE ScreenSize() override;
     RECT WorkArea() override;
     std::optional<std::string> ClipboardText() override;
-    void SetClipboardText(std::string_view text) override;
+    void SetClipboardContents(std::string_view text, const std::map<std::string, std::string>& named) override;
 
     // Brings every peer up to date with the model now, instead of when Qt next runs its events.
     void Refresh();

@@ -4,15 +4,21 @@
 #include "platform/kernel/lasterror.h"
 
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
+
+constexpr UINT kFirstRegisteredFormat = 0xC000;
 
 struct Clipboard {
     bool open = false;
     HWND opener = nullptr;
-    HGLOBAL text = nullptr; // the clipboard's own block, null when it holds no text
+    bool changed = false;                // set since it was opened, not yet offered to the desktop
+    std::map<UINT, HGLOBAL> blocks;      // the clipboard's own blocks, by format
+    std::vector<std::string> formatNames; // registered formats, from kFirstRegisteredFormat
 };
 
 Clipboard& TheClipboard()
@@ -21,38 +27,92 @@ Clipboard& TheClipboard()
     return clipboard;
 }
 
-void Drop(Clipboard& clipboard)
+void Drop(Clipboard& clipboard, UINT format)
 {
-    if (clipboard.text != nullptr)
-        GlobalFree(clipboard.text);
-    clipboard.text = nullptr;
+    const auto found = clipboard.blocks.find(format);
+    if (found == clipboard.blocks.end())
+        return;
+    GlobalFree(found->second);
+    clipboard.blocks.erase(found);
 }
 
-// A block holding `text` and its terminator.
-HGLOBAL BlockOf(std::string_view text)
+void DropAll(Clipboard& clipboard)
 {
-    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    for (const auto& [format, block] : clipboard.blocks)
+        GlobalFree(block);
+    clipboard.blocks.clear();
+}
+
+bool IsRegistered(const Clipboard& clipboard, UINT format)
+{
+    return format >= kFirstRegisteredFormat && format - kFirstRegisteredFormat < clipboard.formatNames.size();
+}
+
+// A block holding `bytes`, and a terminator after them.
+HGLOBAL BlockOf(std::string_view bytes)
+{
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
     if (block == nullptr)
         return nullptr;
-    auto* bytes = static_cast<char*>(GlobalLock(block));
-    if (!text.empty())
-        std::memcpy(bytes, text.data(), text.size());
-    bytes[text.size()] = '\0';
+    auto* data = static_cast<char*>(GlobalLock(block));
+    if (!bytes.empty())
+        std::memcpy(data, bytes.data(), bytes.size());
+    data[bytes.size()] = '\0';
     GlobalUnlock(block);
     return block;
 }
 
-// What the desktop holds now, when a driver has a desktop: it may have changed since.
+// A block's bytes: a text up to its terminator, other data whole.
+std::string BytesOf(HGLOBAL block, bool text)
+{
+    const auto* data = static_cast<const char*>(GlobalLock(block));
+    if (data == nullptr)
+        return {};
+    const std::size_t size = GlobalSize(block);
+    std::string bytes(data, text ? strnlen(data, size) : size);
+    GlobalUnlock(block);
+    return bytes;
+}
+
+// What the desktop holds now, when a driver has a desktop and another program has put a text
+// there since: the data of other formats belonged to the text it replaces.
 void TakeDesktopText(Clipboard& clipboard)
 {
     std::optional<std::string> desktop = tarnwick::display::Driver().ClipboardText();
     if (!desktop)
         return;
-    Drop(clipboard);
-    clipboard.text = BlockOf(*desktop);
+    DropAll(clipboard);
+    clipboard.blocks[CF_TEXT] = BlockOf(*desktop);
+}
+
+void OfferToDesktop(Clipboard& clipboard)
+{
+    std::string text;
+    std::map<std::string, std::string> named;
+    for (const auto& [format, block] : clipboard.blocks) {
+        if (format == CF_TEXT)
+            text = BytesOf(block, true);
+        else
+            named[clipboard.formatNames[format - kFirstRegisteredFormat]] = BytesOf(block, false);
+    }
+    tarnwick::display::Driver().SetClipboardContents(text, named);
 }
 
 } // namespace
+
+UINT RegisterClipboardFormatA(LPCSTR formatName)
+{
+    if (formatName == nullptr || *formatName == '\0') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::vector<std::string>& names = TheClipboard().formatNames;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == formatName)
+            return kFirstRegisteredFormat + UINT(i);
+    names.emplace_back(formatName);
+    return kFirstRegisteredFormat + UINT(names.size() - 1);
+}
 
 BOOL OpenClipboard(HWND owner)
 {
@@ -71,8 +131,11 @@ BOOL CloseClipboard()
     Clipboard& clipboard = TheClipboard();
     if (!clipboard.open)
         return FALSE;
+    if (clipboard.changed)
+        OfferToDesktop(clipboard);
     clipboard.open = false;
     clipboard.opener = nullptr;
+    clipboard.changed = false;
     return TRUE;
 }
 
@@ -81,42 +144,39 @@ BOOL EmptyClipboard()
     Clipboard& clipboard = TheClipboard();
     if (!clipboard.open)
         return FALSE;
-    Drop(clipboard);
+    DropAll(clipboard);
+    clipboard.changed = true;
     return TRUE;
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE memory)
 {
     Clipboard& clipboard = TheClipboard();
-    const auto* bytes = static_cast<const char*>(GlobalLock(memory));
-    if (bytes == nullptr)
+    if (GlobalSize(memory) == 0)
         return nullptr;
-    const std::string text(bytes, strnlen(bytes, GlobalSize(memory)));
-    GlobalUnlock(memory);
-    if (!clipboard.open || format != CF_TEXT)
+    if (!clipboard.open || (format != CF_TEXT && !IsRegistered(clipboard, format)))
         return nullptr;
-    Drop(clipboard);
-    clipboard.text = memory;
-    tarnwick::display::Driver().SetClipboardText(text);
+    Drop(clipboard, format);
+    clipboard.blocks[format] = memory;
+    clipboard.changed = true;
     return memory;
 }
 
 HANDLE GetClipboardData(UINT format)
 {
     Clipboard& clipboard = TheClipboard();
-    if (!clipboard.open || format != CF_TEXT)
+    if (!clipboard.open)
         return nullptr;
     TakeDesktopText(clipboard);
-    return clipboard.text;
+    const auto found = clipboard.blocks.find(format);
+    return found != clipboard.blocks.end() ? found->second : nullptr;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format)
 {
     Clipboard& clipboard = TheClipboard();
-    if (format != CF_TEXT)
-        return FALSE;
     TakeDesktopText(clipboard);
-    return clipboard.text != nullptr ? TRUE : FALSE;
+    return clipboard.blocks.contains(format) ? TRUE : FALSE;
 }
 
 namespace tarnwick::user {
@@ -134,18 +194,29 @@ bool CopyTextToClipboard(HWND owner, std::string_view text)
     return stored;
 }
 
-std::optional<std::string> ClipboardTextFor(HWND owner)
+namespace {
+
+std::optional<std::string> DataFor(HWND owner, UINT format, bool text)
 {
     if (!OpenClipboard(owner))
         return std::nullopt;
-    std::optional<std::string> text;
-    if (const HANDLE block = GetClipboardData(CF_TEXT)) {
-        const auto* bytes = static_cast<const char*>(GlobalLock(block));
-        text = std::string(bytes, strnlen(bytes, GlobalSize(block)));
-        GlobalUnlock(block);
-    }
+    std::optional<std::string> data;
+    if (const HANDLE block = GetClipboardData(format))
+        data = BytesOf(block, text);
     CloseClipboard();
-    return text;
+    return data;
+}
+
+} // namespace
+
+std::optional<std::string> ClipboardTextFor(HWND owner)
+{
+    return DataFor(owner, CF_TEXT, true);
+}
+
+std::optional<std::string> ClipboardDataFor(HWND owner, std::string_view formatName)
+{
+    return DataFor(owner, RegisterClipboardFormatA(std::string(formatName).c_str()), false);
 }
 
 } // namespace tarnwick::user

@@ -164,4 +164,32 @@ TEST_F(EditKeysTest, TheClipboardKeepsOneTextAndOneOpener)
     EXPECT_FALSE(CloseClipboard());
 }
 
+// Data of a registered format is kept beside the text, byte for byte, until the clipboard is
+// emptied.
+TEST_F(EditKeysTest, RegisteredFormatsKeepTheirExactBytesBesideTheText)
+{
+    const UINT uriList = RegisterClipboardFormatA("text/uri-list");
+    EXPECT_GE(uriList, 0xC000u);
+    EXPECT_EQ(RegisterClipboardFormatA("text/uri-list"), uriList);
+    EXPECT_NE(RegisterClipboardFormatA("text/x-other"), uriList);
+    EXPECT_EQ(RegisterClipboardFormatA(""), 0u);
+
+    const std::string bytes("file:///a%E9\r\n\0tail", 20);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(data), bytes.data(), bytes.size());
+    GlobalUnlock(data);
+    EXPECT_EQ(SetClipboardData(uriList, data), data);
+    EXPECT_EQ(SetClipboardData(uriList + 100, data), nullptr) << "a format never registered";
+    CloseClipboard();
+    EXPECT_TRUE(IsClipboardFormatAvailable(uriList));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_EQ(tarnwick::user::ClipboardDataFor(nullptr, "text/uri-list").value_or("<none>"), bytes);
+
+    ASSERT_TRUE(tarnwick::user::CopyTextToClipboard(nullptr, "text alone"));
+    EXPECT_FALSE(IsClipboardFormatAvailable(uriList)) << "emptied for the new text";
+    EXPECT_EQ(tarnwick::user::ClipboardTextFor(nullptr).value_or("<none>"), "text alone");
+}
+
 } // namespace
