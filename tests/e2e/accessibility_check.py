@@ -25,7 +25,7 @@ LISTED = {
     "another-long-name-in-a-folder.txt": FOLDER + "/inner/",
     "the-third-name-over-twenty.txt": FOLDER + "/",
 }
-MENU = ["Rename", "Shorten to the limit", "", "Copy full path", "Open containing folder"]
+MENU = ["Rename", "Shorten to the limit", "", "Copy full path", "Open containing folder", "", "Export list..."]
 
 focus_events = []  # (role, name, object) of each object that gained the focus, in order
 text_events = []  # ("insert" or "delete", the text) of each change to a field's text
@@ -245,7 +245,8 @@ check(menu.getRoleName() == "popup menu", f"the menu is a {menu.getRoleName()}")
 items = [child.name for child in children(menu)]
 check(items == MENU, f"the menu's items are {items}")
 roles = [child.getRoleName() for child in children(menu)]
-check(roles[2] == "separator" and roles.count("menu item") == 4, f"the menu's items are {roles}")
+check([role for role, item in zip(roles, MENU) if not item] == ["separator", "separator"]
+      and roles.count("menu item") == 5, f"the menu's items are {roles}")
 keys("Down")
 wait_for("the focus on the menu's second item", lambda: last_focus() == ("menu item", "Shorten to the limit"))
 keys("Escape")
