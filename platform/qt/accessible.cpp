@@ -25,11 +25,12 @@ QAccessibleInterface* DriverInterface(const QString&, QObject* object)
         return new TreeAccessible(tree);
     if (auto* frame = dynamic_cast<FrameWidget*>(object))
         return new WindowAccessible(frame, frame->Window());
-    // The border around a list or tree is no window of its own to a reader ("frame" is one).
+    // The border around a list or tree is no window of its own to a reader ("frame" is one). The
+    // views have no meta-object of their own, so Qt's casts cannot tell them apart.
     if (auto* border = qobject_cast<QFrame*>(object))
-        if (border->findChild<RowsView*>(QString(), Qt::FindDirectChildrenOnly) != nullptr
-            || border->findChild<TreeRowsView*>(QString(), Qt::FindDirectChildrenOnly) != nullptr)
-            return new QAccessibleWidget(border, QAccessible::Client);
+        for (QObject* child : border->children())
+            if (dynamic_cast<RowsView*>(child) != nullptr || dynamic_cast<TreeRowsView*>(child) != nullptr)
+                return new QAccessibleWidget(border, QAccessible::Client);
     return nullptr;
 }
 
