@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -72,16 +74,21 @@ void AppendCharacter(DecodedText& decoded, std::string_view character, int nOffs
     decoded.byteOf.insert(decoded.byteOf.end(), std::size_t(decoded.text.length() - before), nOffset);
 }
 
-DecodedText Decode(std::string_view text)
+// The active double-byte code page's converter; null for the other code pages, or when ICU
+// lacks it.
+ConverterPtr OpenConverter()
 {
     const tarnwick::CodePage page = tarnwick::ActiveCodePage();
-    ConverterPtr converter;
-    if (page == tarnwick::CodePage::ShiftJis || page == tarnwick::CodePage::Gbk) {
-        UErrorCode status = U_ZERO_ERROR;
-        converter.reset(ucnv_open(ConverterName(page), &status));
-        if (U_FAILURE(status))
-            converter.reset();
-    }
+    if (page != tarnwick::CodePage::ShiftJis && page != tarnwick::CodePage::Gbk)
+        return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    ConverterPtr converter(ucnv_open(ConverterName(page), &status));
+    return U_SUCCESS(status) ? std::move(converter) : nullptr;
+}
+
+DecodedText Decode(std::string_view text)
+{
+    const ConverterPtr converter = OpenConverter();
     DecodedText decoded;
     for (std::size_t offset = 0; offset < text.size();) {
         const auto length = std::size_t(std::max(1, tarnwick::CharLength(text.substr(offset))));
@@ -132,4 +139,53 @@ std::string_view WholeCharactersWithin(std::string_view text, int nBytes)
     const std::vector<int> breaks = GetCharacterBreaks(text);
     const auto after = std::upper_bound(breaks.begin(), breaks.end(), nBytes);
     return text.substr(0, after == breaks.begin() ? 0 : std::size_t(*(after - 1)));
+}
+
+std::optional<std::string> CodePageToUtf8(std::string_view text)
+{
+    const tarnwick::CodePage page = tarnwick::ActiveCodePage();
+    icu::UnicodeString decoded;
+    switch (page) {
+    case tarnwick::CodePage::SingleByte:
+        for (const char ch : text)
+            decoded.append(UChar32(static_cast<unsigned char>(ch)));
+        break;
+    case tarnwick::CodePage::Utf8: {
+        const auto bytes = reinterpret_cast<const uint8_t*>(text.data());
+        for (int32_t index = 0; index < int32_t(text.size());) {
+            UChar32 codePoint = 0;
+            U8_NEXT(bytes, index, int32_t(text.size()), codePoint);
+            if (codePoint < 0)
+                return std::nullopt;
+            decoded.append(codePoint);
+        }
+        break;
+    }
+    case tarnwick::CodePage::ShiftJis:
+    case tarnwick::CodePage::Gbk: {
+        const ConverterPtr converter = OpenConverter();
+        if (converter == nullptr)
+            return std::nullopt;
+        // A substitute character would make two different unreadable names one name.
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        UChar units[4];
+        for (std::size_t offset = 0; offset < text.size() && U_SUCCESS(status);) {
+            const auto length = std::size_t(std::max(1, tarnwick::CharLength(text.substr(offset))));
+            ucnv_reset(converter.get());
+            const int32_t nUnits = ucnv_toUChars(converter.get(), units, 4, text.data() + offset, int32_t(length), &status);
+            if (U_SUCCESS(status) && nUnits <= 0)
+                status = U_INVALID_CHAR_FOUND;
+            if (U_SUCCESS(status))
+                decoded.append(units, 0, nUnits);
+            offset += length;
+        }
+        if (U_FAILURE(status))
+            return std::nullopt;
+        break;
+    }
+    }
+    std::string utf8;
+    decoded.toUTF8String(utf8);
+    return utf8;
 }

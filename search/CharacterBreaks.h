@@ -1,8 +1,11 @@
 #pragma once
 
 // Where a name may be cut without splitting a character as a reader sees one: an emoji built
-// of several code points, a letter with its combining accents, a Hangul syllable of jamo.
+// of several code points, a letter with its combining accents, a Hangul syllable of jamo. Also
+// the name's text in Unicode, which both the cutting and the comparing of names work on.
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,3 +16,7 @@ std::vector<int> GetCharacterBreaks(std::string_view text);
 
 // The longest start of `text` of at most `nBytes` bytes that ends between two such characters.
 std::string_view WholeCharactersWithin(std::string_view text, int nBytes);
+
+// `text` (in the active code page) in UTF-8, for comparisons Unicode defines; nothing when a
+// byte of it forms no character of the code page.
+std::optional<std::string> CodePageToUtf8(std::string_view text);

@@ -1,0 +1,236 @@
+#include "search/RenamePlan.h"
+
+#include "platform/kernel/find.h"
+#include "platform/kernel/lasterror.h"
+#include "search/CharacterBreaks.h"
+#include "search/ShortName.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// Never a byte of UTF-8, so the key of a name that is no text cannot equal the key of one that is.
+constexpr char chNotTextKey = '\xFF';
+
+// The bytes themselves, with only ASCII letters folded, as nothing is known of how a target
+// would read the rest; two such names stay apart unless ASCII case is all that differs.
+CString NotTextKey(std::string_view name)
+{
+    std::string key(1, chNotTextKey);
+    for (const char ch : name)
+        key += ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
+    return CString(key);
+}
+
+struct FindCloser {
+    void operator()(HANDLE find) const { FindClose(find); }
+};
+using FindHandle = std::unique_ptr<void, FindCloser>;
+
+std::string KeyOf(const CString& strName)
+{
+    return std::string(LPCSTR(GetNameCollisionKey(strName)));
+}
+
+} // namespace
+
+CString GetNameCollisionKey(const CString& strName)
+{
+    const std::string_view name(strName);
+    const std::optional<std::string> utf8 = CodePageToUtf8(name);
+    if (!utf8)
+        return NotTextKey(name);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return NotTextKey(name);
+    // Folding works on the decomposed form, as a mark that folds (the Greek iota below) may sit
+    // inside a precomposed letter; composing again afterwards gives one form for every spelling.
+    icu::UnicodeString text = nfd->normalize(icu::UnicodeString::fromUTF8(*utf8), status);
+    text.foldCase();
+    text = nfc->normalize(text, status);
+    if (U_FAILURE(status))
+        return NotTextKey(name);
+    std::string key;
+    text.toUTF8String(key);
+    return CString(key);
+}
+
+BOOL ListFolderNames(const CString& strFolder, std::vector<CString>& names)
+{
+    names.clear();
+    WIN32_FIND_DATAA found{};
+    const HANDLE first = FindFirstFileA(strFolder + "*", &found);
+    // "." is always listed, so a folder that gives nothing could not be read.
+    if (first == INVALID_HANDLE_VALUE)
+        return FALSE;
+    const FindHandle find(first);
+    do
+        names.emplace_back(found.cFileName);
+    while (FindNextFileA(find.get(), &found));
+    // A listing that broke off would hide the names after the break.
+    return GetLastError() == ERROR_NO_MORE_FILES;
+}
+
+CRenamePlan::CRenamePlan(std::vector<PLANROW> rows, UINT nLimit, const FOLDERLISTER& listFolder)
+    : m_rows(std::move(rows))
+    , m_nLimit(nLimit)
+{
+    for (PLANROW& row : m_rows) {
+        row.strNewName.Empty();
+        row.strReason.Empty();
+        m_oldKeys.push_back(KeyOf(row.strOldName));
+    }
+    ReadFolders(listFolder);
+    ProposeNames();
+}
+
+const std::vector<PLANROW>& CRenamePlan::GetRows() const
+{
+    return m_rows;
+}
+
+UINT CRenamePlan::GetLimit() const
+{
+    return m_nLimit;
+}
+
+int CRenamePlan::GetPlannedCount() const
+{
+    int nPlanned = 0;
+    for (const PLANROW& row : m_rows)
+        nPlanned += row.strNewName.IsEmpty() ? 0 : 1;
+    return nPlanned;
+}
+
+BOOL CRenamePlan::IsNameFree(int nRow, const CString& strName) const
+{
+    if (!IsValidRow(nRow))
+        return FALSE;
+    const FOLDERNAMES& folder = FolderOf(nRow);
+    if (!folder.bRead)
+        return FALSE;
+    const std::string key = KeyOf(strName);
+    const PLANROW& row = m_rows[std::size_t(nRow)];
+    // The row's own file gives its name up as it is renamed, so a change of case alone is free;
+    // its own proposal is being replaced.
+    int nExisting = 0;
+    if (const auto it = folder.mapExisting.find(key); it != folder.mapExisting.end())
+        nExisting = it->second - (key == m_oldKeys[std::size_t(nRow)] ? 1 : 0);
+    int nProposed = 0;
+    if (const auto it = folder.mapProposed.find(key); it != folder.mapProposed.end())
+        nProposed = it->second - (!row.strNewName.IsEmpty() && KeyOf(row.strNewName) == key ? 1 : 0);
+    return nExisting == 0 && nProposed == 0;
+}
+
+void CRenamePlan::SetNewName(int nRow, const CString& strName)
+{
+    if (!IsValidRow(nRow) || strName.IsEmpty())
+        return;
+    PLANROW& row = m_rows[std::size_t(nRow)];
+    if (row.strNewName == strName && row.strReason.IsEmpty())
+        return;
+    RemoveProposal(nRow);
+    row.strNewName = strName;
+    row.strReason.Empty();
+    AddProposal(nRow, strName);
+}
+
+void CRenamePlan::LeaveOut(int nRow, const CString& strReason)
+{
+    if (!IsValidRow(nRow))
+        return;
+    RemoveProposal(nRow);
+    PLANROW& row = m_rows[std::size_t(nRow)];
+    row.strNewName.Empty();
+    row.strReason = strReason;
+}
+
+BOOL CRenamePlan::IsValidRow(int nRow) const
+{
+    return nRow >= 0 && std::size_t(nRow) < m_rows.size() ? TRUE : FALSE;
+}
+
+CRenamePlan::FOLDERNAMES& CRenamePlan::FolderOf(int nRow)
+{
+    return m_folders[m_folderOfRow[std::size_t(nRow)]];
+}
+
+const CRenamePlan::FOLDERNAMES& CRenamePlan::FolderOf(int nRow) const
+{
+    return m_folders[m_folderOfRow[std::size_t(nRow)]];
+}
+
+void CRenamePlan::AddProposal(int nRow, const CString& strName)
+{
+    ++FolderOf(nRow).mapProposed[KeyOf(strName)];
+}
+
+void CRenamePlan::RemoveProposal(int nRow)
+{
+    const CString& strName = m_rows[std::size_t(nRow)].strNewName;
+    if (strName.IsEmpty())
+        return;
+    std::map<std::string, int>& mapProposed = FolderOf(nRow).mapProposed;
+    const auto it = mapProposed.find(KeyOf(strName));
+    if (it != mapProposed.end() && --it->second == 0)
+        mapProposed.erase(it);
+}
+
+void CRenamePlan::ReadFolders(const FOLDERLISTER& listFolder)
+{
+    std::map<DWORD_PTR, std::size_t> mapFolderIndex;
+    std::vector<std::set<std::string>> names;
+    for (const PLANROW& row : m_rows) {
+        const auto [it, bNew] = mapFolderIndex.emplace(row.nFolder, m_folders.size());
+        m_folderOfRow.push_back(it->second);
+        if (bNew) {
+            m_folders.emplace_back();
+            names.emplace_back();
+            std::vector<CString> listed;
+            if (listFolder && listFolder(row.strFolder, listed)) {
+                m_folders.back().bRead = TRUE;
+                for (const CString& strName : listed)
+                    names.back().emplace(LPCSTR(strName));
+            }
+        }
+        // A chosen file the listing missed is still taken: the search saw it, and it may be back
+        // by the time the plan is carried out.
+        names[it->second].emplace(LPCSTR(row.strOldName));
+    }
+    for (std::size_t nFolder = 0; nFolder < m_folders.size(); ++nFolder)
+        for (const std::string& name : names[nFolder])
+            ++m_folders[nFolder].mapExisting[KeyOf(CString(name))];
+}
+
+void CRenamePlan::ProposeNames()
+{
+    for (std::size_t nRow = 0; nRow < m_rows.size(); ++nRow) {
+        PLANROW& row = m_rows[nRow];
+        if (UINT(row.strOldName.GetLength()) <= m_nLimit) {
+            row.strReason = "Already within the limit";
+            continue;
+        }
+        if (!FolderOf(int(nRow)).bRead) {
+            row.strReason = "The folder cannot be read";
+            continue;
+        }
+        const CString strNewName = SuggestShortName(row.strOldName, m_nLimit, [&](const CString& strName) {
+            return IsNameFree(int(nRow), strName) ? FALSE : TRUE;
+        });
+        if (strNewName.IsEmpty()) {
+            row.strReason = "No name within the limit is free in this folder";
+            continue;
+        }
+        row.strNewName = strNewName;
+        AddProposal(int(nRow), strNewName);
+    }
+}

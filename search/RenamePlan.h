@@ -1,0 +1,69 @@
+#pragma once
+
+// Shortening many names at once: a free short name for each chosen row, checked in its folder.
+
+#include "platform/mfc/cstring.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// One row chosen for the plan.
+struct PLANROW {
+    CString strFolder;   // as the list shows it, ending in a separator
+    DWORD_PTR nFolder;   // the row's folder identity; rows with the same value share a folder
+    CString strOldName;
+    CString strNewName;  // the proposal; empty when the row is left out
+    CString strReason;   // why the row is left out; empty while it is planned
+};
+
+// Every name in a folder (all entries, hidden ones too; "." and ".." may be included or not);
+// FALSE when the folder cannot be read.
+using FOLDERLISTER = std::function<BOOL(const CString& strFolder, std::vector<CString>& names)>;
+
+// The key under which two names are one name on a target that normalizes and ignores case.
+CString GetNameCollisionKey(const CString& strName);
+
+// Lists the folders through the platform's FindFirstFileA/FindNextFileA (platform/kernel/find.h).
+BOOL ListFolderNames(const CString& strFolder, std::vector<CString>& names);
+
+class CRenamePlan {
+public:
+    CRenamePlan(std::vector<PLANROW> rows, UINT nLimit, const FOLDERLISTER& listFolder = ListFolderNames);
+    const std::vector<PLANROW>& GetRows() const;
+    UINT GetLimit() const;
+    // Rows with a proposal.
+    int GetPlannedCount() const;
+    // Whether `strName` may be row nRow's new name: no other name of its folder (its own old name
+    // aside) and no other row's proposal in that folder has the same key.
+    BOOL IsNameFree(int nRow, const CString& strName) const;
+    // A name the person typed in the plan (checked by the caller with IsNameFree and the rename
+    // rules); it now takes its key from the others.
+    void SetNewName(int nRow, const CString& strName);
+    // The person leaves a row out; `strReason` is shown beside it.
+    void LeaveOut(int nRow, const CString& strReason);
+
+private:
+    // What one folder holds, by collision key. A key may count more than once: a folder on a
+    // target that tells case apart can hold "Report.txt" and "report.txt" side by side.
+    struct FOLDERNAMES {
+        BOOL bRead = FALSE;                        // FALSE: nothing is known, so no name is free
+        std::map<std::string, int> mapExisting;    // the listing, with every chosen row's old name
+        std::map<std::string, int> mapProposed;    // the proposals of the folder's rows
+    };
+
+    BOOL IsValidRow(int nRow) const;
+    FOLDERNAMES& FolderOf(int nRow);
+    const FOLDERNAMES& FolderOf(int nRow) const;
+    void AddProposal(int nRow, const CString& strName);
+    void RemoveProposal(int nRow);
+    void ReadFolders(const FOLDERLISTER& listFolder);
+    void ProposeNames();
+
+    std::vector<PLANROW> m_rows;
+    UINT m_nLimit;
+    std::vector<FOLDERNAMES> m_folders;
+    std::vector<std::size_t> m_folderOfRow; // per row, its index into m_folders
+    std::vector<std::string> m_oldKeys;     // per row, the key of its old name
+};
