@@ -127,14 +127,21 @@ BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
     return RenameNoReplace(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str());
 }
 
-BOOL MoveFileInFolderA(HANDLE folder, LPCSTR existingName, LPCSTR newName)
+namespace {
+
+// Which new names a rename within a folder takes: those Windows accepts, or any the file system
+// can hold, for a name the entry had before.
+enum class NewName { WindowsAccepts, AsItWas };
+
+BOOL RenameWithinFolder(HANDLE folder, LPCSTR existingName, LPCSTR newName, NewName rule)
 {
     const int descriptor = tarnwick::FolderDescriptor(folder);
     if (descriptor < 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (!IsSingleName(existingName) || !IsSingleName(newName) || !tarnwick::IsAcceptableFileName(newName)) {
+    if (!IsSingleName(existingName) || !IsSingleName(newName)
+        || (rule == NewName::WindowsAccepts && !tarnwick::IsAcceptableFileName(newName))) {
         SetLastError(ERROR_INVALID_NAME);
         return FALSE;
     }
@@ -149,6 +156,58 @@ BOOL MoveFileInFolderA(HANDLE folder, LPCSTR existingName, LPCSTR newName)
         return TRUE;
     }
     return RenameNoReplace(descriptor, existingName, descriptor, newName);
+}
+
+} // namespace
+
+BOOL MoveFileInFolderA(HANDLE folder, LPCSTR existingName, LPCSTR newName)
+{
+    return RenameWithinFolder(folder, existingName, newName, NewName::WindowsAccepts);
+}
+
+BOOL RestoreFileNameInFolderA(HANDLE folder, LPCSTR currentName, LPCSTR formerName)
+{
+    return RenameWithinFolder(folder, currentName, formerName, NewName::AsItWas);
+}
+
+BOOL GetFileIdInFolderA(HANDLE folder, LPCSTR name, FILE_ID_INFO* id)
+{
+    const int descriptor = tarnwick::FolderDescriptor(folder);
+    if (descriptor < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (id == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!IsSingleName(name)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
+    struct stat info {};
+    if (fstatat(descriptor, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return tarnwick::FailWithErrno();
+    *id = tarnwick::FileIdOf(info.st_dev, info.st_ino);
+    return TRUE;
+}
+
+BOOL CreateDirectoryA(LPCSTR pathName, LPVOID securityAttributes)
+{
+    if (securityAttributes != nullptr) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    const auto path = tarnwick::BoundedFullPath(pathName);
+    if (!path)
+        return FALSE;
+    if (mkdir(path->c_str(), 0777) != 0) {
+        // Windows speaks of a path, not a file, when a folder above is missing.
+        if (errno == ENOENT)
+            errno = ENOTDIR;
+        return tarnwick::FailWithErrno();
+    }
+    return TRUE;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // The current directory and renames, with Windows' contract on POSIX.
 
 #include "platform/base/windef.h"
+#include "platform/kernel/handles.h"
 
 // Writes the current directory when it fits in `bufferLength` bytes and returns its length
 // without the terminator; otherwise returns the bytes needed, terminator included, and leaves
@@ -20,6 +21,20 @@ BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 // name in the same folder. Both are single names, never paths: a '\' in them is part of the
 // name. The same guarantees as MoveFileA; the folder's path is never looked at again.
 BOOL MoveFileInFolderA(HANDLE folder, LPCSTR existingName, LPCSTR newName);
+
+// Gives an entry of an opened folder back a name it had before, as MoveFileInFolderA does but
+// taking the former name as the file system held it: a name Windows would refuse (a control
+// character, a '*', a character cut short) is put back byte for byte. Still single names only,
+// and never replaces an existing entry.
+BOOL RestoreFileNameInFolderA(HANDLE folder, LPCSTR currentName, LPCSTR formerName);
+
+// The identity of one entry of an opened folder, found by its single name there: the entry
+// itself, a link is not followed. A missing name fails with ERROR_FILE_NOT_FOUND.
+BOOL GetFileIdInFolderA(HANDLE folder, LPCSTR name, FILE_ID_INFO* id);
+
+// Creates one folder (its parent must exist); an existing entry of that path fails with
+// ERROR_ALREADY_EXISTS. Security attributes are not supported and must be null.
+BOOL CreateDirectoryA(LPCSTR pathName, LPVOID securityAttributes);
 
 inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;

@@ -326,6 +326,96 @@ TEST_F(FolderHandleTest, TellsTheFolderItStandsFor)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+// Undoing a rename puts back a name the file system held, whatever Windows would say of it;
+// it still takes single names only and never replaces.
+TEST_F(FolderHandleTest, RestoresNamesWindowsWouldRefuse)
+{
+    const tarnwick::ScopedCodePage page(tarnwick::CodePage::Utf8);
+    for (const std::string former : {"a*b?c", "tab\there", "line\nend", "caf\xC3", "a:b|c", "a\\b"}) {
+        SCOPED_TRACE(former);
+        EXPECT_FALSE(MoveFileInFolderA(folder_, "old name.txt", former.c_str())) << "a new name Windows refuses";
+        EXPECT_TRUE(RestoreFileNameInFolderA(folder_, "old name.txt", former.c_str()));
+        EXPECT_EQ(tree_.ReadFile(former), "old content");
+        EXPECT_TRUE(RestoreFileNameInFolderA(folder_, former.c_str(), "old name.txt"));
+    }
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"name taken", "old name.txt", "taken.txt", ERROR_ALREADY_EXISTS},
+        {"a path, not a name", "old name.txt", "sub/new.txt", ERROR_INVALID_NAME},
+        {"parent", "old name.txt", "..", ERROR_INVALID_NAME},
+        {"missing source", "gone.txt", "new.txt", ERROR_FILE_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(RestoreFileNameInFolderA(folder_, c.from, c.to));
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_EQ(tree_.ReadFile("old name.txt"), "old content");
+        EXPECT_EQ(tree_.ReadFile("taken.txt"), "other content");
+    }
+}
+
+TEST_F(FolderHandleTest, TellsTheIdentityOfAnEntryByItsName)
+{
+    ASSERT_EQ(symlink("taken.txt", tree_.path("link").c_str()), 0);
+    tree_.AddFolder("sub");
+    tree_.AddFile("sub/inner.txt");
+    for (const char* name : {"old name.txt", "link", "sub"}) {
+        SCOPED_TRACE(name);
+        FILE_ID_INFO id{};
+        ASSERT_TRUE(GetFileIdInFolderA(folder_, name, &id));
+        struct stat status {};
+        ASSERT_EQ(lstat(tree_.path(name).c_str(), &status), 0) << "the link itself, not what it points to";
+        ULONGLONG inode = 0;
+        std::memcpy(&inode, id.FileId.Identifier, sizeof inode);
+        EXPECT_EQ(id.VolumeSerialNumber, ULONGLONG(status.st_dev));
+        EXPECT_EQ(inode, ULONGLONG(status.st_ino));
+    }
+    struct Case {
+        const char* name;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"gone.txt", ERROR_FILE_NOT_FOUND}, {"sub/inner.txt", ERROR_INVALID_NAME}, {"..", ERROR_INVALID_NAME},
+        {"", ERROR_INVALID_NAME},
+    };
+    FILE_ID_INFO id{};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(GetFileIdInFolderA(folder_, c.name, &id));
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    EXPECT_FALSE(GetFileIdInFolderA(nullptr, "old name.txt", &id));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(MoveFileTest, CreatesOneFolderAtATime)
+{
+    EXPECT_TRUE(CreateDirectoryA(Path("new").c_str(), nullptr));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("new")));
+    struct Case {
+        const char* name;
+        std::string path;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"a folder there", Path("new"), ERROR_ALREADY_EXISTS},
+        {"a file there", Path("taken.txt"), ERROR_ALREADY_EXISTS},
+        {"a folder above missing", Path("missing/new"), ERROR_PATH_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(CreateDirectoryA(c.path.c_str(), nullptr));
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+    EXPECT_EQ(tree_.ReadFile("taken.txt"), "other content");
+}
+
 TEST(FileNames, WindowsRefusesReservedAndControlCharacters)
 {
     for (const char* name : {"plain.txt", "with space", ".hidden", "caf\xC3\xA9"})
