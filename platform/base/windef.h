@@ -11,6 +11,7 @@ using DWORD = std::uint32_t;
 using UINT = unsigned int;
 using INT = int;
 using LONG = std::int32_t;
+using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
 using ULONG = std::uint32_t;
 using CHAR = char;

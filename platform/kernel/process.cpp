@@ -32,6 +32,11 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
     return size;
 }
 
+DWORD GetCurrentProcessId()
+{
+    return DWORD(getpid());
+}
+
 namespace tarnwick {
 
 bool IsDebuggerAttached()

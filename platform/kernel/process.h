@@ -9,6 +9,9 @@
 // when the path was cut, 0 on failure.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 
+// The running program's process number.
+DWORD GetCurrentProcessId();
+
 // Stops in the debugger when one is attached; otherwise returns at once.
 void DebugBreak();
 
