@@ -3,6 +3,7 @@
 #include "platform/kernel/files.h"
 #include "platform/base/codepage.h"
 #include "platform/kernel/lasterror.h"
+#include "search/RenameJournal.h"
 
 #include <cstring>
 #include <string>
@@ -46,6 +47,8 @@ CString GetRenameFailureReason(DWORD dwError)
     switch (dwError) {
     case ERROR_ALREADY_EXISTS:
         return "A file of that name already exists.";
+    case ERROR_FILE_INVALID:
+        return "Another file has that name now.";
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
         return "The file is no longer there.";
@@ -62,8 +65,50 @@ CString GetRenameFailureReason(DWORD dwError)
     }
 }
 
+namespace {
+
+// A folder opened by its text, closed when this goes; open only while the text still names
+// the folder of the given identity.
+class CListedFolder {
+public:
+    CListedFolder(const CString& strFolder, const FILE_ID_INFO& folderId);
+    ~CListedFolder();
+    CListedFolder(const CListedFolder&) = delete;
+    CListedFolder& operator=(const CListedFolder&) = delete;
+
+    // The folder, or INVALID_HANDLE_VALUE with the last error set.
+    HANDLE GetHandle() const { return m_hFolder; }
+
+private:
+    HANDLE m_hFolder;
+};
+
+CListedFolder::CListedFolder(const CString& strFolder, const FILE_ID_INFO& folderId)
+    : m_hFolder(CreateFileA(strFolder, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr))
+{
+    if (m_hFolder == INVALID_HANDLE_VALUE)
+        return;
+    FILE_ID_INFO id{};
+    const BOOL bKnown = GetFileInformationByHandleEx(m_hFolder, FileIdInfo, &id, sizeof id);
+    if (!bKnown || std::memcmp(&id, &folderId, sizeof id) != 0) {
+        const DWORD dwError = bKnown ? ERROR_PATH_NOT_FOUND : GetLastError();
+        CloseHandle(m_hFolder);
+        m_hFolder = INVALID_HANDLE_VALUE;
+        SetLastError(dwError);
+    }
+}
+
+CListedFolder::~CListedFolder()
+{
+    if (m_hFolder != INVALID_HANDLE_VALUE)
+        CloseHandle(m_hFolder);
+}
+
+} // namespace
+
 BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, const CString& strOldName,
-                    const CString& strNewName)
+                    const CString& strNewName, FILE_ID_INFO* pFileId)
 {
     // The new path is bounded like every path of the program, though the rename itself is
     // done by name within the opened folder.
@@ -71,18 +116,36 @@ BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, cons
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return FALSE;
     }
-    const HANDLE hFolder = CreateFileA(strFolder, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (hFolder == INVALID_HANDLE_VALUE)
+    const CListedFolder folder(strFolder, folderId);
+    if (folder.GetHandle() == INVALID_HANDLE_VALUE)
         return FALSE;
-    FILE_ID_INFO id{};
-    BOOL bRenamed = FALSE;
-    if (GetFileInformationByHandleEx(hFolder, FileIdInfo, &id, sizeof id)) {
-        if (std::memcmp(&id, &folderId, sizeof id) == 0)
-            bRenamed = MoveFileInFolderA(hFolder, strOldName, strNewName);
-        else
-            SetLastError(ERROR_PATH_NOT_FOUND);
+    if (pFileId != nullptr && !GetFileIdInFolderA(folder.GetHandle(), strOldName, pFileId))
+        return FALSE;
+    return MoveFileInFolderA(folder.GetHandle(), strOldName, strNewName);
+}
+
+BOOL RenameBackInFolder(const JOURNALENTRY& entry)
+{
+    if (entry.strFolder.GetLength() + entry.strOldName.GetLength() > MAX_PATH - 1) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return FALSE;
     }
-    CloseHandle(hFolder);
-    return bRenamed;
+    const CListedFolder folder(entry.strFolder, entry.folderId);
+    if (folder.GetHandle() == INVALID_HANDLE_VALUE) {
+        // A folder gone, or a file in its place, is a folder moved away like one replaced.
+        const DWORD dwError = GetLastError();
+        if (dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_DIRECTORY)
+            SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    FILE_ID_INFO fileId{};
+    if (!GetFileIdInFolderA(folder.GetHandle(), entry.strNewName, &fileId))
+        return FALSE;
+    if (std::memcmp(&fileId, &entry.fileId, sizeof fileId) != 0) {
+        SetLastError(ERROR_FILE_INVALID);
+        return FALSE;
+    }
+    // FIXME: another file can take the new name between the check and the rename; Linux has no
+    // rename that names its file by identity.
+    return RestoreFileNameInFolderA(folder.GetHandle(), entry.strNewName, entry.strOldName);
 }

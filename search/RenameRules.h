@@ -5,6 +5,8 @@
 #include "platform/kernel/handles.h"
 #include "platform/mfc/cstring.h"
 
+struct JOURNALENTRY;
+
 // The characters a new name may not hold.
 inline constexpr const char* g_szRefusedChars = "<>:\"/\\|";
 
@@ -37,6 +39,15 @@ CString GetRenameFailureReason(DWORD dwError);
 // Renames the old name to the new one inside the folder (its text ends in a separator), but
 // only while that text still names the folder of `folderId`: a folder replaced since, or
 // reached through a link that now points elsewhere, is left alone. Never replaces another
-// file; FALSE, with nothing changed and the last error set, on any failure.
+// file; FALSE, with nothing changed and the last error set, on any failure. `pFileId`, when
+// given, receives the identity of the file renamed, for undoing it later.
 BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, const CString& strOldName,
-                    const CString& strNewName);
+                    const CString& strNewName, FILE_ID_INFO* pFileId = nullptr);
+
+// Undoes one rename: gives the entry's file its old name back, within the same folder, only
+// while the folder text still opens the folder of entry.folderId and the new name there still
+// stands for entry.fileId. Never replaces another file. FALSE, with nothing changed, and the
+// last error ERROR_PATH_NOT_FOUND (the folder moved, was replaced or is gone),
+// ERROR_FILE_NOT_FOUND (nothing has the new name now), ERROR_FILE_INVALID (another file has it)
+// or ERROR_ALREADY_EXISTS (something has the old name now), or another failure's error.
+BOOL RenameBackInFolder(const JOURNALENTRY& entry);

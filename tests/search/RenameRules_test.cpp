@@ -1,10 +1,15 @@
 #include "search/RenameRules.h"
 
+#include "search/RenameJournal.h"
+
 #include "platform/base/codepage.h"
 #include "platform/kernel/lasterror.h"
 #include "tests/support/TempTree.h"
 
 #include <cctype>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -216,4 +221,122 @@ TEST(RenameRules, WhyARenameFailedComesFromTheRealError)
     }
     EXPECT_EQ(tree.ReadFile("locked/a very long name.txt"), "locked");
     EXPECT_EQ(GetRenameFailureReason(ERROR_GEN_FAILURE), "") << "nothing better to say than that it failed";
+}
+
+namespace {
+
+// Every entry under the tree with its content, a link's target, or a mark for a folder, to see
+// that nothing changed.
+std::map<std::string, std::string> Snapshot(const TempTree& tree)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root())) {
+        const std::string relative = std::filesystem::relative(entry.path(), tree.root()).string();
+        if (entry.is_symlink())
+            entries[relative] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            entries[relative] = "folder";
+        else
+            entries[relative] = tree.ReadFile(relative);
+    }
+    return entries;
+}
+
+FILE_ID_INFO EntryId(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    FILE_ID_INFO id{};
+    id.VolumeSerialNumber = ULONGLONG(status.st_dev);
+    const ULONGLONG inode = ULONGLONG(status.st_ino);
+    std::memcpy(id.FileId.Identifier, &inode, sizeof inode);
+    return id;
+}
+
+} // namespace
+
+TEST(RenameRules, TellsTheIdentityOfTheFileItRenamed)
+{
+    TempTree tree;
+    tree.AddFile("target.txt", "target");
+    tree.AddFile("a very long name.txt", "file");
+    ASSERT_EQ(symlink("target.txt", tree.path("a very long link").c_str()), 0);
+    const CString folder = (tree.path() + "/").c_str();
+    for (const char* name : {"a very long name.txt", "a very long link"}) {
+        SCOPED_TRACE(name);
+        FILE_ID_INFO fileId{};
+        ASSERT_TRUE(::RenameInFolder(folder, FolderId(tree.path()), name, "short", &fileId));
+        const FILE_ID_INFO expected = EntryId(tree.path("short"));
+        EXPECT_EQ(std::memcmp(&fileId, &expected, sizeof fileId), 0);
+        std::filesystem::rename(tree.path("short"), tree.path(name));
+    }
+}
+
+// A rename is undone only while the very file renamed still has the new name in the very folder
+// it was renamed in, and the old name is free; otherwise nothing changes and the reason reads
+// as the answer to the undo.
+TEST(RenameRules, RenamesBackOnlyTheSameFileInTheSameFolder)
+{
+    struct Case {
+        const char* what;
+        std::string oldName;
+        std::function<void(const TempTree&)> meanwhile;
+        DWORD error; // ERROR_SUCCESS when the name comes back
+        const char* reason;
+    };
+    const auto moveFolderAway = [](const TempTree& tree) {
+        std::filesystem::rename(tree.path("folder"), tree.path("moved"));
+    };
+    const Case cases[] = {
+        {"intact", "a very long name.txt", [](const TempTree&) {}, ERROR_SUCCESS, ""},
+        {"an old name Windows would refuse", "tab\tand*star?", [](const TempTree&) {}, ERROR_SUCCESS, ""},
+        {"the file renamed since", "a very long name.txt",
+         [](const TempTree& tree) { std::filesystem::rename(tree.path("folder/new.txt"), tree.path("folder/newer.txt")); },
+         ERROR_FILE_NOT_FOUND, "The file is no longer there."},
+        {"another file put in its place", "a very long name.txt",
+         [](const TempTree& tree) {
+             tree.AddFile("folder/other.txt", "other");
+             std::filesystem::rename(tree.path("folder/other.txt"), tree.path("folder/new.txt"));
+         },
+         ERROR_FILE_INVALID, "Another file has that name now."},
+        {"the old name taken", "a very long name.txt",
+         [](const TempTree& tree) { tree.AddFile("folder/a very long name.txt", "newcomer"); }, ERROR_ALREADY_EXISTS,
+         "A file of that name already exists."},
+        {"the folder moved and another made in its place", "a very long name.txt",
+         [&](const TempTree& tree) {
+             moveFolderAway(tree);
+             tree.AddFile("folder/new.txt", "impostor");
+         },
+         ERROR_PATH_NOT_FOUND, "The file is no longer there."},
+        {"the folder moved away", "a very long name.txt", moveFolderAway, ERROR_PATH_NOT_FOUND,
+         "The file is no longer there."},
+        {"a file in the folder's place", "a very long name.txt",
+         [&](const TempTree& tree) {
+             moveFolderAway(tree);
+             tree.AddFile("folder", "a file");
+         },
+         ERROR_PATH_NOT_FOUND, "The file is no longer there."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        tree.AddFile("folder/" + c.oldName, "renamed");
+        JOURNALENTRY entry{"batch", 0, (tree.path("folder") + "/").c_str(), FolderId(tree.path("folder")), {},
+                           c.oldName.c_str(), "new.txt"};
+        ASSERT_TRUE(::RenameInFolder(entry.strFolder, entry.folderId, entry.strOldName, entry.strNewName, &entry.fileId));
+        c.meanwhile(tree);
+        const auto before = Snapshot(tree);
+
+        const BOOL bRenamed = RenameBackInFolder(entry);
+        if (c.error == ERROR_SUCCESS) {
+            EXPECT_TRUE(bRenamed);
+            EXPECT_EQ(tree.ReadFile("folder/" + c.oldName), "renamed");
+            EXPECT_FALSE(tree.Exists("folder/new.txt"));
+        } else {
+            EXPECT_FALSE(bRenamed);
+            EXPECT_EQ(GetLastError(), c.error);
+            EXPECT_EQ(GetRenameFailureReason(GetLastError()), c.reason);
+            EXPECT_EQ(Snapshot(tree), before);
+        }
+    }
 }
