@@ -283,19 +283,21 @@ BOOL CRenameJournal::AppendRecord(const CString& strRecord)
     if (!file)
         return FailWithCrtError();
     // A line torn by a crash must not run into this record, so it is ended first, in the same
-    // write.
+    // write. One write of the whole line past the stream's buffer keeps it whole when another
+    // instance appends at the same time, and lets a crash tear at most this line.
     std::string line;
     if (std::fseek(file.get(), -1, SEEK_END) == 0 && std::fgetc(file.get()) != '\n')
         line += '\n';
     line += View(strRecord);
     line += '\n';
-    // A buffer that holds the whole line makes the flush one write: another instance appending
-    // at once never interleaves with it, and a crash tears at most this line.
-    std::vector<char> buffer(line.size() + 1);
-    if (std::fseek(file.get(), 0, SEEK_END) != 0 || std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size()) != 0)
+    const int nWritten = _write(_fileno(file.get()), line.data(), unsigned(line.size()));
+    if (nWritten < 0)
         return FailWithCrtError();
-    if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size() || std::fflush(file.get()) != 0
-        || _commit(_fileno(file.get())) != 0)
+    if (std::size_t(nWritten) != line.size()) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+    if (_commit(_fileno(file.get())) != 0)
         return FailWithCrtError();
     return TRUE;
 }

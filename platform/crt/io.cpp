@@ -12,6 +12,15 @@ int _fileno(std::FILE* stream)
     return fileno(stream);
 }
 
+int _write(int fd, const void* buffer, unsigned int count)
+{
+    for (;;) {
+        const ssize_t written = write(fd, buffer, count);
+        if (written >= 0 || errno != EINTR)
+            return int(written);
+    }
+}
+
 int _commit(int fd)
 {
     return fsync(fd) == 0 ? 0 : -1;
