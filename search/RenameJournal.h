@@ -13,7 +13,7 @@
 // bytes, except that '%', the bytes up to the space and DEL are written as %XX, so that any
 // name stays on one line. The last field, ".", ends a record: a line cut short by a crash
 // lacks it, or has fields missing or malformed, and is not read as a record. Records are only
-// ever appended, each in one write that reaches the disk before the rename is called done.
+// ever appended, each in one write that is on the disk before Append returns.
 
 #include "platform/kernel/handles.h"
 #include "platform/mfc/cstring.h"
