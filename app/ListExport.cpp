@@ -3,6 +3,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/fullpath.h"
 #include "platform/kernel/lasterror.h"
+#include "platform/shell/commdlg.h"
 
 #include <cstdio>
 #include <cstring>
@@ -90,4 +91,22 @@ BOOL WriteExportFile(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows)
         return FALSE;
     }
     return TRUE;
+}
+
+void SaveListAs(HWND hOwner, const std::vector<EXPORTROW>& rows)
+{
+    char szFile[MAX_PATH] = "long names.csv";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = hOwner;
+    ofn.lpstrFilter = "CSV files (*.csv)\0*.csv\0All files\0*\0";
+    ofn.lpstrFile = szFile;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrTitle = "Export List";
+    ofn.lpstrDefExt = "csv";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameA(&ofn))
+        return;
+    if (!WriteExportFile(szFile, rows))
+        AfxMessageBox(CString("Unable to write the list to\n\n") + szFile, MB_OK);
 }

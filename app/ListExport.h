@@ -28,3 +28,6 @@ CString CsvRecord(const EXPORTROW& row);
 // the target, so that an existing file is replaced whole or not at all. FALSE, with the last
 // error set, when it could not; the temporary file is then gone again.
 BOOL WriteExportFile(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows);
+
+// Asks for a file in the save dialog and writes the rows to it; says so when it could not.
+void SaveListAs(HWND hOwner, const std::vector<EXPORTROW>& rows);

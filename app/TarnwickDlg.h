@@ -5,6 +5,7 @@
 #include "platform/mfc/afxwin.h"
 #include "platform/ox/oxstatic.h"
 #include "search/BackgroundSearch.h"
+#include "search/RenameJournal.h"
 
 #include <vector>
 
@@ -70,6 +71,17 @@ protected:
     // Ctrl+S on the list: every row, to a CSV file chosen in the save dialog.
     void ExportList();
 
+    // Ctrl+Shift+S on the list: a plan of new names for the selected rows, or for every row.
+    void ShortenRows(BOOL bAll);
+    // A row whose file now has another name; the caption's count follows.
+    void ShowRenamedRow(int nItem, const CString& strNewName);
+    // Writes a rename made to the journal; FALSE, said once a run, when it could not.
+    BOOL JournalRename(const CString& strBatch, const CString& strFolder, DWORD_PTR nFolder, const FILE_ID_INFO& fileId,
+                       const CString& strOldName, const CString& strNewName);
+    // Ctrl+Z on the list: the last batch of renames, also from an earlier run, renamed back.
+    void UndoLastRenames();
+    void ShowUndoneRow(const JOURNALENTRY& entry);
+
     // The window's size and place from the last run, unless they no longer fit the screen.
     void RestoreWindowPlacement();
     void SaveWindowPlacement();
@@ -86,8 +98,6 @@ protected:
     // walk has waited long on one folder.
     BOOL IsTimeToLook(BOOL bAtLook);
     void ShowSearchProgress(LPCTSTR lpszFolder);
-    BOOL PumpSearchMessages();
-    BOOL IsStopRequest(const MSG& msg);
     // GO! reads Stop while a search runs.
     void ShowSearching(BOOL bSearching);
 
@@ -116,6 +126,9 @@ private:
     BOOL m_bStopped = FALSE;
     // The folder a stopped search was still waiting for, or empty.
     CString m_strNoAnswer;
+    // Every rename made, so that the last ones can be undone, also after a restart.
+    CRenameJournal m_journal;
+    BOOL m_bJournalWarned = FALSE;
     // The walk, on a thread of its own while it runs.
     CBackgroundSearch m_search;
     // The running search's last look at its progress; its start, before the first.

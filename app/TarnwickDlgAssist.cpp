@@ -73,11 +73,14 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
 {
     if (reinterpret_cast<HWND>(wParam) != m_list.GetSafeHwnd())
         return 0;
+    // An empty list still offers undo, which reaches renames of an earlier run.
     const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
-    if (nItem == -1)
-        return 0;
     POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    if (lParam == -1) {
+    if (lParam == -1 && nItem == -1) {
+        RECT rcList;
+        ::GetWindowRect(m_list.GetSafeHwnd(), &rcList);
+        point = {rcList.left, rcList.top};
+    } else if (lParam == -1) {
         // From the keyboard: under the focused row's name.
         RECT rcLabel{LVIR_LABEL, 0, 0, 0};
         m_list.SendMessage(LVM_ENSUREVISIBLE, WPARAM(nItem), FALSE);
@@ -87,13 +90,19 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
     }
 
     const HMENU hMenu = CreatePopupMenu();
-    AppendMenuA(hMenu, MF_STRING, ID_ROW_RENAME, "&Rename\tF2");
-    AppendMenuA(hMenu, MF_STRING | (IsOverLimit(nItem) ? MF_ENABLED : MF_GRAYED), ID_ROW_SHORTEN, "&Shorten to the limit");
+    const UINT nOnRow = nItem != -1 ? MF_ENABLED : MF_GRAYED;
+    const UINT nOnRows = m_list.GetItemCount() > 0 ? MF_ENABLED : MF_GRAYED;
+    AppendMenuA(hMenu, MF_STRING | nOnRow, ID_ROW_RENAME, "&Rename\tF2");
+    AppendMenuA(hMenu, MF_STRING | (nItem != -1 && IsOverLimit(nItem) ? MF_ENABLED : MF_GRAYED), ID_ROW_SHORTEN, "&Shorten to the limit");
+    AppendMenuA(hMenu, MF_STRING | (m_list.GetNextItem(-1, LVNI_SELECTED) != -1 ? MF_ENABLED : MF_GRAYED), ID_ROW_SHORTEN_SELECTED,
+                "Shorten se&lected to the limit...\tCtrl+Shift+S");
+    AppendMenuA(hMenu, MF_STRING | nOnRows, ID_LIST_SHORTEN_ALL, "Shorten &all to the limit...");
+    AppendMenuA(hMenu, MF_STRING, ID_LIST_UNDO, "&Undo last renames\tCtrl+Z");
     AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(hMenu, MF_STRING, ID_ROW_COPYPATH, "&Copy full path");
-    AppendMenuA(hMenu, MF_STRING, ID_ROW_OPENFOLDER, "&Open containing folder");
+    AppendMenuA(hMenu, MF_STRING | nOnRow, ID_ROW_COPYPATH, "&Copy full path");
+    AppendMenuA(hMenu, MF_STRING | nOnRow, ID_ROW_OPENFOLDER, "&Open containing folder");
     AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(hMenu, MF_STRING, ID_LIST_EXPORT, "&Export list...\tCtrl+S");
+    AppendMenuA(hMenu, MF_STRING | nOnRows, ID_LIST_EXPORT, "&Export list...\tCtrl+S");
     const UINT nCommand = UINT(TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, 0, m_hWnd, nullptr));
     DestroyMenu(hMenu);
 
@@ -109,6 +118,15 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
         break;
     case ID_ROW_OPENFOLDER:
         OpenContainingFolder(nItem);
+        break;
+    case ID_ROW_SHORTEN_SELECTED:
+        ShortenRows(FALSE);
+        break;
+    case ID_LIST_SHORTEN_ALL:
+        ShortenRows(TRUE);
+        break;
+    case ID_LIST_UNDO:
+        UndoLastRenames();
         break;
     case ID_LIST_EXPORT:
         ExportList();

@@ -26,7 +26,15 @@ BOOL CTarnwickDlg::PreTranslateMessage(MSG* pMsg)
     }
     if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN && pMsg->wParam == 'S'
         && GetKeyState(VK_CONTROL) < 0) {
-        ExportList();
+        if (GetKeyState(VK_SHIFT) < 0)
+            ShortenRows(FALSE);
+        else
+            ExportList();
+        return TRUE;
+    }
+    if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN && pMsg->wParam == 'Z'
+        && GetKeyState(VK_CONTROL) < 0) {
+        UndoLastRenames();
         return TRUE;
     }
     if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN
@@ -58,38 +66,25 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     }
 
     const CString strNewName(pDispInfo->item.pszText);
-    const int nRefused = FindRefusedChar(strNewName);
-    if (nRefused != -1) {
-        RefuseName(nItem, strNewName, g_szRefusedMessage, nRefused);
-        return;
-    }
-    // Names Windows would take and change, or take for a device, are refused before anything
-    // is tried, so the file keeps a name that survives a copy there.
-    if (EndsInDotOrSpace(strNewName)) {
-        RefuseName(nItem, strNewName, g_szTrailingMessage, strNewName.GetLength() - 1);
-        return;
-    }
-    if (IsDeviceName(strNewName)) {
-        RefuseName(nItem, strNewName, g_szDeviceMessage, strNewName.GetLength());
+    int nCaret = 0;
+    if (LPCTSTR lpszFault = FindNameFault(strNewName, nCaret)) {
+        RefuseName(nItem, strNewName, lpszFault, nCaret);
         return;
     }
 
     const CString strFolder = m_list.GetItemText(nItem, 2);
     const CString strOldName = m_list.GetItemText(nItem, 0);
     const DWORD_PTR nFolder = m_list.GetItemData(nItem);
+    FILE_ID_INFO fileId{};
     SetLastError(ERROR_SUCCESS);
-    if (nFolder >= m_folderIds.size() || !RenameInFolder(strFolder, m_folderIds[nFolder], strOldName, strNewName)) {
+    if (nFolder >= m_folderIds.size() || !RenameInFolder(strFolder, m_folderIds[nFolder], strOldName, strNewName, &fileId)) {
         const CString strReason = GetRenameFailureReason(GetLastError());
         RefuseName(nItem, strNewName, strReason.IsEmpty() ? CString("Unable to rename file") : "Unable to rename file\n\n" + strReason,
                    strNewName.GetLength());
         return;
     }
-
-    // The row's old length says whether it was still over the limit.
-    const UINT nOldLength = UINT(strOldName.GetLength());
-    const UINT nNewLength = UINT(strNewName.GetLength());
-    m_nOverLimit += (nNewLength > m_nSearchLimit ? 1 : 0) - (nOldLength > m_nSearchLimit ? 1 : 0);
-    ShowNameLength(nItem, strNewName.GetLength());
+    JournalRename(m_journal.NewBatch(), strFolder, nFolder, fileId, strOldName, strNewName);
+    ShowRenamedRow(nItem, strNewName);
     UpdateFoundCaption();
     // The next editor may open only once the list has stored this label and closed its editor.
     if (!m_bLeavingEditor)

@@ -1,5 +1,6 @@
 #include "app/TarnwickDlg.h"
 
+#include "app/WorkPump.h"
 #include "resources/resource.h"
 #include "search/LongNameSearch.h"
 
@@ -75,7 +76,7 @@ void CTarnwickDlg::SearchFolder(LPCTSTR lpszFolder)
         if (!IsTimeToLook(bAtLook))
             continue;
         ShowSearchProgress(m_search.GetFolder());
-        if (!PumpSearchMessages()) {
+        if (!PumpWhileWorking(m_hWnd, IDC_GO)) {
             m_bStopped = TRUE;
             break;
         }
@@ -207,37 +208,3 @@ void CTarnwickDlg::ShowSearchProgress(LPCTSTR lpszFolder)
     SetDlgItemTextA(m_hWnd, IDC_FOUND_FILES, strCaption);
 }
 
-BOOL CTarnwickDlg::PumpSearchMessages()
-{
-    // Painting, moves and posted work go on; the person's keys and clicks are dropped, so that
-    // nothing renames or searches under the walk, except those that stop it.
-    BOOL bGoOn = TRUE;
-    BOOL bClose = FALSE;
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            ::PostQuitMessage(int(msg.wParam));
-            return FALSE;
-        }
-        if (IsStopRequest(msg)) {
-            bGoOn = FALSE;
-            bClose = bClose || msg.message == WM_SYSCOMMAND;
-        } else if ((msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) && (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST)
-                   && msg.message != WM_SYSCOMMAND) {
-            ::DispatchMessageA(&msg);
-        }
-    }
-    // The close box ends the search, and then the window, as the person asked.
-    if (bClose)
-        ::PostMessageA(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-    return bGoOn;
-}
-
-BOOL CTarnwickDlg::IsStopRequest(const MSG& msg)
-{
-    if (msg.hwnd != m_hWnd && !::IsChild(m_hWnd, msg.hwnd))
-        return FALSE;
-    return (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)
-        || (msg.message == WM_LBUTTONDOWN && msg.hwnd == ::GetDlgItem(m_hWnd, IDC_GO))
-        || (msg.message == WM_SYSCOMMAND && msg.wParam == SC_CLOSE);
-}

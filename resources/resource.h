@@ -3,6 +3,7 @@
 // Resource numbers of Tarnwick.
 
 inline constexpr unsigned IDD_TARNWICK_DIALOG = 102;
+inline constexpr unsigned IDD_RENAME_PLAN = 103;
 inline constexpr unsigned IDS_TITLE = 102;
 inline constexpr unsigned IDS_VERSION = 103;
 inline constexpr unsigned IDS_HELP = 104;
@@ -19,12 +20,21 @@ inline constexpr int IDC_LIMIT = 1013;
 inline constexpr int IDC_RESULTS = 1014;
 inline constexpr int IDC_FOUND_FILES = 1015;
 
+// The rename plan's controls.
+inline constexpr int IDC_PLAN_LIST = 1020;
+inline constexpr int IDC_PLAN_STATUS = 1021;
+inline constexpr int IDC_PLAN_LEAVE_OUT = 1022;
+inline constexpr int IDC_PLAN_HELP = 1023;
+
 // The commands of a row's context menu.
 inline constexpr UINT ID_ROW_RENAME = 32771;
 inline constexpr UINT ID_ROW_SHORTEN = 32772;
 inline constexpr UINT ID_ROW_COPYPATH = 32773;
 inline constexpr UINT ID_ROW_OPENFOLDER = 32774;
 inline constexpr UINT ID_LIST_EXPORT = 32775;
+inline constexpr UINT ID_ROW_SHORTEN_SELECTED = 32776;
+inline constexpr UINT ID_LIST_SHORTEN_ALL = 32777;
+inline constexpr UINT ID_LIST_UNDO = 32778;
 
 namespace tarnwick::resources {
 

@@ -43,6 +43,31 @@ DialogTemplate MainDialog()
     return dialog;
 }
 
+DialogTemplate RenamePlanDialog()
+{
+    DialogTemplate dialog;
+    dialog.style = 0x90CC0840; // popup, visible, caption, system menu, resizable, centred, font
+    dialog.x = 0;
+    dialog.y = 0;
+    dialog.cx = 360;
+    dialog.cy = 200;
+    dialog.caption = "Rename Plan";
+    dialog.font = {"ms shell dlg", 8, 0, 0, 1};
+    dialog.items = {
+        // id, class, text, x, y, cx, cy, style
+        {IDC_PLAN_HELP, "Static",
+         "Each file gets the new name shown when you click Apply.  To change a new name, press F2 or RETURN; "
+         "to leave a file as it is, press DELETE.  Ctrl+S saves the plan to a CSV file.",
+         7, 7, 346, 24, 0x50020000, 0},
+        {IDC_PLAN_LIST, "SysListView32", "List1", 7, 34, 346, 136, 0x50810209, 0},
+        {IDC_PLAN_STATUS, "Static", "", 7, 181, 180, 8, 0x50020000, 0},
+        {IDC_PLAN_LEAVE_OUT, "Button", "&Leave Out", 191, 177, 50, 14, 0x50010000, 0},
+        {IDOK, "Button", "&Apply", 247, 177, 50, 14, 0x50010001, 0},
+        {IDCANCEL, "Button", "Cancel", 303, 177, 50, 14, 0x50010000, 0},
+    };
+    return dialog;
+}
+
 } // namespace
 
 void RegisterProgramResources()
@@ -52,6 +77,7 @@ void RegisterProgramResources()
         return;
     registered = true;
     user::RegisterDialogTemplate(IDD_TARNWICK_DIALOG, MainDialog());
+    user::RegisterDialogTemplate(IDD_RENAME_PLAN, RenamePlanDialog());
     user::RegisterString(IDS_TITLE, "Tarnwick");
     user::RegisterString(IDS_VERSION, TARNWICK_VERSION);
     user::RegisterString(IDS_HELP, HelpText());

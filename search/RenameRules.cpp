@@ -42,6 +42,22 @@ BOOL IsDeviceName(const CString& strName)
     return bNumbered && upper[3] >= '1' && upper[3] <= '9' ? TRUE : FALSE;
 }
 
+LPCTSTR FindNameFault(const CString& strNewName, int& nCaret)
+{
+    nCaret = FindRefusedChar(strNewName);
+    if (nCaret != -1)
+        return g_szRefusedMessage;
+    // Names Windows would take and change, or take for a device, are refused before anything
+    // is tried, so the file keeps a name that survives a copy there.
+    nCaret = strNewName.GetLength() - 1;
+    if (EndsInDotOrSpace(strNewName))
+        return g_szTrailingMessage;
+    nCaret = strNewName.GetLength();
+    if (IsDeviceName(strNewName))
+        return g_szDeviceMessage;
+    return nullptr;
+}
+
 CString GetRenameFailureReason(DWORD dwError)
 {
     switch (dwError) {

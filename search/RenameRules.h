@@ -32,6 +32,10 @@ BOOL EndsInDotOrSpace(const CString& strName);
 // LPT1 to LPT9), in any case, with or without an extension.
 BOOL IsDeviceName(const CString& strName);
 
+// The message for a new name refused before any rename is tried, with in `nCaret` the byte
+// position that shows the fault; nullptr for a name that may be tried.
+LPCTSTR FindNameFault(const CString& strNewName, int& nCaret);
+
 // The line that says why a rename failed with `dwError`, or the empty text when there is
 // nothing more useful to say than that it failed.
 CString GetRenameFailureReason(DWORD dwError);

@@ -97,9 +97,12 @@ TEST_F(RowCommandsTest, TheMenuOpensByRightClickMenuKeyOrShiftF10OnTheRow)
             EXPECT_TRUE(tarnwick::user::IsListRowSelected(list, RowOf("a very long report name.txt")));
             tarnwick::user::MenuView view;
             ASSERT_TRUE(tarnwick::user::GetMenuView(MenuWindow(), view));
-            EXPECT_EQ(view.texts, (std::vector<std::string>{"&Rename\tF2", "&Shorten to the limit", "", "&Copy full path",
-                                                             "&Open containing folder", "", "&Export list...\tCtrl+S"}));
-            EXPECT_EQ(view.enabled, (std::vector<bool>{true, true, false, true, true, false, true}));
+            EXPECT_EQ(view.texts, (std::vector<std::string>{"&Rename\tF2", "&Shorten to the limit",
+                                                             "Shorten se&lected to the limit...\tCtrl+Shift+S",
+                                                             "Shorten &all to the limit...", "&Undo last renames\tCtrl+Z", "",
+                                                             "&Copy full path", "&Open containing folder", "",
+                                                             "&Export list...\tCtrl+S"}));
+            EXPECT_EQ(view.enabled, (std::vector<bool>{true, true, true, true, true, false, true, true, false, true}));
         });
         driver_.Key(VK_ESCAPE);
         driver_.Then("the menu is gone and nothing changed", [] {

@@ -123,6 +123,8 @@ protected:
     // The window's place is kept between runs: each test starts as a first run would.
     TempTree config_;
     ScopedEnvironment configHome_{"XDG_CONFIG_HOME", config_.path().c_str()};
+    // Renames are journalled there, never in the home of whoever runs the tests.
+    ScopedEnvironment stateHome_{"XDG_STATE_HOME", config_.path("state").c_str()};
     TempTree tree_;
     CTarnwickApp app_;
 };

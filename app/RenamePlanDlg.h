@@ -1,0 +1,75 @@
+#pragma once
+
+// The plan for shortening many names at once: each chosen file's new name beside its old name
+// and folder, for the person to check, edit or leave out before anything on the disk changes;
+// then the renames one by one, with their progress and a Stop.
+
+#include "platform/mfc/afxwin.h"
+#include "search/RenameJournal.h"
+#include "search/RenamePlan.h"
+
+#include <vector>
+
+class CRenamePlanDlg : public CDialog {
+public:
+    // A row's nFolder indexes `folderIds`, the identities its folder had when it was listed. Every
+    // rename made is written to `journal` before the next one starts.
+    CRenamePlanDlg(CRenamePlan& plan, const std::vector<FILE_ID_INFO>& folderIds, CRenameJournal& journal,
+                   CWnd* pParent = nullptr);
+
+    // Whether each row of the plan was renamed to its new name.
+    const std::vector<BOOL>& GetRenamed() const { return m_renamed; }
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    static const MessageMap* GetThisMessageMap();
+    const MessageMap* GetMessageMap() const override;
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    // Apply.
+    void OnOK() override;
+    // Cancel before applying, Close after.
+    void OnCancel() override;
+
+    void OnLeaveOut();
+    // Ctrl+S: the plan's files with their new names, to a CSV file chosen in the save dialog.
+    void ExportPlan();
+    void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    LRESULT OnEditAgain(WPARAM wParam, LPARAM lParam);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+
+    // Opens the editor on a row: on what was typed for it, or on its proposal.
+    void EditRow(int nRow, const CString& strText, int nCaret);
+    void ShowRow(int nRow, const CString& strNote);
+    void ShowPlannedCount();
+    // Renames one row and writes it to the journal; FALSE when the journal could not take it,
+    // which ends the job.
+    BOOL ApplyRow(int nRow, const CString& strBatch);
+
+private:
+    enum class PlanState {
+        Reviewing, // the person checks and edits the plan
+        Applying,  // the renames run; only Stop is heard
+        Done,      // each row shows how it ended
+    };
+    void EnterState(PlanState state);
+
+    CRenamePlan& m_plan;
+    const std::vector<FILE_ID_INFO>& m_folderIds;
+    CRenameJournal& m_journal;
+    CListCtrl m_list;
+    PlanState m_state = PlanState::Reviewing;
+    std::vector<BOOL> m_renamed;
+    // The last name proposed for each row, offered again when a left-out row is edited.
+    std::vector<CString> m_proposals;
+    // A refused name waits for the editor to open on it again.
+    BOOL m_bRetryPending = FALSE;
+    CString m_strRetryName;
+    int m_nRetryCaret = 0;
+    // The template's size, frame included: the dialog never gets smaller.
+    SIZE m_sizeMinTrack{0, 0};
+};

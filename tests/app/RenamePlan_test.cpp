@@ -1,0 +1,274 @@
+// Shortening many names at once through the plan, and undoing a batch, through the real
+// dialogs, checked on the disk after each step.
+
+#include "tests/app/TarnwickFixture.h"
+
+#include "platform/user/menu.h"
+#include "search/RenameRules.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+using tarnwick::input::kControl;
+using tarnwick::input::kShift;
+using tarnwick::test::TarnwickTest;
+
+namespace {
+
+// One row of the plan as the person sees it.
+struct PlanRow {
+    std::string newName;
+    std::string length;
+    std::string note;
+    bool operator==(const PlanRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const PlanRow& row)
+{
+    return out << "{" << row.newName << ", " << row.length << ", " << row.note << "}";
+}
+
+// The two long names shorten to the same stem, and the folder already holds that name in other
+// case, so neither may take it, nor may they take one name between them.
+constexpr char kReport[] = "a very long report name.txt";
+constexpr char kList[] = "a very long report list.txt";
+constexpr char kTaken[] = "A Very L.txt";
+
+class RenamePlanTest : public TarnwickTest {
+protected:
+    RenamePlanTest()
+    {
+        tree_.AddFile(kReport, "report");
+        tree_.AddFile(kList, "list");
+        tree_.AddFile(kTaken, "taken");
+    }
+
+    static HWND PlanList() { return GetDlgItem(GetActiveWindow(), IDC_PLAN_LIST); }
+
+    // The plan's rows by their old names.
+    static std::map<std::string, PlanRow> PlanRows()
+    {
+        const HWND list = PlanList();
+        std::map<std::string, PlanRow> rows;
+        for (int row = 0; row < tarnwick::user::GetListRowCount(list); ++row)
+            rows[std::string(tarnwick::user::GetListCellText(list, row, 2))] = {
+                std::string(tarnwick::user::GetListCellText(list, row, 0)), std::string(tarnwick::user::GetListCellText(list, row, 1)),
+                std::string(tarnwick::user::GetListCellText(list, row, 4))};
+        return rows;
+    }
+
+    static int PlanRowOf(const std::string& oldName)
+    {
+        const HWND list = PlanList();
+        for (int row = 0; row < tarnwick::user::GetListRowCount(list); ++row)
+            if (tarnwick::user::GetListCellText(list, row, 2) == oldName)
+                return row;
+        ADD_FAILURE() << oldName << " is not in the plan";
+        return 0;
+    }
+
+    // Queues the list's menu and its "Shorten all to the limit..." command.
+    void ShortenAll()
+    {
+        driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
+        driver_.Key(VK_APPS).Type("a");
+    }
+
+    // Queues the focus on a plan row, as the arrow keys would leave it.
+    void FocusPlanRow(const std::string& oldName)
+    {
+        driver_.Then("focus " + oldName, [oldName] {
+            LVITEMA state{};
+            state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+            SendMessageA(PlanList(), LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
+            state.state = LVIS_FOCUSED | LVIS_SELECTED;
+            SendMessageA(PlanList(), LVM_SETITEMSTATE, WPARAM(PlanRowOf(oldName)), reinterpret_cast<LPARAM>(&state));
+        });
+    }
+
+    static std::string Status() { return Text(GetDlgItem(GetActiveWindow(), IDC_PLAN_STATUS)); }
+};
+
+} // namespace
+
+TEST_F(RenamePlanTest, ShortenAllProposesNamesUniqueInTheFolderAndApplyRenamesThemOnDisk)
+{
+    std::map<std::string, PlanRow> planned;
+    std::map<std::string, PlanRow> applied;
+    std::string status;
+    Search(tree_.path(), "12");
+    ShortenAll();
+    driver_.Then("read the plan", [&] {
+        EXPECT_EQ(Text(GetActiveWindow()), "Rename Plan");
+        planned = PlanRows();
+        status = Status();
+    });
+    driver_.Click(IDOK);
+    driver_.Then("read the plan applied", [&] {
+        applied = PlanRows();
+        EXPECT_EQ(Status(), "Renamed 2 of 2");
+        EXPECT_EQ(Text(GetDlgItem(GetActiveWindow(), IDCANCEL)), "Close");
+    });
+    driver_.Key(VK_ESCAPE);
+    driver_.Then("the list shows the new names", [] {
+        EXPECT_EQ(Text(Item(IDC_FOUND_FILES)), " Found files: 2 (0 still over the limit) ");
+    });
+    Run();
+
+    // Which row gets which copy number follows the walk's order; the set of names does not.
+    ASSERT_EQ(planned.size(), 2u);
+    EXPECT_EQ(status, "2 files to rename");
+    std::set<std::string> names;
+    for (const auto& [oldName, row] : planned) {
+        EXPECT_EQ(row.length, "12") << oldName;
+        EXPECT_EQ(row.note, "") << oldName;
+        names.insert(row.newName);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"a ve (2).txt", "a ve (3).txt"}));
+    for (const auto& [oldName, row] : applied) {
+        EXPECT_EQ(row.note, "Renamed") << oldName;
+        EXPECT_FALSE(tree_.Exists(oldName)) << oldName;
+    }
+    EXPECT_EQ(tree_.ReadFile(planned[kReport].newName), "report");
+    EXPECT_EQ(tree_.ReadFile(planned[kList].newName), "list");
+    EXPECT_EQ(tree_.ReadFile(kTaken), "taken");
+}
+
+// A typed name gets the list's checks and the plan's own: it may not take a name of the folder
+// in another case. A row left out keeps its name.
+TEST_F(RenamePlanTest, ANameEditedInThePlanIsCheckedAndARowLeftOutIsNotRenamed)
+{
+    std::map<std::string, PlanRow> edited;
+    Search(tree_.path(), "12");
+    driver_.Then("select every row", [] {
+        LVITEMA state{};
+        state.stateMask = LVIS_SELECTED;
+        state.state = LVIS_SELECTED;
+        SendMessageA(Item(IDC_RESULTS), LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
+        SetFocus(Item(IDC_RESULTS));
+    });
+    driver_.Key('S', kControl | kShift);
+    FocusPlanRow(kReport);
+    driver_.Key(VK_F2).Key('A', kControl).Type("a very l.TXT").Key(VK_RETURN).AnswerMessageBox();
+    driver_.Key('A', kControl).Type("bad:name").Key(VK_RETURN).AnswerMessageBox();
+    driver_.Key('A', kControl).Type("report.txt").Key(VK_RETURN);
+    FocusPlanRow(kList);
+    driver_.Key(VK_DELETE);
+    driver_.Then("read the edited plan", [&] {
+        edited = PlanRows();
+        EXPECT_EQ(Status(), "1 file to rename");
+    });
+    driver_.Click(IDOK).Key(VK_ESCAPE);
+    Run();
+
+    const std::vector<std::string> boxes = MessageTexts();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("differs from it only in case"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[1], g_szRefusedMessage);
+    EXPECT_EQ(edited[kReport], (PlanRow{"report.txt", "10", ""}));
+    EXPECT_EQ(edited[kList], (PlanRow{"", "", "Left out"}));
+    EXPECT_EQ(tree_.ReadFile("report.txt"), "report");
+    EXPECT_EQ(tree_.ReadFile(kList), "list");
+    EXPECT_FALSE(tree_.Exists(kReport));
+}
+
+TEST_F(RenamePlanTest, StopEndsTheRenamesBetweenTwoFiles)
+{
+    tree_.AddFile("a very long report more.txt", "more");
+    std::map<std::string, PlanRow> applied;
+    std::string status;
+    Search(tree_.path(), "12");
+    ShortenAll();
+    driver_.Click(IDOK);
+    driver_.WatchUntil("one file is renamed", [] {
+        for (const auto& [oldName, row] : PlanRows())
+            if (row.note == "Renamed")
+                return true;
+        return false;
+    });
+    driver_.WhileBusy().Click(IDCANCEL);
+    driver_.Then("read the stopped plan", [&] {
+        applied = PlanRows();
+        status = Status();
+    });
+    driver_.Key(VK_ESCAPE);
+    Run();
+    EXPECT_TRUE(driver_.Finished());
+    int nRenamed = 0;
+    for (const auto& [oldName, row] : applied) {
+        const bool renamed = row.note == "Renamed";
+        nRenamed += renamed ? 1 : 0;
+        EXPECT_EQ(tree_.Exists(oldName), !renamed) << oldName;
+        EXPECT_TRUE(renamed || row.note.empty()) << oldName << ": " << row.note;
+    }
+    // The click is seen at the next look between two files, which may come after the second.
+    EXPECT_GE(nRenamed, 1);
+    EXPECT_LT(nRenamed, 3);
+    EXPECT_EQ(status, "Renamed " + std::to_string(nRenamed) + " of 3; stopped");
+}
+
+// Undo reads the journal, so it reaches a batch of an earlier run; a file renamed since is
+// left as it is and named in the report; a batch undone is not undone twice.
+TEST_F(RenamePlanTest, UndoRenamesTheLastBatchBackAfterARestartAndLeavesAFileRenamedSince)
+{
+    std::map<std::string, PlanRow> planned;
+    Search(tree_.path(), "12");
+    ShortenAll();
+    driver_.Then("read the plan", [&] { planned = PlanRows(); });
+    driver_.Click(IDOK).Key(VK_ESCAPE);
+    Run();
+    ASSERT_TRUE(tree_.Exists(planned[kReport].newName));
+    std::filesystem::rename(tree_.path(planned[kList].newName), tree_.path("moved away.txt"));
+
+    const std::size_t boxesBefore = MessageTexts().size();
+    driver_.Then("focus the empty list", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key('Z', kControl).AnswerMessageBox().AnswerMessageBox();
+    Run();
+    const std::vector<std::string> boxes = MessageTexts();
+    ASSERT_EQ(boxes.size(), boxesBefore + 2);
+    EXPECT_EQ(boxes[boxesBefore], "Rename the 2 files of the last renames back to their old names?");
+    EXPECT_NE(boxes[boxesBefore + 1].find("1 of 2 files were renamed back"), std::string::npos) << boxes[boxesBefore + 1];
+    EXPECT_NE(boxes[boxesBefore + 1].find(Folder() + planned[kList].newName), std::string::npos) << boxes[boxesBefore + 1];
+    EXPECT_EQ(tree_.ReadFile(kReport), "report");
+    EXPECT_EQ(tree_.ReadFile("moved away.txt"), "list");
+    EXPECT_FALSE(tree_.Exists(kList));
+
+    driver_.Then("focus the empty list", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key('Z', kControl).AnswerMessageBox();
+    Run();
+    ASSERT_FALSE(MessageTexts().empty());
+    EXPECT_EQ(MessageTexts().back(), "There are no renames to undo.");
+}
+
+// A rename made in the list is a batch of its own, undone from the list's menu, and the row
+// shows the old name again.
+TEST_F(RenamePlanTest, UndoFromTheMenuTakesBackARenameMadeInTheList)
+{
+    std::vector<tarnwick::test::Row> rows;
+    Search(tree_.path(), "12");
+    driver_.Then("edit the report's row", [] {
+        const HWND list = Item(IDC_RESULTS);
+        for (int row = 0; row < tarnwick::user::GetListRowCount(list); ++row)
+            if (tarnwick::user::GetListCellText(list, row, 0) == kReport)
+                SendMessageA(list, LVM_EDITLABELA, WPARAM(row), 0);
+    });
+    // Tab takes the name without opening the next row's editor.
+    driver_.Key('A', kControl).Type("short.txt").Key(VK_TAB);
+    driver_.Then("the file is renamed", [this] {
+        EXPECT_EQ(tree_.ReadFile("short.txt"), "report");
+        SetFocus(Item(IDC_RESULTS));
+    });
+    driver_.Key(VK_APPS).Type("u").AnswerMessageBox();
+    KeepRows(rows);
+    Run();
+    EXPECT_TRUE(driver_.Finished());
+    ASSERT_FALSE(MessageTexts().empty());
+    EXPECT_EQ(MessageTexts().back(), std::string("Rename \"short.txt\" back to \"") + kReport + "\"?");
+    EXPECT_EQ(tree_.ReadFile(kReport), "report");
+    EXPECT_FALSE(tree_.Exists("short.txt"));
+    bool shown = false;
+    for (const auto& row : rows)
+        shown = shown || (row.name == kReport && row.length == "27");
+    EXPECT_TRUE(shown);
+}
