@@ -25,7 +25,8 @@ LISTED = {
     "another-long-name-in-a-folder.txt": FOLDER + "/inner/",
     "the-third-name-over-twenty.txt": FOLDER + "/",
 }
-MENU = ["Rename", "Shorten to the limit", "", "Copy full path", "Open containing folder", "", "Export list..."]
+MENU = ["Rename", "Shorten to the limit", "Shorten selected to the limit...", "Shorten all to the limit...",
+        "Undo last renames", "", "Copy full path", "Open containing folder", "", "Export list..."]
 
 focus_events = []  # (role, name, object) of each object that gained the focus, in order
 text_events = []  # ("insert" or "delete", the text) of each change to a field's text
@@ -246,7 +247,7 @@ items = [child.name for child in children(menu)]
 check(items == MENU, f"the menu's items are {items}")
 roles = [child.getRoleName() for child in children(menu)]
 check([role for role, item in zip(roles, MENU) if not item] == ["separator", "separator"]
-      and roles.count("menu item") == 5, f"the menu's items are {roles}")
+      and roles.count("menu item") == 8, f"the menu's items are {roles}")
 keys("Down")
 wait_for("the focus on the menu's second item", lambda: last_focus() == ("menu item", "Shorten to the limit"))
 keys("Escape")

@@ -11,6 +11,8 @@ screen_begin() {
   work=$(mktemp -d)
   trap screen_end EXIT
   export XDG_CONFIG_HOME=$work/settings
+  # The journal of renames, which undo reads, stays in the run's own folder.
+  export XDG_STATE_HOME=$work/state
   mkdir -p "$work/shots"
   rm -rf "$keep"
 }
