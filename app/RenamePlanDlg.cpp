@@ -100,8 +100,7 @@ BOOL CRenamePlanDlg::OnInitDialog()
         m_list.SetItemText(nRow, colFolder, rows[std::size_t(nRow)].strFolder);
         ShowRow(nRow, rows[std::size_t(nRow)].strReason);
     }
-    for (int nColumn = colNewName; nColumn <= colNote; ++nColumn)
-        m_list.SetColumnWidth(nColumn, LVSCW_AUTOSIZE_USEHEADER);
+    FitColumns();
     if (!rows.empty())
         m_list.SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     EnterState(PlanState::Reviewing);
@@ -148,6 +147,12 @@ void CRenamePlanDlg::ShowRow(int nRow, const CString& strNote)
         return;
     }
     m_list.SetItemText(nRow, colNote, strNote);
+}
+
+void CRenamePlanDlg::FitColumns()
+{
+    for (int nColumn = colNewName; nColumn <= colNote; ++nColumn)
+        m_list.SetColumnWidth(nColumn, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void CRenamePlanDlg::ShowPlannedCount()
@@ -202,6 +207,7 @@ void CRenamePlanDlg::OnLeaveOut()
         ShowRow(nRow, szLeftOut);
     }
     ShowPlannedCount();
+    FitColumns();
 }
 
 void CRenamePlanDlg::EditRow(int nRow, const CString& strText, int nCaret)
@@ -239,6 +245,7 @@ void CRenamePlanDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
         m_plan.LeaveOut(nRow, szLeftOut);
         ShowRow(nRow, szLeftOut);
         ShowPlannedCount();
+        FitColumns();
         return;
     }
     int nCaret = 0;
@@ -260,6 +267,7 @@ void CRenamePlanDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     m_proposals[std::size_t(nRow)] = strNewName;
     ShowRow(nRow, CString());
     ShowPlannedCount();
+    FitColumns();
 }
 
 LRESULT CRenamePlanDlg::OnEditAgain(WPARAM wParam, LPARAM)
@@ -308,6 +316,8 @@ void CRenamePlanDlg::OnOK()
     if (bStopped)
         strStatus += "; stopped";
     SetDlgItemTextA(m_hWnd, IDC_PLAN_STATUS, strStatus);
+    // Sized once at the end: a fit after each row would read every row each time.
+    FitColumns();
     EnterState(PlanState::Done);
     if (bJournalFailed)
         AfxMessageBox("The renames were stopped: the list of renames made, which undo reads, cannot be written to\n\n"

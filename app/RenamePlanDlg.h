@@ -46,6 +46,8 @@ protected:
     void EditRow(int nRow, const CString& strText, int nCaret);
     void ShowRow(int nRow, const CString& strNote);
     void ShowPlannedCount();
+    // Each column as wide as its widest text, so that no name or note is cut.
+    void FitColumns();
     // Renames one row and writes it to the journal; FALSE when the journal could not take it,
     // which ends the job.
     BOOL ApplyRow(int nRow, const CString& strBatch);

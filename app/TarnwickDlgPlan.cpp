@@ -73,7 +73,7 @@ void CTarnwickDlg::UndoLastRenames()
         strQuestion = "Rename \"" + batch.front().strNewName + "\" back to \"" + batch.front().strOldName + "\"?";
     else
         strQuestion.Format("Rename the %d files of the last renames back to their old names?", int(batch.size()));
-    if (AfxMessageBox(strQuestion, MB_OKCANCEL) != IDOK)
+    if (AfxMessageBox(strQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
 
     CWaitCursor wait;

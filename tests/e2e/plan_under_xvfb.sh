@@ -63,7 +63,7 @@ start_program "$files"
 xdotool key Tab Tab Tab Tab
 xdotool key ctrl+z
 wait_window '^Tarnwick$' >/dev/null
-find_word OK >/dev/null
+find_word Cancel >/dev/null
 shot undo-confirm >/dev/null
 xdotool key Return
 timeout 20 bash -c "until [[ -e '$files/the first long file name here.txt' && -e '$files/the first long file name there.txt' \
