@@ -93,6 +93,9 @@ wait_title() {
     || fail "the title is '$(xdotool getwindowname "$window")', not '$1'"
 }
 
+# The readers take tesseract's whole output: an awk that left at the first match would end the
+# pipe while tesseract still writes, and pipefail would make the match a failure.
+
 # Reads the active window once and prints "X Y LEFT" of the first word that is exactly WORD, in
 # screen coordinates (its centre and its left edge); false when there is none. The picture is
 # enlarged before it is read, as the dialog's text is small. A selected item's light-on-dark text
@@ -106,8 +109,8 @@ read_word() {
     convert "$picture" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage $( ((scale == 4)) && echo -colorspace Gray) \
       -resize "${scale}00%" "$work/large.png"
     found=$(tesseract "$work/large.png" - --psm 11 tsv 2>/dev/null \
-      | awk -F'\t' -v word="$1" -v x="$X" -v y="$Y" -v s="$scale" 'NR > 1 && $12 == word {
-          print x + int(($7 + $9 / 2) / s), y + int(($8 + $10 / 2) / s), x + int($7 / s); exit }')
+      | awk -F'\t' -v word="$1" -v x="$X" -v y="$Y" -v s="$scale" 'NR > 1 && $12 == word && !seen {
+          print x + int(($7 + $9 / 2) / s), y + int(($8 + $10 / 2) / s), x + int($7 / s); seen = 1 }')
     if [[ -n $found ]]; then
       echo "$found"
       return 0
@@ -141,7 +144,7 @@ find_on_screen() {
     picture=$(shot "read-$1")
     convert "$picture" -colorspace Gray -resize 200% "$work/large.png"
     found=$(tesseract "$work/large.png" - tsv 2>/dev/null \
-      | awk -F'\t' -v w="$1" '$12 == w { print int(($7 + $9 / 2) / 2), int(($8 + $10 / 2) / 2); exit }')
+      | awk -F'\t' -v w="$1" '$12 == w && !seen { print int(($7 + $9 / 2) / 2), int(($8 + $10 / 2) / 2); seen = 1 }')
     if [[ -n $found ]]; then
       echo "$found"
       return 0
