@@ -211,3 +211,35 @@ TEST(ExportFile, AFailedWriteLeavesTheExistingFileWhole)
     EXPECT_EQ(tree.ReadFile("locked/list.csv"), "old list");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.path("locked")), {}), 1);
 }
+
+// The plan exports its files with the new name each gets, read back by Python with their
+// exact bytes; nothing is renamed by it.
+TEST_F(ExportTest, ThePlanExportsEachFileWithItsNewName)
+{
+    std::vector<std::string> expected{Record({"name", "length", "folder", "path", "new_name"})};
+    Search(tree_.path(), "12");
+    driver_.Then("select every row", [] {
+        LVITEMA state{};
+        state.stateMask = LVIS_SELECTED;
+        state.state = LVIS_SELECTED;
+        SendMessageA(Item(IDC_RESULTS), LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
+        SetFocus(Item(IDC_RESULTS));
+    });
+    driver_.Key('S', tarnwick::input::kControl | tarnwick::input::kShift);
+    driver_.Then("read the plan", [&expected] {
+        const HWND plan = GetDlgItem(GetActiveWindow(), IDC_PLAN_LIST);
+        for (int row = 0; row < tarnwick::user::GetListRowCount(plan); ++row) {
+            const std::string name(tarnwick::user::GetListCellText(plan, row, 2));
+            const std::string folder(tarnwick::user::GetListCellText(plan, row, 3));
+            expected.push_back(Record({name, std::to_string(name.size()), folder, folder + name,
+                                       std::string(tarnwick::user::GetListCellText(plan, row, 0))}));
+        }
+    });
+    driver_.Key('S', tarnwick::input::kControl);
+    driver_.Then("the save dialog is open", [] { EXPECT_EQ(Text(GetActiveWindow()), "Export List"); });
+    driver_.Type("plan").Key(VK_RETURN).Key(VK_ESCAPE);
+    Run();
+    ASSERT_EQ(expected.size(), 9u);
+    EXPECT_EQ(ReadBackWithPython(tree_.path("plan.csv")), expected);
+    EXPECT_TRUE(tree_.Exists("plain long name.txt"));
+}
