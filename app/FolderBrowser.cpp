@@ -1,6 +1,5 @@
 #include "app/FolderBrowser.h"
 
-#include "app/TarnwickDlg.h"
 #include "platform/shell/shlobj.h"
 
 CFolderBrowser::CFolderBrowser(HWND hwndOwner, LPCTSTR lpszTitle, LPCTSTR lpszFolder)
@@ -56,16 +55,4 @@ int CFolderBrowser::BrowseCallback(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM l
         break;
     }
     return 0;
-}
-
-void CTarnwickDlg::OnBrowse()
-{
-    CFolderBrowser browser(m_hWnd, "Select a folder:", m_strFolder);
-    if (!browser.Browse())
-        return;
-    if (m_strFolder == browser.m_strFolderPath)
-        return;
-    m_strFolder = browser.m_strFolderPath;
-    UpdateData(FALSE);
-    UpdateTitleAndDirectory(m_strFolder);
 }

@@ -1,5 +1,6 @@
 #include "app/RenamePlanDlg.h"
 
+#include "app/AppMessages.h"
 #include "app/ListExport.h"
 #include "app/WorkPump.h"
 #include "layout/Layout.h"
@@ -9,9 +10,6 @@
 #include <ctime>
 
 namespace {
-
-// Posted to open the editor again on a row whose typed name was refused.
-constexpr UINT WM_PLAN_EDITAGAIN = WM_APP + 1;
 
 constexpr char szLeftOut[] = "Left out";
 constexpr char szRenamed[] = "Renamed";
@@ -73,7 +71,7 @@ const MessageMap* CRenamePlanDlg::GetThisMessageMap()
         MapCommand(IDC_PLAN_LEAVE_OUT, &CRenamePlanDlg::OnLeaveOut),
         MapNotify(LVN_BEGINLABELEDITA, IDC_PLAN_LIST, &CRenamePlanDlg::OnBeginLabelEdit),
         MapNotify(LVN_ENDLABELEDITA, IDC_PLAN_LIST, &CRenamePlanDlg::OnEndLabelEdit),
-        MapMessage(WM_PLAN_EDITAGAIN, &CRenamePlanDlg::OnEditAgain),
+        MapMessage(WM_EDITAGAIN, &CRenamePlanDlg::OnEditAgain),
         MapMessage(WM_SIZE, &CRenamePlanDlg::OnSize),
         MapMessage(WM_GETMINMAXINFO, &CRenamePlanDlg::OnGetMinMaxInfo),
     }};
@@ -118,9 +116,7 @@ BOOL CRenamePlanDlg::PreTranslateMessage(MSG* pMsg)
     if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN && m_state == PlanState::Reviewing) {
         const int nRow = m_list.GetNextItem(-1, LVNI_FOCUSED);
         if ((pMsg->wParam == VK_RETURN || pMsg->wParam == VK_F2) && nRow != -1) {
-            EditRow(nRow, m_plan.GetRows()[std::size_t(nRow)].strNewName.IsEmpty() ? m_proposals[std::size_t(nRow)]
-                                                                                    : m_plan.GetRows()[std::size_t(nRow)].strNewName,
-                    -1);
+            EditRow(nRow);
             return TRUE;
         }
         if (pMsg->wParam == VK_DELETE) {
@@ -210,17 +206,12 @@ void CRenamePlanDlg::OnLeaveOut()
     FitColumns();
 }
 
-void CRenamePlanDlg::EditRow(int nRow, const CString& strText, int nCaret)
+void CRenamePlanDlg::EditRow(int nRow)
 {
-    const HWND hEditor = m_list.EditLabel(nRow);
-    if (hEditor == nullptr)
-        return;
-    ::SetWindowTextA(hEditor, strText);
-    // The whole name selected, unless the caret shows where a refused name went wrong.
-    if (nCaret < 0)
-        ::SendMessageA(hEditor, EM_SETSEL, 0, LPARAM(strText.GetLength()));
-    else
-        ::SendMessageA(hEditor, EM_SETSEL, WPARAM(nCaret), LPARAM(nCaret));
+    // A left-out row offers the name last proposed for it.
+    const PLANROW& row = m_plan.GetRows()[std::size_t(nRow)];
+    const CString strText = row.strNewName.IsEmpty() ? m_proposals[std::size_t(nRow)] : row.strNewName;
+    CEditSession::OpenEditor(m_list, nRow, strText, 0, strText.GetLength());
 }
 
 void CRenamePlanDlg::OnBeginLabelEdit(NMHDR*, LRESULT* pResult)
@@ -255,12 +246,7 @@ void CRenamePlanDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
         nCaret = strNewName.GetLength();
     }
     if (lpszFault != nullptr) {
-        AfxMessageBox(lpszFault, MB_OK);
-        m_strRetryName = strNewName;
-        m_nRetryCaret = nCaret;
-        m_bRetryPending = TRUE;
-        // The list closes this editor only after the notification is answered.
-        PostMessage(WM_PLAN_EDITAGAIN, WPARAM(nRow), 0);
+        m_edit.Refuse(m_hWnd, nRow, strNewName, lpszFault, nCaret);
         return;
     }
     m_plan.SetNewName(nRow, strNewName);
@@ -272,16 +258,15 @@ void CRenamePlanDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 
 LRESULT CRenamePlanDlg::OnEditAgain(WPARAM wParam, LPARAM)
 {
-    m_bRetryPending = FALSE;
     if (m_state == PlanState::Reviewing)
-        EditRow(int(wParam), m_strRetryName, m_nRetryCaret);
+        m_edit.Retry(m_list, int(wParam));
     return 0;
 }
 
 void CRenamePlanDlg::OnOK()
 {
     // A name refused while the click on Apply took the focus is typed again before anything runs.
-    if (m_state != PlanState::Reviewing || m_bRetryPending || m_plan.GetPlannedCount() == 0)
+    if (m_state != PlanState::Reviewing || m_edit.IsRetryPending() || m_plan.GetPlannedCount() == 0)
         return;
     EnterState(PlanState::Applying);
     const CString strBatch = m_journal.NewBatch();

@@ -4,6 +4,7 @@
 // and folder, for the person to check, edit or leave out before anything on the disk changes;
 // then the renames one by one, with their progress and a Stop.
 
+#include "app/EditSession.h"
 #include "platform/mfc/afxwin.h"
 #include "search/RenameJournal.h"
 #include "search/RenamePlan.h"
@@ -42,8 +43,8 @@ protected:
     void OnSize(UINT nType, int cx, int cy);
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
 
-    // Opens the editor on a row: on what was typed for it, or on its proposal.
-    void EditRow(int nRow, const CString& strText, int nCaret);
+    // Opens the editor on a row's new name, selected.
+    void EditRow(int nRow);
     void ShowRow(int nRow, const CString& strNote);
     void ShowPlannedCount();
     // Each column as wide as its widest text, so that no name or note is cut.
@@ -68,10 +69,8 @@ private:
     std::vector<BOOL> m_renamed;
     // The last name proposed for each row, offered again when a left-out row is edited.
     std::vector<CString> m_proposals;
-    // A refused name waits for the editor to open on it again.
-    BOOL m_bRetryPending = FALSE;
-    CString m_strRetryName;
-    int m_nRetryCaret = 0;
+    // A new name being typed, and one refused that waits to be typed again.
+    CEditSession m_edit;
     // The template's size, frame included: the dialog never gets smaller.
     SIZE m_sizeMinTrack{0, 0};
 };

@@ -1,5 +1,7 @@
 #include "app/ResultsList.h"
 
+#include "app/AppMessages.h"
+
 BOOL CResultsList::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (HIWORD(wParam) == EN_CHANGE && reinterpret_cast<HWND>(lParam) == GetEditControl())

@@ -1,5 +1,7 @@
 #include "app/TarnwickDlg.h"
 
+#include "app/AppMessages.h"
+#include "app/FolderBrowser.h"
 #include "app/ReadableColor.h"
 #include "app/TarnwickDlgLayout.h"
 #include "layout/Layout.h"
@@ -129,6 +131,18 @@ void CTarnwickDlg::OnPaint()
 HICON CTarnwickDlg::OnQueryDragIcon()
 {
     return m_hIcon;
+}
+
+void CTarnwickDlg::OnBrowse()
+{
+    CFolderBrowser browser(m_hWnd, "Select a folder:", m_strFolder);
+    if (!browser.Browse())
+        return;
+    if (m_strFolder == browser.m_strFolderPath)
+        return;
+    m_strFolder = browser.m_strFolderPath;
+    UpdateData(FALSE);
+    UpdateTitleAndDirectory(m_strFolder);
 }
 
 void CTarnwickDlg::OnSize(UINT, int cx, int cy)

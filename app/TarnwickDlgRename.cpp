@@ -1,56 +1,24 @@
 #include "app/TarnwickDlg.h"
 
-#include "app/FileUri.h"
+#include "app/AppMessages.h"
+#include "app/ReadableColor.h"
 #include "platform/kernel/lasterror.h"
-#include "platform/user/clipboard.h"
-#include "resources/resource.h"
 #include "search/RenameRules.h"
 
-#include <cstring>
+#include <cstdio>
+#include <ctime>
 
-BOOL CTarnwickDlg::PreTranslateMessage(MSG* pMsg)
-{
-    // A click elsewhere takes the typed name by taking the focus; keys and the close box take it
-    // the same way before they act, and a refused name spends them.
-    if (m_nEditItem != -1 && IsLeavingEditor(*pMsg)) {
-        if (!TakeTypedName())
-            return TRUE;
-        // The key was the editor's, which is gone: it goes on from where the focus is now.
-        if (!::IsWindow(pMsg->hwnd))
-            pMsg->hwnd = ::GetFocus();
-    }
-    if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN && pMsg->wParam == 'C'
-        && GetKeyState(VK_CONTROL) < 0) {
-        CopySelectedPaths();
-        return TRUE;
-    }
-    if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN && pMsg->wParam == 'S'
-        && GetKeyState(VK_CONTROL) < 0) {
-        if (GetKeyState(VK_SHIFT) < 0)
-            ShortenRows(FALSE);
-        else
-            ExportList();
-        return TRUE;
-    }
-    if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN && pMsg->wParam == 'Z'
-        && GetKeyState(VK_CONTROL) < 0) {
-        UndoLastRenames();
-        return TRUE;
-    }
-    if (pMsg->hwnd == m_list.GetSafeHwnd() && pMsg->message == WM_KEYDOWN
-        && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_F2)) {
-        const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
-        if (nItem != -1) {
-            m_list.EditLabel(nItem);
-            return TRUE;
-        }
-    }
-    return CDialog::PreTranslateMessage(pMsg);
-}
+namespace {
+
+// The Length of a name still over the limit.
+constexpr COLORREF crOverLimit = RGB(204, 0, 0);
+
+} // namespace
 
 void CTarnwickDlg::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    m_nEditItem = reinterpret_cast<const LV_DISPINFO*>(pNMHDR)->item.iItem;
+    const int nItem = reinterpret_cast<const LV_DISPINFO*>(pNMHDR)->item.iItem;
+    m_edit.Begin(nItem, int(m_rows.GetLength(nItem)));
     *pResult = 0;
 }
 
@@ -59,9 +27,9 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     const auto* pDispInfo = reinterpret_cast<const LV_DISPINFO*>(pNMHDR);
     *pResult = FALSE;
     const int nItem = pDispInfo->item.iItem;
-    m_nEditItem = -1;
+    m_edit.End();
     if (pDispInfo->item.pszText == nullptr) {
-        ShowNameLength(nItem, m_list.GetItemText(nItem, 0).GetLength());
+        ShowNameLength(nItem, int(m_rows.GetLength(nItem)));
         return;
     }
 
@@ -74,16 +42,17 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 
     const CString strFolder = m_list.GetItemText(nItem, 2);
     const CString strOldName = m_list.GetItemText(nItem, 0);
-    const DWORD_PTR nFolder = m_list.GetItemData(nItem);
+    const DWORD_PTR nFolder = m_rows.GetFolder(nItem);
+    const std::vector<FILE_ID_INFO>& folderIds = m_rows.GetFolderIds();
     FILE_ID_INFO fileId{};
     SetLastError(ERROR_SUCCESS);
-    if (nFolder >= m_folderIds.size() || !RenameInFolder(strFolder, m_folderIds[nFolder], strOldName, strNewName, &fileId)) {
+    if (nFolder >= folderIds.size() || !RenameInFolder(strFolder, folderIds[nFolder], strOldName, strNewName, &fileId)) {
         const CString strReason = GetRenameFailureReason(GetLastError());
         RefuseName(nItem, strNewName, strReason.IsEmpty() ? CString("Unable to rename file") : "Unable to rename file\n\n" + strReason,
                    strNewName.GetLength());
         return;
     }
-    JournalRename(m_journal.NewBatch(), strFolder, nFolder, fileId, strOldName, strNewName);
+    JournalRename(m_journal.NewBatch(), nItem, fileId, strOldName, strNewName);
     ShowRenamedRow(nItem, strNewName);
     UpdateFoundCaption();
     // The next editor may open only once the list has stored this label and closed its editor.
@@ -106,96 +75,91 @@ LRESULT CTarnwickDlg::OnEditNextRow(WPARAM wParam, LPARAM)
 void CTarnwickDlg::RefuseName(int nItem, const CString& strNewName, LPCTSTR lpszMessage, int nCaret)
 {
     // The name is unchanged until the editor opens again with what was typed.
-    ShowNameLength(nItem, m_list.GetItemText(nItem, 0).GetLength());
-    AfxMessageBox(lpszMessage, MB_OK);
-    m_strRetryName = strNewName;
-    m_nRetryCaret = nCaret;
-    m_bRetryPending = TRUE;
-    // The list closes this editor only after the notification is answered, so the new one is
-    // opened by a posted message, as the next row's is.
-    PostMessage(WM_EDITAGAIN, WPARAM(nItem), 0);
-}
-
-BOOL CTarnwickDlg::TakeTypedName()
-{
-    m_bLeavingEditor = TRUE;
-    ::SetFocus(m_list.GetSafeHwnd());
-    m_bLeavingEditor = FALSE;
-    return !m_bRetryPending;
-}
-
-BOOL CTarnwickDlg::IsLeavingEditor(const MSG& msg)
-{
-    switch (msg.message) {
-    case WM_SYSCHAR:
-        return TRUE;
-    case WM_KEYDOWN:
-        return msg.wParam == VK_TAB || msg.wParam == VK_F1;
-    case WM_SYSCOMMAND:
-        return (msg.wParam & 0xFFF0) == SC_CLOSE;
-    default:
-        return FALSE;
-    }
+    ShowNameLength(nItem, int(m_rows.GetLength(nItem)));
+    m_edit.Refuse(m_hWnd, nItem, strNewName, lpszMessage, nCaret);
 }
 
 LRESULT CTarnwickDlg::OnEditAgain(WPARAM wParam, LPARAM)
 {
-    m_bRetryPending = FALSE;
-    EditRowWith(int(wParam), m_strRetryName, m_nRetryCaret, m_nRetryCaret);
+    m_edit.Retry(m_list, int(wParam));
     return 0;
 }
 
-void CTarnwickDlg::EditRowWith(int nItem, const CString& strText, int nStart, int nEnd)
+LRESULT CTarnwickDlg::OnLabelChanged(WPARAM, LPARAM lParam)
 {
-    if (nItem < 0 || nItem >= m_list.GetItemCount())
-        return;
-    const HWND hEditor = m_list.EditLabel(nItem);
-    if (hEditor != nullptr) {
-        ::SetWindowTextA(hEditor, strText);
-        ::SendMessageA(hEditor, EM_SETSEL, WPARAM(nStart), LPARAM(nEnd));
+    const int nItem = m_edit.GetItem();
+    if (nItem >= 0) {
+        m_edit.SetTypedLength(::GetWindowTextLengthA(reinterpret_cast<HWND>(lParam)));
+        ShowNameLength(nItem, m_edit.GetTypedLength());
     }
+    return 0;
 }
 
-void CTarnwickDlg::CopySelectedPaths()
+void CTarnwickDlg::ShowNameLength(int nItem, int nLength)
 {
-    std::vector<CString> paths;
-    for (int nItem = m_list.GetNextItem(-1, LVNI_SELECTED); nItem != -1; nItem = m_list.GetNextItem(nItem, LVNI_SELECTED))
-        paths.push_back(m_list.GetItemText(nItem, 2) + m_list.GetItemText(nItem, 0));
-    CopyPathsToClipboard(paths);
+    CString strLength;
+    strLength.Format("%d", nLength);
+    m_list.SetItemText(nItem, 1, strLength);
 }
 
-namespace {
-
-// Gives the clipboard a block holding `strData`, with a terminator when it is a text.
-void SetClipboardBytes(UINT nFormat, const CString& strData, BOOL bText)
+BOOL CTarnwickDlg::IsOverLimit(int nItem) const
 {
-    const std::size_t nSize = std::size_t(strData.GetLength()) + (bText ? 1 : 0);
-    const HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, nSize);
-    if (hData == nullptr)
-        return;
-    std::memcpy(GlobalLock(hData), static_cast<LPCTSTR>(strData), nSize);
-    GlobalUnlock(hData);
-    if (SetClipboardData(nFormat, hData) == nullptr)
-        GlobalFree(hData);
+    const UINT nLength = m_edit.IsEditing(nItem) ? UINT(m_edit.GetTypedLength()) : m_rows.GetLength(nItem);
+    return nLength > m_rows.GetLimit() ? TRUE : FALSE;
 }
 
-} // namespace
-
-void CTarnwickDlg::CopyPathsToClipboard(const std::vector<CString>& paths)
+void CTarnwickDlg::ShowRenamedRow(int nItem, const CString& strNewName)
 {
-    if (paths.empty() || !OpenClipboard(m_hWnd))
-        return;
-    CString strText;
-    CString strUris;
-    for (const CString& strPath : paths) {
-        if (!strText.IsEmpty())
-            strText += "\n";
-        strText += strPath;
-        // A uri-list ends each line with CR LF.
-        strUris += FileUriOf(strPath) + "\r\n";
+    m_rows.SetLength(nItem, UINT(strNewName.GetLength()));
+    m_list.SetItemText(nItem, 0, strNewName);
+    ShowNameLength(nItem, strNewName.GetLength());
+}
+
+BOOL CTarnwickDlg::JournalRename(const CString& strBatch, int nItem, const FILE_ID_INFO& fileId, const CString& strOldName,
+                                 const CString& strNewName)
+{
+    const JOURNALENTRY entry{strBatch, LONGLONG(std::time(nullptr)), m_list.GetItemText(nItem, 2),
+                             m_rows.GetFolderIds()[m_rows.GetFolder(nItem)], fileId, strOldName, strNewName};
+    if (m_journal.Append(entry))
+        return TRUE;
+    // Said once a run: every rename after it would say the same.
+    if (!m_bJournalWarned) {
+        m_bJournalWarned = TRUE;
+        AfxMessageBox("The file was renamed, but undo will not know of it: the list of renames made cannot be written to\n\n"
+                          + m_journal.GetPath(),
+                      MB_OK);
     }
-    EmptyClipboard();
-    SetClipboardBytes(CF_TEXT, strText, TRUE);
-    SetClipboardBytes(RegisterClipboardFormatA("text/uri-list"), strUris, FALSE);
-    CloseClipboard();
+    return FALSE;
+}
+
+void CTarnwickDlg::OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    auto* pDraw = reinterpret_cast<NMLVCUSTOMDRAW*>(pNMHDR);
+    switch (pDraw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        *pResult = CDRF_NOTIFYITEMDRAW;
+        return;
+    case CDDS_ITEMPREPAINT:
+        *pResult = CDRF_NOTIFYSUBITEMDRAW;
+        return;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        if (pDraw->iSubItem == 1 && IsOverLimit(int(pDraw->nmcd.dwItemSpec))) {
+            // The list's background is the desktop's; a dark one takes a lighter red.
+            pDraw->clrText = ReadableTextColor(crOverLimit, GetSysColor(COLOR_WINDOW));
+            *pResult = CDRF_NEWFONT;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    *pResult = CDRF_DODEFAULT;
+}
+
+void CTarnwickDlg::OnGetInfoTipResults(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    auto* pTip = reinterpret_cast<NMLVGETINFOTIPA*>(pNMHDR);
+    if (pTip->iSubItem == 1 && pTip->cchTextMax > 0 && IsOverLimit(pTip->iItem))
+        std::snprintf(pTip->pszText, std::size_t(pTip->cchTextMax), "over the limit of %u bytes", m_rows.GetLimit());
+    *pResult = 0;
 }

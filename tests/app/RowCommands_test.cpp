@@ -217,3 +217,38 @@ TEST_F(RowCommandsTest, OpenContainingFolderStartsTheOpenerWithTheFolderAlone)
         Search(tree_.path(), "12");
     }
 }
+
+// The red Length, its words for a screen reader and Shorten's place in the menu come from what
+// the program knows of the row, not from the Length cell's text, which anything may change.
+TEST_F(RowCommandsTest, TheRedLengthAndShortenReadTheRowNotTheLengthCellsText)
+{
+    const auto setLengthCell = [](const std::string& name, const char* text) {
+        LVITEMA item{};
+        item.iSubItem = 1;
+        item.pszText = const_cast<LPSTR>(text);
+        SendMessageA(Item(IDC_RESULTS), LVM_SETITEMTEXTA, WPARAM(RowOf(name)), reinterpret_cast<LPARAM>(&item));
+    };
+    const auto expectOverLimit = [this](const std::string& name, bool over) {
+        driver_.Then("look at " + name, [name, over] {
+            const HWND list = Item(IDC_RESULTS);
+            EXPECT_EQ(tarnwick::user::GetListCellTextColor(list, RowOf(name), 1) != CLR_DEFAULT, over) << name;
+            EXPECT_EQ(tarnwick::user::GetListCellInfoTip(list, RowOf(name), 1), over ? "over the limit of 12 bytes" : "") << name;
+        });
+        MenuByKey(name, VK_APPS, 0);
+        driver_.Then("look at the menu on " + name, [over] {
+            tarnwick::user::MenuView view;
+            ASSERT_TRUE(tarnwick::user::GetMenuView(MenuWindow(), view));
+            EXPECT_EQ(view.enabled[1], over);
+        });
+        driver_.Key(VK_ESCAPE);
+    };
+    driver_.Then("a within-limit figure in an over-limit row", [&] { setLengthCell("a very long report name.txt", "1"); });
+    expectOverLimit("a very long report name.txt", true);
+    RightClickRow("a very long report name.txt");
+    driver_.Type("r").Key('A', tarnwick::input::kControl).Type("short.txt").Key(VK_TAB);
+    driver_.Then("an over-limit figure in a renamed row", [&] { setLengthCell("short.txt", "99"); });
+    expectOverLimit("short.txt", false);
+    Run();
+    EXPECT_TRUE(driver_.Finished());
+    EXPECT_EQ(tree_.ReadFile("short.txt"), "report");
+}

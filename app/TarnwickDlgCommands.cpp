@@ -1,73 +1,24 @@
 #include "app/TarnwickDlg.h"
 
-#include "app/ReadableColor.h"
+#include "app/EditSession.h"
+#include "app/ListExport.h"
+#include "app/RenamePlanDlg.h"
 #include "platform/kernel/find.h"
+#include "platform/kernel/lasterror.h"
 #include "platform/shell/shellapi.h"
 #include "platform/user/menu.h"
 #include "resources/resource.h"
+#include "search/RenameRules.h"
 #include "search/ShortName.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <vector>
 
 namespace {
 
-// The Length of a name still over the limit.
-constexpr COLORREF crOverLimit = RGB(204, 0, 0);
+// Undo names at most this many files it could not rename back; the rest are counted.
+constexpr int nMaxListedFailures = 10;
 
 } // namespace
-
-LRESULT CTarnwickDlg::OnLabelChanged(WPARAM, LPARAM lParam)
-{
-    if (m_nEditItem >= 0)
-        ShowNameLength(m_nEditItem, ::GetWindowTextLengthA(reinterpret_cast<HWND>(lParam)));
-    return 0;
-}
-
-void CTarnwickDlg::ShowNameLength(int nItem, int nLength)
-{
-    CString strLength;
-    strLength.Format("%d", nLength);
-    m_list.SetItemText(nItem, 1, strLength);
-}
-
-BOOL CTarnwickDlg::IsOverLimit(int nItem) const
-{
-    return UINT(std::atoi(m_list.GetItemText(nItem, 1))) > m_nSearchLimit ? TRUE : FALSE;
-}
-
-void CTarnwickDlg::OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    auto* pDraw = reinterpret_cast<NMLVCUSTOMDRAW*>(pNMHDR);
-    switch (pDraw->nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-        *pResult = CDRF_NOTIFYITEMDRAW;
-        return;
-    case CDDS_ITEMPREPAINT:
-        *pResult = CDRF_NOTIFYSUBITEMDRAW;
-        return;
-    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
-        if (pDraw->iSubItem == 1 && IsOverLimit(int(pDraw->nmcd.dwItemSpec))) {
-            // The list's background is the desktop's; a dark one takes a lighter red.
-            pDraw->clrText = ReadableTextColor(crOverLimit, GetSysColor(COLOR_WINDOW));
-            *pResult = CDRF_NEWFONT;
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    *pResult = CDRF_DODEFAULT;
-}
-
-void CTarnwickDlg::OnGetInfoTipResults(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    auto* pTip = reinterpret_cast<NMLVGETINFOTIPA*>(pNMHDR);
-    if (pTip->iSubItem == 1 && pTip->cchTextMax > 0 && IsOverLimit(pTip->iItem)) {
-        std::snprintf(pTip->pszText, std::size_t(pTip->cchTextMax), "over the limit of %u bytes", m_nSearchLimit);
-    }
-    *pResult = 0;
-}
 
 LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
 {
@@ -140,7 +91,7 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
 void CTarnwickDlg::ShortenRow(int nItem)
 {
     const CString strFolder = m_list.GetItemText(nItem, 2);
-    const CString strSuggested = SuggestShortName(m_list.GetItemText(nItem, 0), m_nSearchLimit, [&strFolder](const CString& strName) {
+    const CString strSuggested = SuggestShortName(m_list.GetItemText(nItem, 0), m_rows.GetLimit(), [&strFolder](const CString& strName) {
         return GetFileAttributesA(strFolder + strName) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
     });
     if (strSuggested.IsEmpty()) {
@@ -148,7 +99,7 @@ void CTarnwickDlg::ShortenRow(int nItem)
         return;
     }
     // Selected, so that typing replaces the suggestion and RETURN takes it.
-    EditRowWith(nItem, strSuggested, 0, strSuggested.GetLength());
+    CEditSession::OpenEditor(m_list, nItem, strSuggested, 0, strSuggested.GetLength());
 }
 
 void CTarnwickDlg::OpenContainingFolder(int nItem)
@@ -157,4 +108,83 @@ void CTarnwickDlg::OpenContainingFolder(int nItem)
     const auto nResult = reinterpret_cast<INT_PTR>(ShellExecuteA(m_hWnd, "open", strFolder, nullptr, nullptr, SW_SHOWNORMAL));
     if (nResult <= 32)
         AfxMessageBox("Unable to open the folder\n\n" + strFolder, MB_OK);
+}
+
+void CTarnwickDlg::ExportList()
+{
+    std::vector<EXPORTROW> rows;
+    rows.reserve(std::size_t(m_list.GetItemCount()));
+    for (int nItem = 0; nItem < m_list.GetItemCount(); ++nItem)
+        rows.push_back({m_list.GetItemText(nItem, 0), m_list.GetItemText(nItem, 2), CString()});
+    SaveListAs(m_hWnd, rows);
+}
+
+void CTarnwickDlg::ShortenRows(BOOL bAll)
+{
+    std::vector<int> items;
+    std::vector<PLANROW> rows;
+    for (int nItem = 0; nItem < m_list.GetItemCount(); ++nItem) {
+        if (!bAll && (m_list.GetItemState(nItem, LVIS_SELECTED) & LVIS_SELECTED) == 0)
+            continue;
+        items.push_back(nItem);
+        rows.push_back({m_list.GetItemText(nItem, 2), m_rows.GetFolder(nItem), m_list.GetItemText(nItem, 0), CString(), CString()});
+    }
+    if (rows.empty())
+        return;
+
+    CRenamePlan plan(std::move(rows), m_rows.GetLimit());
+    CRenamePlanDlg dlg(plan, m_rows.GetFolderIds(), m_journal, this);
+    dlg.DoModal();
+    for (std::size_t nRow = 0; nRow < items.size(); ++nRow)
+        if (dlg.GetRenamed()[nRow])
+            ShowRenamedRow(items[nRow], plan.GetRows()[nRow].strNewName);
+    UpdateFoundCaption();
+}
+
+void CTarnwickDlg::UndoLastRenames()
+{
+    const std::vector<JOURNALENTRY> batch = m_journal.GetLastBatch();
+    if (batch.empty()) {
+        AfxMessageBox("There are no renames to undo.", MB_OK);
+        return;
+    }
+    CString strQuestion;
+    if (batch.size() == 1)
+        strQuestion = "Rename \"" + batch.front().strNewName + "\" back to \"" + batch.front().strOldName + "\"?";
+    else
+        strQuestion.Format("Rename the %d files of the last renames back to their old names?", int(batch.size()));
+    if (AfxMessageBox(strQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+
+    CWaitCursor wait;
+    CString strFailures;
+    int nFailures = 0;
+    // Newest first, so that a name freed by a later rename is there again for an earlier one.
+    for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
+        SetLastError(ERROR_SUCCESS);
+        if (RenameBackInFolder(*it)) {
+            const int nItem = m_rows.FindRow(it->folderId, it->strNewName, m_list);
+            if (nItem != -1)
+                ShowRenamedRow(nItem, it->strOldName);
+            continue;
+        }
+        if (++nFailures <= nMaxListedFailures) {
+            const CString strReason = GetRenameFailureReason(GetLastError());
+            strFailures += "\n" + it->strFolder + it->strNewName + (strReason.IsEmpty() ? CString() : "\n    " + strReason);
+        }
+    }
+    m_journal.MarkUndone(batch.front().strBatch);
+    UpdateFoundCaption();
+    if (nFailures == 0)
+        return;
+    CString strMessage;
+    strMessage.Format("%d of %d files were renamed back. These were left as they are:\n", int(batch.size()) - nFailures,
+                      int(batch.size()));
+    strMessage += strFailures;
+    if (nFailures > nMaxListedFailures) {
+        CString strMore;
+        strMore.Format("\n\nand %d more.", nFailures - nMaxListedFailures);
+        strMessage += strMore;
+    }
+    AfxMessageBox(strMessage, MB_OK);
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+// One name being edited in a list's label editor: which row, how long the typed name is, and a
+// refused name waiting for the editor to open on it again.
+
+#include "platform/mfc/afxwin.h"
+
+class CEditSession {
+public:
+    // The editor opened on a row whose name is `nLength` bytes long.
+    void Begin(int nItem, int nLength);
+    // The editor closed.
+    void End();
+    BOOL IsEditing(int nItem) const { return m_nItem != -1 && m_nItem == nItem; }
+    // The row being edited, or -1.
+    int GetItem() const { return m_nItem; }
+
+    // The bytes typed so far, which the Length cell shows while the name is edited.
+    void SetTypedLength(int nLength) { m_nTypedLength = nLength; }
+    int GetTypedLength() const { return m_nTypedLength; }
+
+    // Says why a typed name was refused and has `hDlg` open the editor on it again, with the
+    // caret at `nCaret`: the list closes the current editor only after its notification is
+    // answered, so the new one is opened by a posted WM_EDITAGAIN.
+    void Refuse(HWND hDlg, int nItem, const CString& strName, LPCTSTR lpszMessage, int nCaret);
+    BOOL IsRetryPending() const { return m_bRetryPending; }
+    // WM_EDITAGAIN: opens the editor on the refused name.
+    void Retry(CListCtrl& list, int nItem);
+
+    // Opens the editor on a row holding `strText`, with the bytes from nStart to nEnd selected.
+    static void OpenEditor(CListCtrl& list, int nItem, const CString& strText, int nStart, int nEnd);
+
+private:
+    int m_nItem = -1;
+    int m_nTypedLength = 0;
+    BOOL m_bRetryPending = FALSE;
+    CString m_strRetryName;
+    int m_nRetryCaret = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+// One search from GO! to its end: the walk on its thread, when the window looks at it, how it
+// ended, and the "Found files" caption that says so.
+
+#include "platform/mfc/afxwin.h"
+#include "search/BackgroundSearch.h"
+
+class CSearchRun {
+public:
+    // Starts the walk; with bStepwise the walk waits for the window's look at each of its steps.
+    void Start(LPCTSTR lpszFolder, UINT nLimit, BOOL bStepwise);
+    CBackgroundSearch& Walk() { return m_search; }
+
+    // Whether the window looks at the search now: every dwInterval milliseconds (0: only when
+    // the walk waits for it), and whenever the walk has waited long on one folder.
+    BOOL IsTimeToLook(BOOL bAtLook, DWORD dwInterval);
+
+    // Folders the walk could not read, as it reports them.
+    void AddUnreadable(int nCount) { m_nUnreadable += nCount; }
+    // The person stopped it: a walk that cannot end at once is left to end by itself, and the
+    // folder it waits for is named.
+    void Stopped();
+    // The walk ended by itself.
+    void Finished();
+
+    // The "Found files" caption for `nRows` rows, `nOverLimit` of them over the limit; empty
+    // before the first search.
+    CString GetCaption(int nRows, int nOverLimit) const;
+    // The caption while the walk runs, reading `lpszFolder`.
+    static CString GetProgressCaption(int nRows, LPCTSTR lpszFolder);
+
+private:
+    CBackgroundSearch m_search;
+    BOOL m_bSearched = FALSE;
+    BOOL m_bRootUnreadable = FALSE;
+    BOOL m_bStopped = FALSE;
+    int m_nUnreadable = 0;
+    // The folder a stopped search was still waiting for, or empty.
+    CString m_strNoAnswer;
+    // The last look at the running search; its start, before the first.
+    DWORD m_dwLastLook = 0;
+};
