@@ -1,6 +1,8 @@
 #include "app/FoundRows.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 void CFoundRows::Reset(UINT nLimit)
 {
@@ -36,15 +38,33 @@ DWORD_PTR CFoundRows::GetFolder(int nItem) const
     return m_rows[std::size_t(nItem)].nFolder;
 }
 
-int CFoundRows::FindRow(const FILE_ID_INFO& folderId, const CString& strName, const CListCtrl& list) const
+namespace {
+
+// A file as the folder's identity and the name's bytes, one key for both.
+std::string FileKey(const FILE_ID_INFO& folderId, const CString& strName)
 {
+    std::string key(reinterpret_cast<const char*>(&folderId), sizeof folderId);
+    key.append(strName, std::size_t(strName.GetLength()));
+    return key;
+}
+
+} // namespace
+
+std::vector<int> CFoundRows::FindRows(const std::vector<std::pair<FILE_ID_INFO, CString>>& files, const CListCtrl& list) const
+{
+    std::unordered_map<std::string, std::size_t> wanted;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        wanted.emplace(FileKey(files[i].first, files[i].second), i);
+    std::vector<int> found(files.size(), -1);
     for (int nItem = 0; nItem < GetCount(); ++nItem) {
         const DWORD_PTR nFolder = m_rows[std::size_t(nItem)].nFolder;
-        if (nFolder < m_folderIds.size() && std::memcmp(&m_folderIds[nFolder], &folderId, sizeof folderId) == 0
-            && UINT(strName.GetLength()) == m_rows[std::size_t(nItem)].nLength && list.GetItemText(nItem, 0) == strName)
-            return nItem;
+        if (nFolder >= m_folderIds.size())
+            continue;
+        const auto it = wanted.find(FileKey(m_folderIds[nFolder], list.GetItemText(nItem, 0)));
+        if (it != wanted.end())
+            found[it->second] = nItem;
     }
-    return -1;
+    return found;
 }
 
 void CFoundRows::SetLength(int nItem, UINT nLength)

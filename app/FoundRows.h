@@ -7,6 +7,7 @@
 #include "platform/kernel/handles.h"
 #include "platform/mfc/afxwin.h"
 
+#include <utility>
 #include <vector>
 
 class CFoundRows {
@@ -29,8 +30,9 @@ public:
     // row that is not there.
     DWORD_PTR GetFolder(int nItem) const;
     const std::vector<FILE_ID_INFO>& GetFolderIds() const { return m_folderIds; }
-    // The row of a folder's name, or -1.
-    int FindRow(const FILE_ID_INFO& folderId, const CString& strName, const CListCtrl& list) const;
+    // Which row shows each name of `files` (folder identity and name), found in one pass over
+    // the rows; -1 for one no row shows.
+    std::vector<int> FindRows(const std::vector<std::pair<FILE_ID_INFO, CString>>& files, const CListCtrl& list) const;
 
     // A row's file has a name of this length now.
     void SetLength(int nItem, UINT nLength);

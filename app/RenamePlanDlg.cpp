@@ -38,6 +38,9 @@ LAYOUTRULE g_PlanDlgLayout[] = {
 
 enum PlanColumn { colNewName, colLength, colOldName, colFolder, colNote };
 
+// Milliseconds between two showings of the renames' progress.
+constexpr DWORD dwShowInterval = 100;
+
 CString FormatNumber(int nNumber)
 {
     CString strNumber;
@@ -276,23 +279,38 @@ void CRenamePlanDlg::OnOK()
     int nRenamed = 0;
     BOOL bStopped = FALSE;
     BOOL bJournalFailed = FALSE;
+    DWORD dwLastShown = 0;
     for (int nRow = 0; nRow < int(rows.size()); ++nRow) {
         if (rows[std::size_t(nRow)].strNewName.IsEmpty())
             continue;
-        if (!PumpWhileWorking(m_hWnd, IDCANCEL)) {
+        // Shown a few times a second, drawing held between: showing each row's change lays out
+        // the shown rows' text again, which would cost far more than the renames themselves.
+        const DWORD dwNow = GetTickCount();
+        const BOOL bShow = nTried == 0 || dwNow - dwLastShown >= dwShowInterval;
+        if (bShow) {
+            dwLastShown = dwNow;
+            CString strProgress;
+            strProgress.Format("Renaming %d of %d", nTried + 1, nPlanned);
+            SetDlgItemTextA(m_hWnd, IDC_PLAN_STATUS, strProgress);
+            m_list.SendMessage(LVM_ENSUREVISIBLE, WPARAM(nRow), FALSE);
+            m_list.SetRedraw(TRUE);
+        }
+        const BOOL bGoOn = PumpWhileWorking(m_hWnd, IDCANCEL);
+        m_list.SetRedraw(FALSE);
+        if (!bGoOn) {
             bStopped = TRUE;
             break;
         }
-        CString strProgress;
-        strProgress.Format("Renaming %d of %d", nTried + 1, nPlanned);
-        SetDlgItemTextA(m_hWnd, IDC_PLAN_STATUS, strProgress);
-        m_list.SendMessage(LVM_ENSUREVISIBLE, WPARAM(nRow), FALSE);
         ++nTried;
         bJournalFailed = !ApplyRow(nRow, strBatch);
         nRenamed += m_renamed[std::size_t(nRow)] ? 1 : 0;
         if (bJournalFailed)
             break;
     }
+
+    m_list.SetRedraw(TRUE);
+    if (nRenamed > 0 && !bJournalFailed && !m_journal.Commit())
+        bJournalFailed = TRUE;
 
     CString strStatus;
     strStatus.Format("Renamed %d of %d", nRenamed, nPlanned);
@@ -324,7 +342,7 @@ BOOL CRenamePlanDlg::ApplyRow(int nRow, const CString& strBatch)
     m_renamed[std::size_t(nRow)] = TRUE;
     const JOURNALENTRY entry{strBatch, LONGLONG(std::time(nullptr)), row.strFolder, m_folderIds[row.nFolder], fileId,
                              row.strOldName, row.strNewName};
-    const BOOL bJournalled = m_journal.Append(entry);
+    const BOOL bJournalled = m_journal.AppendMany(entry);
     ShowRow(nRow, bJournalled ? CString(szRenamed) : CString("Renamed, but undo will not know of it"));
     return bJournalled;
 }

@@ -157,20 +157,24 @@ void CTarnwickDlg::UndoLastRenames()
         return;
 
     CWaitCursor wait;
+    std::vector<std::pair<FILE_ID_INFO, CString>> files;
+    for (const JOURNALENTRY& entry : batch)
+        files.emplace_back(entry.folderId, entry.strNewName);
+    const std::vector<int> items = m_rows.FindRows(files, m_list);
     CString strFailures;
     int nFailures = 0;
     // Newest first, so that a name freed by a later rename is there again for an earlier one.
-    for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
+    for (std::size_t i = batch.size(); i-- > 0;) {
+        const JOURNALENTRY& entry = batch[i];
         SetLastError(ERROR_SUCCESS);
-        if (RenameBackInFolder(*it)) {
-            const int nItem = m_rows.FindRow(it->folderId, it->strNewName, m_list);
-            if (nItem != -1)
-                ShowRenamedRow(nItem, it->strOldName);
+        if (RenameBackInFolder(entry)) {
+            if (items[i] != -1)
+                ShowRenamedRow(items[i], entry.strOldName);
             continue;
         }
         if (++nFailures <= nMaxListedFailures) {
             const CString strReason = GetRenameFailureReason(GetLastError());
-            strFailures += "\n" + it->strFolder + it->strNewName + (strReason.IsEmpty() ? CString() : "\n    " + strReason);
+            strFailures += "\n" + entry.strFolder + entry.strNewName + (strReason.IsEmpty() ? CString() : "\n    " + strReason);
         }
     }
     m_journal.MarkUndone(batch.front().strBatch);

@@ -136,7 +136,13 @@ std::string_view WholeCharactersWithin(std::string_view text, int nBytes)
         return text.substr(0, 0);
     if (std::size_t(nBytes) >= text.size())
         return text;
-    const std::vector<int> breaks = GetCharacterBreaks(text);
+    return WholeCharactersWithin(text, GetCharacterBreaks(text), nBytes);
+}
+
+std::string_view WholeCharactersWithin(std::string_view text, const std::vector<int>& breaks, int nBytes)
+{
+    if (nBytes <= 0)
+        return text.substr(0, 0);
     const auto after = std::upper_bound(breaks.begin(), breaks.end(), nBytes);
     return text.substr(0, after == breaks.begin() ? 0 : std::size_t(*(after - 1)));
 }

@@ -16,6 +16,8 @@ std::vector<int> GetCharacterBreaks(std::string_view text);
 
 // The longest start of `text` of at most `nBytes` bytes that ends between two such characters.
 std::string_view WholeCharactersWithin(std::string_view text, int nBytes);
+// The same with the text's breaks given, for a caller that cuts one text at many lengths.
+std::string_view WholeCharactersWithin(std::string_view text, const std::vector<int>& breaks, int nBytes);
 
 // `text` (in the active code page) in UTF-8, for comparisons Unicode defines; nothing when a
 // byte of it forms no character of the code page.

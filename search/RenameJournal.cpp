@@ -259,23 +259,54 @@ CString CRenameJournal::NewBatch()
     return strBatch;
 }
 
+namespace {
+
+std::string RenameRecord(const JOURNALENTRY& entry)
+{
+    return std::string(1, g_chRename) + "\t" + Escape(View(entry.strBatch)) + "\t" + std::to_string(entry.nTime) + "\t"
+         + Escape(View(entry.strFolder)) + "\t" + FormatId(entry.folderId) + "\t" + FormatId(entry.fileId) + "\t"
+         + Escape(View(entry.strOldName)) + "\t" + Escape(View(entry.strNewName)) + "\t" + g_szEndMark;
+}
+
+} // namespace
+
 BOOL CRenameJournal::Append(const JOURNALENTRY& entry)
 {
-    const std::string record = std::string(1, g_chRename) + "\t" + Escape(View(entry.strBatch)) + "\t"
-                               + std::to_string(entry.nTime) + "\t" + Escape(View(entry.strFolder)) + "\t"
-                               + FormatId(entry.folderId) + "\t" + FormatId(entry.fileId) + "\t"
-                               + Escape(View(entry.strOldName)) + "\t" + Escape(View(entry.strNewName)) + "\t" + g_szEndMark;
-    return AppendRecord(CString(std::string_view(record)));
+    return AppendRecord(CString(std::string_view(RenameRecord(entry))), TRUE);
+}
+
+BOOL CRenameJournal::AppendMany(const JOURNALENTRY& entry)
+{
+    constexpr ULONGLONG nCommitInterval = 1000;
+    const auto nNow = ULONGLONG(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count());
+    const BOOL bCommit = nNow - m_nLastCommit >= nCommitInterval;
+    if (!AppendRecord(CString(std::string_view(RenameRecord(entry))), bCommit))
+        return FALSE;
+    if (bCommit)
+        m_nLastCommit = nNow;
+    return TRUE;
+}
+
+BOOL CRenameJournal::Commit()
+{
+    const FilePtr file(std::fopen(m_strPath, "rb"));
+    if (!file)
+        return FailWithCrtError();
+    if (_commit(_fileno(file.get())) != 0)
+        return FailWithCrtError();
+    return TRUE;
 }
 
 BOOL CRenameJournal::MarkUndone(const CString& strBatch)
 {
     const std::string record = std::string(1, g_chUndone) + "\t" + Escape(View(strBatch)) + "\t"
                                + std::to_string(static_cast<long long>(std::time(nullptr))) + "\t" + g_szEndMark;
-    return AppendRecord(CString(std::string_view(record)));
+    return AppendRecord(CString(std::string_view(record)), TRUE);
 }
 
-BOOL CRenameJournal::AppendRecord(const CString& strRecord)
+BOOL CRenameJournal::AppendRecord(const CString& strRecord, BOOL bCommit)
 {
     if (!CreateFolderOf(m_strPath))
         return FALSE;
@@ -297,7 +328,7 @@ BOOL CRenameJournal::AppendRecord(const CString& strRecord)
         SetLastError(ERROR_DISK_FULL);
         return FALSE;
     }
-    if (_commit(_fileno(file.get())) != 0)
+    if (bCommit && _commit(_fileno(file.get())) != 0)
         return FailWithCrtError();
     return TRUE;
 }

@@ -44,6 +44,11 @@ public:
     // Appends one rename; it is on the disk before this returns. Creates the folder as needed.
     // FALSE with the last error set when it could not.
     BOOL Append(const JOURNALENTRY& entry);
+    // The same for one of many renames made in a row: written at once, so that a crash of the
+    // program loses none of them, but waited for on the disk at most once a second, as each wait
+    // costs milliseconds; Commit, at the end of the row, waits for the rest.
+    BOOL AppendMany(const JOURNALENTRY& entry);
+    BOOL Commit();
     // The newest batch not undone yet (the one of the newest rename not undone), its entries in
     // the order they were made; empty when none.
     std::vector<JOURNALENTRY> GetLastBatch() const;
@@ -51,8 +56,12 @@ public:
     BOOL MarkUndone(const CString& strBatch);
 
 private:
-    // Appends one record (without its line end) in one write, and waits for the disk.
-    BOOL AppendRecord(const CString& strRecord);
+    // Appends one record (without its line end) in one write, and with bCommit waits for the
+    // disk.
+    BOOL AppendRecord(const CString& strRecord, BOOL bCommit);
+
+    // When AppendMany last waited for the disk, in milliseconds of the steady clock.
+    ULONGLONG m_nLastCommit = 0;
 
     CString m_strPath;
 };

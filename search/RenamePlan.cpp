@@ -8,6 +8,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
@@ -44,6 +45,14 @@ std::string KeyOf(const CString& strName)
 CString GetNameCollisionKey(const CString& strName)
 {
     const std::string_view name(strName);
+    // Most names are plain ASCII, whose key is its lower case in every code page (no lead byte is
+    // below 0x80); a plan of many like names asks for thousands of keys.
+    if (std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+        std::string key(name);
+        for (char& ch : key)
+            ch = ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
+        return CString(key);
+    }
     const std::optional<std::string> utf8 = CodePageToUtf8(name);
     if (!utf8)
         return NotTextKey(name);

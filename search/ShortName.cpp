@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -65,10 +66,12 @@ namespace {
 CString FirstFreeName(std::string_view stem, const std::string& extension, UINT nLimit,
                       const std::function<BOOL(const CString&)>& isTaken)
 {
+    // Found once: a folder of many like names tries many copy numbers.
+    const std::vector<int> breaks = GetCharacterBreaks(stem);
     for (int nCopy = 1; nCopy < 10000; ++nCopy) {
         const std::string suffix = nCopy == 1 ? std::string() : " (" + std::to_string(nCopy) + ")";
         const int nRoom = int(nLimit) - int(extension.size() + suffix.size());
-        const std::string_view cut = WholeCharactersWithin(stem, nRoom);
+        const std::string_view cut = WholeCharactersWithin(stem, breaks, nRoom);
         if (cut.empty())
             break;
         const CString strCandidate(std::string(TrimmedStem(cut)) + suffix + extension);

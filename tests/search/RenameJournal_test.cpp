@@ -155,6 +155,25 @@ TEST(RenameJournal, UndoingStepsBackThroughTheBatches)
 
 // A crash can leave any beginning of a record as the last line. It is never read as an entry,
 // and the next record is read whole after it.
+// A batch's renames are written as they are made, waited for on the disk only now and then: a
+// program that ends before its last wait, as in a crash, has left every one of them readable.
+TEST(RenameJournal, ManyRenamesInARowAreReadableBeforeTheyAreCommitted)
+{
+    TempTree tree;
+    const CString path = (tree.path() + "/renames.journal").c_str();
+    std::vector<JOURNALENTRY> entries;
+    {
+        CRenameJournal journal(path);
+        const CString batch = journal.NewBatch();
+        for (int i = 0; i < 50; ++i) {
+            entries.push_back(MakeEntry(batch, "old " + std::to_string(i), "new " + std::to_string(i)));
+            ASSERT_TRUE(journal.AppendMany(entries.back()));
+        }
+    }
+    ExpectBatch(CRenameJournal(path), entries);
+    EXPECT_TRUE(CRenameJournal(path).Commit());
+}
+
 TEST(RenameJournal, ATornLastLineIsIgnoredAndTheNextRecordReadWhole)
 {
     TempTree tree;
