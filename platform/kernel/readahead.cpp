@@ -48,7 +48,7 @@ bool OutOfDescriptors(int error)
     return error == EMFILE || error == ENFILE;
 }
 
-thread_local bool t_isReader = false;
+thread_local bool onReaderThread = false;
 
 // A folder by the listing it was found in and its name there.
 struct Key {
@@ -120,35 +120,35 @@ public:
 
     void Add(std::vector<Job> jobs, std::uint64_t parent)
     {
-        std::lock_guard lock(m_mutex);
-        m_openListings.insert(parent);
+        std::lock_guard lock(mutex_);
+        openListings_.insert(parent);
         if (jobs.empty())
             return;
         Push(std::move(jobs));
-        if (!m_thread.joinable())
-            m_thread = std::thread([self = shared_from_this()] { self->Run(); });
-        else if (m_waiting && !m_waitingForRoom)
-            m_work.notify_one();
+        if (!thread_.joinable())
+            thread_ = std::thread([self = shared_from_this()] { self->Run(); });
+        else if (waiting_ && !waitingForRoom_)
+            work_.notify_one();
     }
 
     std::optional<ListingAhead> Take(const Key& key)
     {
         // A job the walk does itself no longer keeps its parent open; that closes after the lock.
         std::shared_ptr<OpenedFolder> released;
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [&] { return !m_reading || !(m_current == key); });
-        const auto ready = std::find_if(m_ready.begin(), m_ready.end(), [&](const Ready& entry) { return entry.key == key; });
-        if (ready == m_ready.end()) {
-            if (const auto pending = m_pending.find(key); pending != m_pending.end()) {
-                Job& job = m_jobs[pending->second];
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return !reading_ || !(current_ == key); });
+        const auto ready = std::find_if(ready_.begin(), ready_.end(), [&](const Ready& entry) { return entry.key == key; });
+        if (ready == ready_.end()) {
+            if (const auto pending = pending_.find(key); pending != pending_.end()) {
+                Job& job = jobs_[pending->second];
                 job.dropped = true;
                 released = std::move(job.parent);
-                m_pending.erase(pending);
+                pending_.erase(pending);
             }
             return std::nullopt;
         }
         ListingAhead listing = std::move(ready->listing);
-        m_ready.erase(ready);
+        ready_.erase(ready);
         WakeForRoom();
         return listing;
     }
@@ -157,23 +157,23 @@ public:
     {
         std::vector<Ready> dropped;
         {
-            std::lock_guard lock(m_mutex);
-            if (m_openListings.erase(serial) == 0)
+            std::lock_guard lock(mutex_);
+            if (openListings_.erase(serial) == 0)
                 return;
             // What was read ahead from an ended listing is never asked for, nor anything in it.
             std::vector<std::uint64_t> ended{serial};
             while (!ended.empty()) {
                 const std::uint64_t parent = ended.back();
                 ended.pop_back();
-                for (auto ready = m_ready.begin(); ready != m_ready.end();) {
+                for (auto ready = ready_.begin(); ready != ready_.end();) {
                     if (ready->key.serial != parent) {
                         ++ready;
                         continue;
                     }
                     ended.push_back(ready->listing.serial);
-                    m_openListings.erase(ready->listing.serial);
+                    openListings_.erase(ready->listing.serial);
                     dropped.push_back(std::move(*ready));
-                    ready = m_ready.erase(ready);
+                    ready = ready_.erase(ready);
                 }
             }
             WakeForRoom();
@@ -189,23 +189,23 @@ public:
         {
             // The reader rests until the walk takes a listing again, so that what is given back
             // is there for the walk to use.
-            std::unique_lock lock(m_mutex);
-            m_done.wait(lock, [&] { return !m_reading; });
-            m_waitingForRoom = true;
-            for (const Ready& entry : m_ready)
-                m_openListings.erase(entry.listing.serial);
-            ready = std::move(m_ready);
-            m_ready.clear();
+            std::unique_lock lock(mutex_);
+            done_.wait(lock, [&] { return !reading_; });
+            waitingForRoom_ = true;
+            for (const Ready& entry : ready_)
+                openListings_.erase(entry.listing.serial);
+            ready = std::move(ready_);
+            ready_.clear();
             // Subfolders waiting to be read keep what they would be opened from.
-            for (Job& job : m_jobs) {
-                if (!job.dropped && m_openListings.count(job.key.serial) == 0) {
-                    m_pending.erase(job.key);
+            for (Job& job : jobs_) {
+                if (!job.dropped && openListings_.count(job.key.serial) == 0) {
+                    pending_.erase(job.key);
                     job.dropped = true;
                     parents.push_back(std::move(job.parent));
                 }
             }
-            toClose = std::move(m_toClose);
-            m_toClose.clear();
+            toClose = std::move(toClose_);
+            toClose_.clear();
         }
         for (const int fd : toClose)
             close(fd);
@@ -213,19 +213,19 @@ public:
 
     void WaitUntilIdle()
     {
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [&] { return !m_reading && (m_pending.empty() || m_waitingForRoom); });
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return !reading_ && (pending_.empty() || waitingForRoom_); });
     }
 
     void Close(int fd)
     {
-        if (!t_isReader) {
-            std::lock_guard lock(m_mutex);
+        if (!onReaderThread) {
+            std::lock_guard lock(mutex_);
             // Only a reader well ahead of the walk has time to spare for it.
-            if (m_thread.joinable() && !m_stopping && m_ready.size() >= kResumeAt && m_toClose.size() < kMostToClose) {
-                m_toClose.push_back(fd);
-                if (m_toClose.size() >= kCloseBatch && m_waiting)
-                    m_work.notify_one();
+            if (thread_.joinable() && !stopping_ && ready_.size() >= kResumeAt && toClose_.size() < kMostToClose) {
+                toClose_.push_back(fd);
+                if (toClose_.size() >= kCloseBatch && waiting_)
+                    work_.notify_one();
                 return;
             }
         }
@@ -238,35 +238,35 @@ public:
     {
         bool reading = false;
         {
-            std::unique_lock lock(m_mutex);
-            m_stopping = true;
-            m_work.notify_one();
-            m_done.notify_all();
+            std::unique_lock lock(mutex_);
+            stopping_ = true;
+            work_.notify_one();
+            done_.notify_all();
             // A folder that answers ends its read in a moment, and the reader is joined with
             // nothing of it left open; only one that does not answer is left behind.
-            m_done.wait_for(lock, kStopGrace, [&] { return !m_reading; });
-            reading = m_reading;
+            done_.wait_for(lock, kStopGrace, [&] { return !reading_; });
+            reading = reading_;
         }
-        if (reading && m_thread.joinable())
-            m_thread.detach();
-        else if (m_thread.joinable())
-            m_thread.join();
+        if (reading && thread_.joinable())
+            thread_.detach();
+        else if (thread_.joinable())
+            thread_.join();
         // What is dropped closes its folders, which takes the lock.
         std::vector<Job> jobs;
         std::vector<Ready> ready;
         std::vector<int> toClose;
         {
-            std::lock_guard lock(m_mutex);
-            m_stopping = reading;
-            m_waitingForRoom = false;
-            jobs = std::move(m_jobs);
-            m_jobs.clear();
-            m_pending.clear();
-            ready = std::move(m_ready);
-            m_ready.clear();
-            m_openListings.clear();
-            toClose = std::move(m_toClose);
-            m_toClose.clear();
+            std::lock_guard lock(mutex_);
+            stopping_ = reading;
+            waitingForRoom_ = false;
+            jobs = std::move(jobs_);
+            jobs_.clear();
+            pending_.clear();
+            ready = std::move(ready_);
+            ready_.clear();
+            openListings_.clear();
+            toClose = std::move(toClose_);
+            toClose_.clear();
         }
         for (const int fd : toClose)
             close(fd);
@@ -276,9 +276,9 @@ public:
 private:
     void WakeForRoom()
     {
-        if (m_waitingForRoom && m_ready.size() <= kResumeAt) {
-            m_waitingForRoom = false;
-            m_work.notify_one();
+        if (waitingForRoom_ && ready_.size() <= kResumeAt) {
+            waitingForRoom_ = false;
+            work_.notify_one();
         }
     }
 
@@ -286,21 +286,21 @@ private:
     void Push(std::vector<Job> jobs)
     {
         for (auto job = jobs.rbegin(); job != jobs.rend(); ++job) {
-            m_pending[job->key] = m_jobs.size();
-            m_jobs.push_back(std::move(*job));
+            pending_[job->key] = jobs_.size();
+            jobs_.push_back(std::move(*job));
         }
     }
 
     // The next job worth reading, with dropped ones and those of ended listings set aside.
     std::optional<Job> NextJob()
     {
-        while (!m_jobs.empty()) {
-            Job job = std::move(m_jobs.back());
-            m_jobs.pop_back();
+        while (!jobs_.empty()) {
+            Job job = std::move(jobs_.back());
+            jobs_.pop_back();
             if (job.dropped)
                 continue;
-            m_pending.erase(job.key);
-            if (m_openListings.count(job.key.serial) != 0)
+            pending_.erase(job.key);
+            if (openListings_.count(job.key.serial) != 0)
                 return job;
         }
         return std::nullopt;
@@ -308,13 +308,13 @@ private:
 
     void Run()
     {
-        t_isReader = true;
+        onReaderThread = true;
         const auto buffer = std::make_unique<std::byte[]>(kReadSize);
         std::vector<int> closing;
-        std::unique_lock lock(m_mutex);
-        while (!m_stopping) {
-            if (!m_toClose.empty()) {
-                std::swap(closing, m_toClose);
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            if (!toClose_.empty()) {
+                std::swap(closing, toClose_);
                 lock.unlock();
                 for (const int fd : closing)
                     close(fd);
@@ -322,81 +322,81 @@ private:
                 lock.lock();
                 continue;
             }
-            if (m_ready.size() >= kMostReady)
-                m_waitingForRoom = true;
-            std::optional<Job> job = m_waitingForRoom ? std::nullopt : NextJob();
+            if (ready_.size() >= kMostReady)
+                waitingForRoom_ = true;
+            std::optional<Job> job = waitingForRoom_ ? std::nullopt : NextJob();
             if (!job) {
-                m_waiting = true;
-                m_done.notify_all();
-                m_work.wait(lock);
-                m_waiting = false;
+                waiting_ = true;
+                done_.notify_all();
+                work_.wait(lock);
+                waiting_ = false;
                 continue;
             }
-            m_current = job->key;
-            m_reading = true;
+            current_ = job->key;
+            reading_ = true;
             lock.unlock();
             ListingAhead listing = ReadListing(*job, buffer.get());
             std::vector<Job> subfolders;
             if (listing.folder)
                 subfolders = SubfolderJobs(listing.serial, listing.folder, listing.entries.data(), listing.entries.size());
             lock.lock();
-            m_reading = false;
+            reading_ = false;
             if (OutOfDescriptors(listing.error)) {
                 // Not the folder's fault: it is read again once the walk has taken what is ready.
-                m_waitingForRoom = !m_ready.empty();
-                if (m_openListings.count(job->key.serial) != 0 && m_waitingForRoom)
+                waitingForRoom_ = !ready_.empty();
+                if (openListings_.count(job->key.serial) != 0 && waitingForRoom_)
                     Push({std::move(*job)});
-            } else if (!m_stopping && m_openListings.count(job->key.serial) != 0) {
-                m_openListings.insert(listing.serial);
+            } else if (!stopping_ && openListings_.count(job->key.serial) != 0) {
+                openListings_.insert(listing.serial);
                 Push(std::move(subfolders));
-                m_ready.push_back({std::move(job->key), std::move(listing)});
+                ready_.push_back({std::move(job->key), std::move(listing)});
             }
-            m_done.notify_all();
+            done_.notify_all();
         }
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_work; // the reader waits on it: for jobs, for room, or to stop
-    std::condition_variable m_done; // the walk waits on it for a listing being read
-    std::thread m_thread;
-    bool m_stopping = false;
-    bool m_waiting = false;        // the reader waits: for jobs, unless it waits for room
-    bool m_waitingForRoom = false;
-    std::vector<int> m_toClose; // folders the walk is done with
-    std::vector<Job> m_jobs;                           // a stack: the next one on top
-    std::unordered_map<Key, std::size_t, KeyHash> m_pending; // jobs not yet read, by their place
-    std::vector<Ready> m_ready;                        // read and not yet taken
-    std::unordered_set<std::uint64_t> m_openListings;  // live or ready: their subfolders may be asked for
-    Key m_current;                                     // the job being read, while m_reading
-    bool m_reading = false;
+    std::mutex mutex_;
+    std::condition_variable work_; // the reader waits on it: for jobs, for room, or to stop
+    std::condition_variable done_; // the walk waits on it for a listing being read
+    std::thread thread_;
+    bool stopping_ = false;
+    bool waiting_ = false; // the reader waits: for jobs, unless it waits for room
+    bool waitingForRoom_ = false;
+    std::vector<int> toClose_;                             // folders the walk is done with
+    std::vector<Job> jobs_;                                // a stack: the next one on top
+    std::unordered_map<Key, std::size_t, KeyHash> pending_; // jobs not yet read, by their place
+    std::vector<Ready> ready_;                             // read and not yet taken
+    std::unordered_set<std::uint64_t> openListings_;       // live or ready: their subfolders may be asked for
+    Key current_;                                          // the job being read, while reading_
+    bool reading_ = false;
 };
 
 // Each walking thread has a reader of its own: a search left waiting on a folder that never
 // answers keeps its reader to itself, and the next search reads ahead with another.
-thread_local Reader* t_reader = nullptr;
+thread_local Reader* ownReader = nullptr;
 
 class ThreadReader {
 public:
-    ThreadReader() { t_reader = m_reader.get(); }
+    ThreadReader() { ownReader = reader_.get(); }
     ~ThreadReader()
     {
-        m_reader->Stop();
-        t_reader = nullptr;
+        reader_->Stop();
+        ownReader = nullptr;
     }
 
-    Reader& Get() { return *m_reader; }
+    Reader& Get() { return *reader_; }
 
     void Stop()
     {
         // A reader left with a read of its own keeps itself alive until the read ends.
-        if (!m_reader->Stop()) {
-            m_reader = std::make_shared<Reader>();
-            t_reader = m_reader.get();
+        if (!reader_->Stop()) {
+            reader_ = std::make_shared<Reader>();
+            ownReader = reader_.get();
         }
     }
 
 private:
-    std::shared_ptr<Reader> m_reader = std::make_shared<Reader>();
+    std::shared_ptr<Reader> reader_ = std::make_shared<Reader>();
 };
 
 ThreadReader& TheThreadReader()
@@ -417,8 +417,8 @@ OpenedFolder::~OpenedFolder()
     if (fd < 0)
         return;
     // Only the walk's own thread hands a folder to its reader to close.
-    if (t_reader != nullptr && !t_isReader)
-        t_reader->Close(fd);
+    if (ownReader != nullptr && !onReaderThread)
+        ownReader->Close(fd);
     else
         close(fd);
 }
