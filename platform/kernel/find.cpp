@@ -64,14 +64,14 @@ using Block = std::unique_ptr<std::byte[]>;
 
 // Blocks of listings that have ended, for the next ones: a walk starts and ends a listing per
 // folder, one inside the other. A walk is one thread's, so each thread keeps its own.
-thread_local std::vector<Block> t_spareBlocks;
+thread_local std::vector<Block> spareBlocks;
 
 Block TakeBlock()
 {
-    if (t_spareBlocks.empty())
+    if (spareBlocks.empty())
         return Block(new std::byte[kBlockSize]);
-    Block block = std::move(t_spareBlocks.back());
-    t_spareBlocks.pop_back();
+    Block block = std::move(spareBlocks.back());
+    spareBlocks.pop_back();
     return block;
 }
 
@@ -81,7 +81,7 @@ struct FindState {
         if (readsAhead)
             tarnwick::EndListingAhead(serial);
         if (block)
-            t_spareBlocks.push_back(std::move(block));
+            spareBlocks.push_back(std::move(block));
     }
 
     std::shared_ptr<tarnwick::OpenedFolder> opened;
@@ -103,12 +103,12 @@ struct FindState {
 // Live listings, so that a stale or foreign handle is refused instead of followed. A listing
 // belongs to the thread that started it: a search walks on a thread of its own, and one left
 // waiting on a folder that never answers shares nothing with the next.
-thread_local std::unordered_set<FindState*> t_liveFinds;
+thread_local std::unordered_set<FindState*> liveFinds;
 
 FindState* LiveFind(HANDLE handle)
 {
     auto* state = static_cast<FindState*>(handle);
-    return t_liveFinds.count(state) != 0 ? state : nullptr;
+    return liveFinds.count(state) != 0 ? state : nullptr;
 }
 
 // Opens a listing's folder from a live listing of its parent; from then on, the subfolders of
@@ -155,7 +155,7 @@ bool OpenFolder(FindState& state)
     const std::size_t slash = folder.rfind('/');
     if (slash != std::string::npos && slash + 1 < folder.size()) {
         const std::string_view parent = std::string_view(folder).substr(0, slash == 0 ? 1 : slash);
-        for (FindState* live : t_liveFinds)
+        for (FindState* live : liveFinds)
             if (live->folder == parent)
                 return OpenSubfolder(*live, folder.c_str() + slash + 1, state);
     }
@@ -274,7 +274,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
             SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    t_liveFinds.insert(state.get());
+    liveFinds.insert(state.get());
     tarnwick::RegisterFolderHandle(state.get(), state->opened->fd, state->id ? &*state->id : nullptr);
     return state.release();
 }
@@ -296,10 +296,10 @@ BOOL FindClose(HANDLE findFile)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    t_liveFinds.erase(state);
+    liveFinds.erase(state);
     tarnwick::UnregisterFolderHandle(state);
     delete state;
-    if (t_liveFinds.empty())
+    if (liveFinds.empty())
         tarnwick::StopReadingAhead();
     return TRUE;
 }
