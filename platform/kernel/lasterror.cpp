@@ -4,18 +4,18 @@
 
 namespace {
 
-thread_local DWORD t_lastError = ERROR_SUCCESS;
+thread_local DWORD lastError = ERROR_SUCCESS;
 
 } // namespace
 
 DWORD GetLastError()
 {
-    return t_lastError;
+    return lastError;
 }
 
 void SetLastError(DWORD error)
 {
-    t_lastError = error;
+    lastError = error;
 }
 
 namespace tarnwick {
