@@ -23,7 +23,7 @@ struct FolderHandle {
 // Live folder handles and their descriptors, so that a stale or foreign handle is refused
 // instead of followed. A search walks on a thread of its own while the window's thread renames,
 // so the table is shared between threads.
-std::mutex g_handlesMutex;
+std::mutex folderHandlesMutex;
 
 std::unordered_map<HANDLE, FolderHandle>& FolderHandles()
 {
@@ -33,7 +33,7 @@ std::unordered_map<HANDLE, FolderHandle>& FolderHandles()
 
 std::optional<FolderHandle> FindFolderHandle(HANDLE handle)
 {
-    std::lock_guard lock(g_handlesMutex);
+    std::lock_guard lock(folderHandlesMutex);
     const auto found = FolderHandles().find(handle);
     return found != FolderHandles().end() ? std::optional(found->second) : std::nullopt;
 }
@@ -48,7 +48,7 @@ int FolderDescriptor(HANDLE handle)
 
 void RegisterFolderHandle(HANDLE handle, int descriptor, const FILE_ID_INFO* id)
 {
-    std::lock_guard lock(g_handlesMutex);
+    std::lock_guard lock(folderHandlesMutex);
     FolderHandles()[handle] = FolderHandle{descriptor, id != nullptr ? std::optional(*id) : std::nullopt};
 }
 
@@ -63,7 +63,7 @@ FILE_ID_INFO FileIdOf(std::uint64_t device, std::uint64_t inode)
 
 void UnregisterFolderHandle(HANDLE handle)
 {
-    std::lock_guard lock(g_handlesMutex);
+    std::lock_guard lock(folderHandlesMutex);
     FolderHandles().erase(handle);
 }
 
@@ -76,7 +76,7 @@ struct OpenFolder {
     int descriptor = -1;
 };
 
-std::mutex g_openFoldersMutex;
+std::mutex openFoldersMutex;
 
 std::unordered_set<HANDLE>& OpenFolders()
 {
@@ -106,7 +106,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD /*desiredAccess*/, DWORD /*shareMode*/
     }
     auto* folder = new OpenFolder{descriptor};
     {
-        std::lock_guard lock(g_openFoldersMutex);
+        std::lock_guard lock(openFoldersMutex);
         OpenFolders().insert(folder);
     }
     tarnwick::RegisterFolderHandle(folder, descriptor);
@@ -116,7 +116,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD /*desiredAccess*/, DWORD /*shareMode*/
 BOOL CloseHandle(HANDLE object)
 {
     {
-        std::lock_guard lock(g_openFoldersMutex);
+        std::lock_guard lock(openFoldersMutex);
         if (OpenFolders().erase(object) == 0) {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
