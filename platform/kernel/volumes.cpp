@@ -42,8 +42,8 @@ Table ReadMountTable()
     return table;
 }
 
-std::mutex g_mutex;
-Table g_table; // as last read; read again for a volume it does not know, as one mounted since
+std::mutex mountTableMutex;
+Table mountTable; // as last read; read again for a volume it does not know, as one mounted since
 
 } // namespace
 
@@ -51,13 +51,13 @@ BOOL GetVolumeFileSystemNameA(ULONGLONG volumeSerialNumber, LPSTR fileSystemName
 {
     std::string type;
     {
-        std::lock_guard lock(g_mutex);
-        auto found = g_table.find(volumeSerialNumber);
-        if (found == g_table.end()) {
-            g_table = ReadMountTable();
-            found = g_table.find(volumeSerialNumber);
+        std::lock_guard lock(mountTableMutex);
+        auto found = mountTable.find(volumeSerialNumber);
+        if (found == mountTable.end()) {
+            mountTable = ReadMountTable();
+            found = mountTable.find(volumeSerialNumber);
         }
-        if (found == g_table.end()) {
+        if (found == mountTable.end()) {
             SetLastError(ERROR_FILE_NOT_FOUND);
             return FALSE;
         }
