@@ -9,7 +9,7 @@
 namespace tarnwick {
 namespace {
 
-CodePage g_activeCodePage = CodePage::SingleByte;
+CodePage activeCodePage = CodePage::SingleByte;
 
 } // namespace
 
@@ -54,12 +54,12 @@ bool IsTrailByte(CodePage page, unsigned char byte)
 
 CodePage ActiveCodePage()
 {
-    return g_activeCodePage;
+    return activeCodePage;
 }
 
 void SetActiveCodePage(CodePage page)
 {
-    g_activeCodePage = page;
+    activeCodePage = page;
 }
 
 CodePage CodePageForCharset(std::string_view charset)
@@ -93,7 +93,7 @@ int MultibyteCharLength(std::string_view text)
 {
     if (text.empty())
         return 0;
-    const CodePage page = g_activeCodePage;
+    const CodePage page = activeCodePage;
     const int claimed = ClaimedLength(page, static_cast<unsigned char>(text[0]));
     // A sequence cut short or broken counts its lead byte alone, so scanning always moves on.
     int length = 1;
@@ -118,7 +118,7 @@ bool IsCutShortCharacter(std::string_view text)
 {
     if (text.empty())
         return false;
-    const CodePage page = g_activeCodePage;
+    const CodePage page = activeCodePage;
     if (std::size_t(ClaimedLength(page, static_cast<unsigned char>(text[0]))) <= text.size())
         return false;
     return std::all_of(text.begin() + 1, text.end(),
@@ -134,14 +134,14 @@ bool EndsInsideCharacter(std::string_view text)
 }
 
 ScopedCodePage::ScopedCodePage(CodePage page)
-    : previous_(g_activeCodePage)
+    : previous_(activeCodePage)
 {
-    g_activeCodePage = page;
+    activeCodePage = page;
 }
 
 ScopedCodePage::~ScopedCodePage()
 {
-    g_activeCodePage = previous_;
+    activeCodePage = previous_;
 }
 
 } // namespace tarnwick
