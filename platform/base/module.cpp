@@ -5,8 +5,8 @@
 namespace tarnwick {
 namespace {
 
-int g_argumentCount = 0;
-char** g_arguments = nullptr;
+int argumentCount = 0;
+char** arguments = nullptr;
 
 } // namespace
 
@@ -18,18 +18,18 @@ HINSTANCE ProgramModule()
 
 void SetProgramArguments(int count, char** values)
 {
-    g_argumentCount = values != nullptr ? count : 0;
-    g_arguments = values;
+    argumentCount = values != nullptr ? count : 0;
+    arguments = values;
 }
 
 int ProgramArgumentCount()
 {
-    return g_argumentCount;
+    return argumentCount;
 }
 
 LPCSTR ProgramArgument(int index)
 {
-    return index >= 0 && index < g_argumentCount ? g_arguments[index] : nullptr;
+    return index >= 0 && index < argumentCount ? arguments[index] : nullptr;
 }
 
 } // namespace tarnwick
