@@ -9,10 +9,6 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-} // namespace
-
 void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext)
 {
     std::string_view rest(path != nullptr ? path : "");
