@@ -1,6 +1,7 @@
 #pragma once
 
-// The Windows base types, with the widths and values the system code expects.
+// The Windows base types, handles and path bounds, with the widths and values the system code
+// expects, and the helpers that pack and scale values (MAKELONG, RGB, MulDiv).
 
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The current directory and renames, with Windows' contract on POSIX.
+// The current directory, renames (by path, and of one entry within an opened folder), an entry's
+// identity, new folders, deletion and temporary files, with Windows' contract on POSIX.
 
 #include "platform/base/windef.h"
 #include "platform/kernel/handles.h"

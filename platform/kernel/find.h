@@ -1,8 +1,8 @@
 #pragma once
 
-// Directory listings in the form of Windows' find calls. A listing gives every entry that
-// matches the pattern's last component ('*' and '?' wildcards), "." and ".." and hidden entries
-// included; a link to a folder is reported as a folder.
+// Directory listings in the form of Windows' find calls, and the attributes of one path. A listing
+// gives every entry that matches the pattern's last component ('*' and '?' wildcards), "." and
+// ".." and hidden entries included; a link to a folder is reported as a folder.
 
 #include "platform/base/windef.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The running program: its own file and the debugger.
+// The running program: its own file, its process number and the debugger.
 
 #include "platform/base/windef.h"
 
