@@ -1,8 +1,11 @@
 #pragma once
 
 // The scripted driver: runs the window model without a screen. A test queues what a person
-// would do; each time a message loop waits for input, the next step is carried out. A loop
-// that waits with no step left fails at once with ScriptFailure instead of hanging.
+// would do; each time a message loop waits for input, the next step is carried out (a step
+// marked to run while the program is busy, when it next peeks at its messages instead). Its
+// clock moves only when a step lets time pass or a loop with no step left waits for a timer. A
+// loop that waits with no step left fails with ScriptFailure instead of hanging: at once when it
+// waits for input alone, after a hundred waits when only timers keep it going.
 
 #include "platform/display/driver.h"
 #include "platform/user/input.h"
