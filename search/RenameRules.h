@@ -1,6 +1,7 @@
 #pragma once
 
-// What a new file name may hold, and the rename of a listed file within its folder.
+// What a new file name may hold, why a rename failed, and the rename of a listed file within its
+// folder and its undoing.
 
 #include "platform/kernel/handles.h"
 #include "platform/mfc/cstring.h"

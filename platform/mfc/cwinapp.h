@@ -1,6 +1,7 @@
 #pragma once
 
-// CWinApp: the one application object, its start-up and its commands.
+// CWinApp: the one application object, its start-up, settings and commands; its message box;
+// and CWaitCursor, the hourglass.
 
 #include "platform/mfc/cmdline.h"
 #include "platform/mfc/cwnd.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The shell: its memory allocator, item lists that name folders of the file system, and the
+// The shell: its memory allocator, item lists that name entries of the file system, and the
 // folder chooser, a modal dialog of the window model with a tree of the file system's folders.
 
 #include "platform/user/window.h"
