@@ -1,5 +1,6 @@
 #include "platform/user/itemview.h"
 
+#include "platform/user/dialog.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/window.h"
 
@@ -23,6 +24,16 @@ bool StartsWith(std::string_view label, std::string_view prefix)
         if (Folded(label[i]) != Folded(prefix[i]))
             return false;
     return true;
+}
+
+LRESULT SetFont(HWND view, HFONT font, bool redraw, const Handlers& handlers)
+{
+    Find(view)->font = font;
+    handlers.fontChanged(view, font, redraw);
+    Notify(view, display::WindowChange::Font);
+    if (redraw)
+        InvalidateRect(view, nullptr, TRUE);
+    return 0;
 }
 
 } // namespace
@@ -102,6 +113,45 @@ int TypeAhead::Find(char typed, DWORD time, int current, int count, const std::f
             return row;
     }
     return -1;
+}
+
+std::optional<LRESULT> OnSharedMessage(HWND view, UINT message, WPARAM wParam, LPARAM lParam, const Handlers& handlers)
+{
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+        return SetFont(view, reinterpret_cast<HFONT>(wParam), LOWORD(WPARAM(lParam)) != 0, handlers);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(Find(view)->font);
+    case WM_SIZE:
+        handlers.clampScroll(view);
+        handlers.changed(view);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(view, nullptr, FALSE);
+        return 0;
+    case WM_KEYDOWN:
+        handlers.keyDown(view, UINT(wParam));
+        return DefWindowProcA(view, message, wParam, lParam);
+    case WM_CHAR:
+        handlers.typed(view, char(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        handlers.buttonDown(view, wParam, PointOf(lParam), false);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        handlers.buttonDown(view, wParam, PointOf(lParam), true);
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+POINT PointOf(LPARAM lParam)
+{
+    return {short(LOWORD(WPARAM(lParam))), short(HIWORD(WPARAM(lParam)))};
 }
 
 LRESULT SendNotify(HWND control, NMHDR& header, UINT code)

@@ -1,16 +1,65 @@
 #pragma once
 
-// What the report list and the tree share as views of rows: where a navigation key moves the
-// current row, finding a row by typed characters, keeping a row in view, and telling the parent.
-// Private to the window model.
+// What the report list and the tree share as views of rows: the messages both answer alike,
+// where a navigation key moves the current row, finding a row by typed characters, keeping a row
+// in view, and telling the parent. Private to the window model.
 
 #include "platform/user/messages.h"
+#include "platform/user/window_record.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tarnwick::user::itemview {
+
+// The data a view keeps for its window, or null for a window whose class procedure is not
+// `procedure` or that has no data yet.
+template <class Data>
+Data* DataOf(HWND view, WNDPROC procedure)
+{
+    Window* window = Find(view);
+    if (window == nullptr || window->windowClass->procedure != procedure || window->control == nullptr)
+        return nullptr;
+    return static_cast<Data*>(window->control.get());
+}
+
+// DataOf for the view's window procedure, which makes the data as the window is created
+// (WM_NCCREATE). Null for a window that has none, whose messages go to DefWindowProcA.
+template <class Data>
+Data* DataFor(HWND view, UINT message, WNDPROC procedure)
+{
+    Window* window = Find(view);
+    if (window == nullptr)
+        return nullptr;
+    if (message == WM_NCCREATE && window->control == nullptr)
+        window->control = std::make_unique<Data>();
+    return DataOf<Data>(view, procedure);
+}
+
+// A view's own part in the messages that every view of rows answers alike.
+struct Handlers {
+    // The window's font was stored; the display hears of it after this.
+    void (*fontChanged)(HWND view, HFONT font, bool redraw);
+    // Keeps the first row shown, and any sideways scroll, within what there is to show.
+    void (*clampScroll)(HWND view);
+    // Tells the display that rows or scrolling changed.
+    void (*changed)(HWND view);
+    void (*keyDown)(HWND view, UINT key);
+    void (*typed)(HWND view, char typed);
+    // A left-button press; `keys` are the MK_ flags of the message.
+    void (*buttonDown)(HWND view, WPARAM keys, POINT point, bool doubleClick);
+};
+
+// Answers a message that every view of rows answers alike (its dialog code, font, size, focus,
+// keys, typed characters and left-button presses) through the view's `handlers`; nothing for
+// any other message, which is the view's own.
+std::optional<LRESULT> OnSharedMessage(HWND view, UINT message, WPARAM wParam, LPARAM lParam, const Handlers& handlers);
+
+// A mouse message's point, in client coordinates.
+POINT PointOf(LPARAM lParam);
 
 // The rows a key moves among: how many, the current one (-1 for none) and the page shown.
 struct Page {

@@ -2,9 +2,8 @@
 
 #include "platform/user/itemview.h"
 
-#include "platform/user/dialog.h"
-
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace tarnwick::user::listview {
@@ -12,30 +11,22 @@ namespace {
 
 LRESULT ListViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 
-void Create(Window& window)
+void OnFontChanged(HWND list, HFONT font, bool redraw)
 {
-    if (window.control == nullptr)
-        window.control = std::make_unique<ListViewData>();
-}
-
-POINT PointOf(LPARAM lParam)
-{
-    return {short(LOWORD(WPARAM(lParam))), short(HIWORD(WPARAM(lParam)))};
-}
-
-LRESULT OnSetFont(HWND list, HFONT font, bool redraw)
-{
-    Window* window = Find(list);
-    window->font = font;
     ListViewData* data = DataOf(list);
     FontChanged(list, *data);
     if (data->edit.editor != nullptr)
         SendMessageA(data->edit.editor, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
-    Notify(list, display::WindowChange::Font);
-    if (redraw)
-        InvalidateRect(list, nullptr, TRUE);
-    return 0;
 }
+
+constexpr itemview::Handlers kHandlers{
+    OnFontChanged,
+    [](HWND list) { ClampScroll(list, *DataOf(list)); },
+    Changed,
+    OnKeyDown,
+    OnChar,
+    OnButtonDown,
+};
 
 // A list filled with drawing off tells the display once, when drawing comes back.
 LRESULT OnSetRedraw(HWND list, bool redraw)
@@ -44,13 +35,6 @@ LRESULT OnSetRedraw(HWND list, bool redraw)
     data->redraw = redraw;
     if (redraw && std::exchange(data->changedWhileHidden, false))
         Changed(list);
-    return 0;
-}
-
-LRESULT OnSize(HWND list)
-{
-    ClampScroll(list, *DataOf(list));
-    Changed(list);
     return 0;
 }
 
@@ -86,51 +70,24 @@ LRESULT OnDestroy(HWND list)
 
 LRESULT ListViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Window* window = Find(handle);
-    if (window == nullptr)
-        return 0;
-    if (message == WM_NCCREATE)
-        Create(*window);
-    ListViewData* data = DataOf(handle);
+    ListViewData* data = itemview::DataFor<ListViewData>(handle, message, ListViewWindowProc);
     if (data == nullptr)
         return DefWindowProcA(handle, message, wParam, lParam);
+    if (const std::optional<LRESULT> answer = itemview::OnSharedMessage(handle, message, wParam, lParam, kHandlers))
+        return *answer;
 
     switch (message) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-        return OnSetFont(handle, reinterpret_cast<HFONT>(wParam), LOWORD(WPARAM(lParam)) != 0);
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(window->font);
-    case WM_SIZE:
-        return OnSize(handle);
     case WM_SETREDRAW:
         return OnSetRedraw(handle, wParam != 0);
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(handle, nullptr, FALSE);
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnButtonDown(handle, wParam, PointOf(lParam), false);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        OnButtonDown(handle, wParam, PointOf(lParam), true);
-        return 0;
     case WM_LBUTTONUP:
         OnButtonUp(handle);
         return 0;
     case WM_RBUTTONDOWN:
-        OnRightButtonDown(handle, PointOf(lParam));
+        OnRightButtonDown(handle, itemview::PointOf(lParam));
         return 0;
     case WM_TIMER:
         if (wParam == kEditTimerId)
             OnEditTimer(handle);
-        return 0;
-    case WM_KEYDOWN:
-        OnKeyDown(handle, UINT(wParam));
-        return DefWindowProcA(handle, message, wParam, lParam);
-    case WM_CHAR:
-        OnChar(handle, char(wParam));
         return 0;
     case WM_COMMAND:
         OnEditorCommand(handle, reinterpret_cast<HWND>(lParam), HIWORD(wParam));
@@ -221,14 +178,6 @@ LRESULT ListViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 } // namespace
-
-ListViewData* DataOf(HWND list)
-{
-    Window* window = Find(list);
-    if (window == nullptr || window->windowClass->procedure != ListViewWindowProc || window->control == nullptr)
-        return nullptr;
-    return static_cast<ListViewData*>(window->control.get());
-}
 
 void Changed(HWND list)
 {

@@ -92,7 +92,11 @@ inline constexpr WPARAM kEditTimerId = 0x4C56;
 inline constexpr int kEditorId = 1;
 
 // The state of a list window, or null for a window that is not a list.
-ListViewData* DataOf(HWND list);
+inline ListViewData* DataOf(HWND list)
+{
+    return itemview::DataOf<ListViewData>(list, ListViewProcedure());
+}
+
 // Tells the display that rows, columns, selection or scrolling changed.
 void Changed(HWND list);
 // Sends WM_NOTIFY to the list's parent with the header filled in; the parent's answer.

@@ -2,11 +2,11 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/textcopy.h"
-#include "platform/user/dialog.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 namespace tarnwick::user::treeview {
 namespace {
@@ -41,21 +41,6 @@ const LPSTR kTextCallback = reinterpret_cast<LPSTR>(static_cast<std::intptr_t>(-
 
 // Handles are unique in the process, so that one tree never takes another tree's item for its own.
 ItemId g_nextItem = 1;
-
-TreeViewData& Create(Window& window)
-{
-    if (window.control == nullptr) {
-        auto data = std::make_unique<TreeViewData>();
-        data->items.emplace(kRoot, Item{});
-        window.control = std::move(data);
-    }
-    return static_cast<TreeViewData&>(*window.control);
-}
-
-POINT PointOf(LPARAM lParam)
-{
-    return {short(LOWORD(WPARAM(lParam))), short(HIWORD(WPARAM(lParam)))};
-}
 
 ItemId IdOf(HTREEITEM handle)
 {
@@ -274,59 +259,24 @@ LRESULT GetItemState(HWND tree, HTREEITEM handle, UINT mask)
     return ItemOf(*data, handle) != nullptr ? LRESULT(StateOf(*data, IdOf(handle)) & mask) : 0;
 }
 
-LRESULT OnSetFont(HWND tree, HFONT font, bool redraw)
-{
-    Find(tree)->font = font;
-    ClampScroll(tree, *DataOf(tree));
-    Notify(tree, display::WindowChange::Font);
-    if (redraw)
-        InvalidateRect(tree, nullptr, TRUE);
-    return 0;
-}
-
-LRESULT OnSize(HWND tree)
-{
-    ClampScroll(tree, *DataOf(tree));
-    Changed(tree);
-    return 0;
-}
+constexpr itemview::Handlers kHandlers{
+    [](HWND tree, HFONT, bool) { ClampScroll(tree, *DataOf(tree)); },
+    [](HWND tree) { ClampScroll(tree, *DataOf(tree)); },
+    Changed,
+    OnKeyDown,
+    OnChar,
+    [](HWND tree, WPARAM, POINT point, bool doubleClick) { OnButtonDown(tree, point, doubleClick); },
+};
 
 LRESULT TreeViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Window* window = Find(handle);
-    if (window == nullptr)
-        return 0;
-    if (message == WM_NCCREATE)
-        Create(*window);
-    TreeViewData* data = DataOf(handle);
+    TreeViewData* data = itemview::DataFor<TreeViewData>(handle, message, TreeViewWindowProc);
     if (data == nullptr)
         return DefWindowProcA(handle, message, wParam, lParam);
+    if (const std::optional<LRESULT> answer = itemview::OnSharedMessage(handle, message, wParam, lParam, kHandlers))
+        return *answer;
 
     switch (message) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-        return OnSetFont(handle, reinterpret_cast<HFONT>(wParam), LOWORD(WPARAM(lParam)) != 0);
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(window->font);
-    case WM_SIZE:
-        return OnSize(handle);
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(handle, nullptr, FALSE);
-        return 0;
-    case WM_KEYDOWN:
-        OnKeyDown(handle, UINT(wParam));
-        return DefWindowProcA(handle, message, wParam, lParam);
-    case WM_CHAR:
-        OnChar(handle, char(wParam));
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnButtonDown(handle, PointOf(lParam), false);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        OnButtonDown(handle, PointOf(lParam), true);
-        return 0;
     case WM_VSCROLL:
         return OnVScroll(handle, LOWORD(wParam), HIWORD(wParam));
 
@@ -360,14 +310,6 @@ LRESULT TreeViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 } // namespace
-
-TreeViewData* DataOf(HWND tree)
-{
-    Window* window = Find(tree);
-    if (window == nullptr || window->windowClass->procedure != TreeViewWindowProc || window->control == nullptr)
-        return nullptr;
-    return static_cast<TreeViewData*>(window->control.get());
-}
 
 HTREEITEM HandleOf(ItemId id)
 {

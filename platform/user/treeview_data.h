@@ -34,7 +34,7 @@ struct Item {
 struct TreeViewData : WindowData {
     // Elements keep their address while others are added, so an Item reference stays good
     // across an insertion made by the parent during a notification.
-    std::unordered_map<ItemId, Item> items; // the root included
+    std::unordered_map<ItemId, Item> items{{kRoot, Item{}}}; // the root included
     ItemId selection = kRoot;               // kRoot while nothing is selected
     int topRow = 0;                         // index among the visible rows of the first row shown
     itemview::TypeAhead typeAhead;          // items found by typing
@@ -53,7 +53,11 @@ inline constexpr int kIndent = 19;
 inline constexpr int kTextMargin = 3;
 
 // The state of a tree window, or null for a window that is not a tree.
-TreeViewData* DataOf(HWND tree);
+inline TreeViewData* DataOf(HWND tree)
+{
+    return itemview::DataOf<TreeViewData>(tree, TreeViewProcedure());
+}
+
 HTREEITEM HandleOf(ItemId id);
 // The item of a handle or id in this tree; null for the root and for anything that is no item here.
 Item* ItemOf(TreeViewData& data, HTREEITEM handle);
