@@ -5,12 +5,11 @@
 // model's heights, so that a point means the same row and column on both sides. The label
 // editor is the model's own Edit child, whose peer stands over the row like any child window's.
 
-#include "platform/qt/peer_p.h"
+#include "platform/qt/item_view_p.h"
 #include "platform/user/listview.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTableModel>
-#include <QFrame>
 #include <QHeaderView>
 #include <QPalette>
 #include <QStyledItemDelegate>
@@ -55,7 +54,7 @@ private:
 // The rows under their header band, all as high as the list's rows. It keeps nothing per row
 // and lays nothing out per row, so a reset or a scroll costs what the visible rows cost: the top
 // row is the vertical scroll bar's value, a row's place is arithmetic.
-class RowsView : public QAbstractItemView {
+class RowsView : public FocusRowView<QAbstractItemView> {
 public:
     explicit RowsView(QWidget* parent);
 
@@ -82,8 +81,6 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void reset() override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -94,13 +91,9 @@ private:
     int RowsPerPage() const;
     // A row's band across every column, in viewport coordinates.
     QRect RowRect(int row) const;
-    // Tells a screen reader which row has the focus, once for each row it moves to.
-    void ReportFocusRow();
 
     HeaderView* header_;
     int rowHeight_ = 0;     // pixels
-    int reportedRow_ = -1;  // the row a screen reader was last told has the focus
-    bool focusIn_ = false;  // between the focus-in and focus-out events
 };
 
 // Draws a cell as the list control does: in a list without the focus, the selected rows show
@@ -116,32 +109,29 @@ private:
     HWND list_;
 };
 
-class ListPeer : public Peer {
+class ListPeer : public ItemViewPeer {
 public:
     ListPeer(DisplayState& display, HWND window);
 
-    QWidget* FocusWidget() const override { return view_; }
-    void SyncFont() override;
-    void SyncStyle() override;
-    void SyncContent() override;
-    void Refresh() override;
     MouseRoute RouteOf(const QWidget* target, const QSinglePointEvent& event) const override;
 
     RowsView& View() const { return *view_; }
     ListModel& Model() const { return *model_; }
 
+protected:
+    void SyncViewStyle(const user::Window& record) override;
+    void Reload() override;
+    // The person scrolled with the scroll bars or the wheel: the list scrolls by as much.
+    void ReportScroll() override;
+
 private:
-    void Reload();
     void ReloadSelection();
     // The selection in the highlight colour while the list has the focus; otherwise in the face
     // colour with LVS_SHOWSELALWAYS, or not shown at all.
     void SyncSelectionColors();
-    // The person scrolled with the scroll bars or the wheel: the list scrolls by as much.
-    void ReportScroll();
     // The person dragged a column divider, or double-clicked one: the list sets the width.
     void ReportColumnWidth(int column, int width);
 
-    QFrame* frame_;
     RowsView* view_;
     HeaderView* header_;
     ListModel* model_;

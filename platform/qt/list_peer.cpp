@@ -3,35 +3,20 @@
 #include "platform/qt/display_state_p.h"
 
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 namespace tarnwick::qt {
 
 ListPeer::ListPeer(DisplayState& display, HWND window)
-    : Peer(display, window)
-    , frame_(new QFrame(ParentHost()))
-    , view_(new RowsView(frame_))
+    : ItemViewPeer(display, window)
+    , view_(new RowsView(Frame()))
     , header_(view_->header())
     , model_(new ListModel(window))
 {
-    auto* layout = new QVBoxLayout(frame_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(view_);
-
-    model_->setParent(view_);
-    view_->setModel(model_);
-    view_->setItemDelegate(new RowDelegate(window, view_));
+    ShowRows(view_, model_, new RowDelegate(window, view_));
     focusedPalette_ = view_->palette();
-    view_->setFrameShape(QFrame::NoFrame);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setAutoScroll(false);
-    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Qt never moves the focus itself (the model does), but a reader asks whether it could.
-    view_->setFocusPolicy(Qt::TabFocus);
     // The focused row shows its focus rectangle whenever the list has the focus.
     view_->setStyle(&display.Style());
     header_->setStyle(&display.Style());
@@ -41,44 +26,18 @@ ListPeer::ListPeer(DisplayState& display, HWND window)
     header_->setSectionResizeMode(QHeaderView::Interactive);
     header_->setFocusPolicy(Qt::NoFocus);
 
-    QObject::connect(view_->verticalScrollBar(), &QAbstractSlider::actionTriggered, [this] { ReportScroll(); });
     QObject::connect(header_, &QHeaderView::sectionResized,
                      [this](int column, int, int width) { ReportColumnWidth(column, width); });
     QObject::connect(header_, &QHeaderView::sectionHandleDoubleClicked,
                      [this](int column) { ReportColumnWidth(column, LVSCW_AUTOSIZE); });
     QObject::connect(view_->horizontalScrollBar(), &QAbstractSlider::actionTriggered, [this] { ReportScroll(); });
-    Adopt(frame_);
 }
 
-void ListPeer::SyncFont()
+void ListPeer::SyncViewStyle(const user::Window& record)
 {
-    view_->setFont(ModelFont());
-    display_.RefreshLater(*this);
-}
-
-void ListPeer::SyncStyle()
-{
-    const user::Window* record = Record();
-    if (record == nullptr)
-        return;
-    ShowBorder(*frame_, *record);
-    header_->setVisible((record->style & LVS_NOCOLUMNHEADER) == 0);
-    view_->setSelectionMode((record->style & LVS_SINGLESEL) != 0 ? QAbstractItemView::SingleSelection
-                                                                  : QAbstractItemView::ExtendedSelection);
-    display_.RefreshLater(*this);
-}
-
-void ListPeer::SyncContent()
-{
-    // Rows come and go by the thousand while a list fills: they are shown once it is done.
-    display_.RefreshLater(*this);
-}
-
-void ListPeer::Refresh()
-{
-    Peer::Refresh();
-    if (Record() != nullptr)
-        Reload();
+    header_->setVisible((record.style & LVS_NOCOLUMNHEADER) == 0);
+    view_->setSelectionMode((record.style & LVS_SINGLESEL) != 0 ? QAbstractItemView::SingleSelection
+                                                                 : QAbstractItemView::ExtendedSelection);
 }
 
 void ListPeer::Reload()
@@ -176,16 +135,14 @@ void ListPeer::ReportColumnWidth(int column, int width)
 Peer::MouseRoute ListPeer::RouteOf(const QWidget* target, const QSinglePointEvent& event) const
 {
     // A header's dividers are Qt's to drag, and its cursor Qt's to show over them; a click
-    // elsewhere on it is the list's, as are the rows. The scroll bars are Qt's, which tell the list.
+    // elsewhere on it is the list's.
     if (target == header_ || target == header_->viewport()) {
         if (event.type() == QEvent::MouseMove || event.type() == QEvent::MouseButtonRelease)
             return MouseRoute::Qt;
         const QPoint point = header_->viewport()->mapFromGlobal(event.globalPosition().toPoint());
         return header_->OnDivider(point) ? MouseRoute::Qt : MouseRoute::Model;
     }
-    if (target == frame_ || target == view_ || target == view_->viewport())
-        return MouseRoute::Model;
-    return MouseRoute::Qt;
+    return ItemViewPeer::RouteOf(target, event);
 }
 
 } // namespace tarnwick::qt

@@ -1,12 +1,9 @@
 #include "platform/qt/list_p.h"
 
-#include "platform/qt/accessible_p.h"
-
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -36,7 +33,7 @@ public:
 } // namespace
 
 RowsView::RowsView(QWidget* parent)
-    : QAbstractItemView(parent)
+    : FocusRowView(parent)
     , header_(new HeaderView(this))
 {
     setVerticalScrollBar(new ListScrollBar(Qt::Vertical, this));
@@ -261,36 +258,10 @@ void RowsView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     ReportFocusRow();
 }
 
-void RowsView::focusInEvent(QFocusEvent* event)
-{
-    QAbstractItemView::focusInEvent(event);
-    // A reader hears of the list first, which Qt tells it once this event is handled; then of
-    // the row. Until then the list may have the focus without having heard of it.
-    reportedRow_ = -1;
-    focusIn_ = true;
-    QTimer::singleShot(0, this, [this] { ReportFocusRow(); });
-}
-
-void RowsView::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractItemView::focusOutEvent(event);
-    focusIn_ = false;
-}
-
 void RowsView::reset()
 {
     QAbstractItemView::reset();
-    reportedRow_ = -1;
-}
-
-void RowsView::ReportFocusRow()
-{
-    if (!QAccessible::isActive() || !focusIn_ || !currentIndex().isValid() || currentIndex().row() == reportedRow_)
-        return;
-    reportedRow_ = currentIndex().row();
-    if (QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(this))
-        if (QAccessibleTableInterface* table = rows->tableInterface())
-            ReportAccessibleFocus(table->cellAt(reportedRow_, 0));
+    ForgetReportedRow();
 }
 
 void RowsView::paintEvent(QPaintEvent* event)

@@ -5,15 +5,13 @@
 // itself puts its expander and label, so that a point means the same item on both sides. The
 // tree decides everything; the view only shows it and hands the scroll bar's moves back.
 
-#include "platform/qt/peer_p.h"
+#include "platform/qt/item_view_p.h"
 #include "platform/user/treeview.h"
 
 #include <QAbstractListModel>
-#include <QFrame>
 #include <QListView>
 #include <QStyledItemDelegate>
 
-#include <functional>
 #include <vector>
 
 namespace tarnwick::qt {
@@ -39,22 +37,9 @@ private:
 };
 
 // The tree's rows; a class of its own so that a screen reader is told they are a tree.
-class TreeRowsView : public QListView {
+class TreeRowsView : public FocusRowView<QListView> {
 public:
-    using QListView::QListView;
-
-    // Called once a reader has heard that the tree has the focus, when it may hear of the row.
-    std::function<void()> focusHeard;
-    // Between the focus-in and focus-out events: the tree may have the focus before its window
-    // is active, and a reader hears of it only then.
-    bool FocusIn() const { return focusIn_; }
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    bool focusIn_ = false;
+    using FocusRowView::FocusRowView;
 };
 
 class TreeDelegate : public QStyledItemDelegate {
@@ -66,32 +51,23 @@ private:
     HWND tree_;
 };
 
-class TreePeer : public Peer {
+class TreePeer : public ItemViewPeer {
 public:
     TreePeer(DisplayState& display, HWND window);
 
-    QWidget* FocusWidget() const override { return view_; }
-    void SyncFont() override;
-    void SyncStyle() override;
-    void SyncContent() override;
     void SyncFocus() override;
     void FocusLost() override;
-    void Refresh() override;
-    MouseRoute RouteOf(const QWidget* target, const QSinglePointEvent& event) const override;
 
     TreeRowsView& View() const { return *view_; }
 
-private:
+protected:
+    void Reload() override;
     // The person moved the scroll bar or turned the wheel: the tree scrolls to where it went.
-    void ReportScroll();
+    void ReportScroll() override;
 
-    // Tells a screen reader which row has the focus, when it moved.
-    void ReportFocusRow();
-
-    QFrame* frame_;
+private:
     TreeRowsView* view_;
     TreeModel* model_;
-    int focusRow_ = -1; // the selected row a reader was last told of
 };
 
 } // namespace tarnwick::qt

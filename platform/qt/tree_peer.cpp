@@ -1,13 +1,10 @@
 #include "platform/qt/tree_p.h"
 
-#include "platform/qt/accessible_p.h"
 #include "platform/qt/display_state_p.h"
 #include "platform/qt/text_p.h"
 
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace tarnwick::qt {
 namespace {
@@ -28,23 +25,6 @@ void DrawExpander(QPainter& painter, const QRect& cell, bool expanded, const QPa
 }
 
 } // namespace
-
-void TreeRowsView::focusInEvent(QFocusEvent* event)
-{
-    QListView::focusInEvent(event);
-    focusIn_ = true;
-    // A reader hears of the tree once this event is handled, and of its row after that.
-    QTimer::singleShot(0, this, [this] {
-        if (focusHeard)
-            focusHeard();
-    });
-}
-
-void TreeRowsView::focusOutEvent(QFocusEvent* event)
-{
-    QListView::focusOutEvent(event);
-    focusIn_ = false;
-}
 
 TreeModel::TreeModel(HWND tree)
     : tree_(tree)
@@ -133,55 +113,14 @@ void TreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 }
 
 TreePeer::TreePeer(DisplayState& display, HWND window)
-    : Peer(display, window)
-    , frame_(new QFrame(ParentHost()))
-    , view_(new TreeRowsView(frame_))
+    : ItemViewPeer(display, window)
+    , view_(new TreeRowsView(Frame()))
     , model_(new TreeModel(window))
 {
-    auto* layout = new QVBoxLayout(frame_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(view_);
-
-    model_->setParent(view_);
-    view_->setModel(model_);
-    view_->setItemDelegate(new TreeDelegate(window, view_));
-    view_->setFrameShape(QFrame::NoFrame);
+    ShowRows(view_, model_, new TreeDelegate(window, view_));
     view_->setUniformItemSizes(true);
     view_->setSelectionMode(QAbstractItemView::NoSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setAutoScroll(false);
-    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Qt never moves the focus itself (the model does), but a reader asks whether it could.
-    view_->setFocusPolicy(Qt::TabFocus);
-    QObject::connect(view_->verticalScrollBar(), &QAbstractSlider::actionTriggered, [this] { ReportScroll(); });
-    view_->focusHeard = [this] {
-        focusRow_ = -1;
-        ReportFocusRow();
-    };
-    Adopt(frame_);
-}
-
-void TreePeer::SyncFont()
-{
-    view_->setFont(ModelFont());
-    display_.RefreshLater(*this);
-}
-
-void TreePeer::SyncStyle()
-{
-    const user::Window* record = Record();
-    if (record == nullptr)
-        return;
-    ShowBorder(*frame_, *record);
-    display_.RefreshLater(*this);
-}
-
-void TreePeer::SyncContent()
-{
-    // Expanding a folder inserts its children one by one: they are shown once it is done.
-    display_.RefreshLater(*this);
 }
 
 void TreePeer::SyncFocus()
@@ -195,30 +134,14 @@ void TreePeer::FocusLost()
     view_->viewport()->update();
 }
 
-void TreePeer::ReportFocusRow()
+void TreePeer::Reload()
 {
-    if (!QAccessible::isActive() || !view_->FocusIn())
-        return;
-    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(view_);
-    QAccessibleInterface* row = tree != nullptr ? tree->focusChild() : nullptr;
-    const int index = row != nullptr ? tree->indexOfChild(row) : -1;
-    if (index == focusRow_)
-        return;
-    focusRow_ = index;
-    ReportAccessibleFocus(row);
-}
-
-void TreePeer::Refresh()
-{
-    Peer::Refresh();
-    if (Record() == nullptr)
-        return;
     const DisplayState::MirrorScope mirror(display_);
     model_->Reload();
     view_->doItemsLayout();
     view_->verticalScrollBar()->setValue(user::GetTreeTopRow(Window()));
     view_->viewport()->update();
-    ReportFocusRow();
+    view_->ReportFocusRow();
 }
 
 void TreePeer::ReportScroll()
@@ -234,14 +157,6 @@ void TreePeer::ReportScroll()
         return;
     const DisplayState::MirrorScope mirror(display_);
     vertical->setSliderPosition(user::GetTreeTopRow(Window()));
-}
-
-Peer::MouseRoute TreePeer::RouteOf(const QWidget* target, const QSinglePointEvent&) const
-{
-    // The rows are the tree's own; the scroll bar is Qt's, which tells the tree.
-    if (target == frame_ || target == view_ || target == view_->viewport())
-        return MouseRoute::Model;
-    return MouseRoute::Qt;
 }
 
 } // namespace tarnwick::qt
