@@ -43,14 +43,7 @@ QRect GlobalRect(const QWidget* widget, const QRect& rect)
 QString ItemName(const std::string& text)
 {
     const QString full = ToQt(text);
-    QString name = full.left(full.indexOf(QLatin1Char('\t')));
-    QString shown;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        if (name[i] == QLatin1Char('&') && i + 1 < name.size())
-            ++i;
-        shown += name[i];
-    }
-    return shown;
+    return WithoutMnemonic(full.left(full.indexOf(QLatin1Char('\t'))));
 }
 
 class RowCellAccessible : public PartAccessible, public QAccessibleTableCellInterface {

@@ -122,12 +122,7 @@ void StaticPeer::SyncBuddy()
     const StaticView::Look& look = view_->GetLook();
     // The label's own text has no mnemonic, so that Qt takes no Alt+letter for itself; the
     // model's dialog keys do that. Its "&&" is a plain "&".
-    QString plain;
-    for (qsizetype i = 0; i < look.text.size(); ++i) {
-        if ((look.flags & Qt::TextShowMnemonic) != 0 && look.text[i] == QLatin1Char('&') && i + 1 < look.text.size())
-            ++i;
-        plain += look.text[i];
-    }
+    QString plain = (look.flags & Qt::TextShowMnemonic) != 0 ? WithoutMnemonic(look.text) : look.text;
     plain.replace(QLatin1Char('&'), QStringLiteral("&&"));
     if (!look.picture.isNull())
         plain.clear();
@@ -145,8 +140,6 @@ void StaticPeer::SyncBuddy()
     if (view_->buddy() != buddy)
         view_->setBuddy(buddy);
 }
-
-
 
 void StaticPeer::SyncFont()
 {

@@ -69,4 +69,15 @@ int BytesBefore(const QString& text, int units)
     return int(FromQt(text.left(units)).size());
 }
 
+QString WithoutMnemonic(const QString& text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
 } // namespace tarnwick::qt
