@@ -4,10 +4,10 @@
 // texts kept in insertion order, multiple selection with a focused row, keyboard and mouse
 // navigation, column sizing, and in-place editing of a row's label through a child Edit.
 //
-// The control always shows the report view, whatever LVS_TYPEMASK asks. Rows carry texts and
-// the states LVIS_SELECTED, LVIS_FOCUSED, LVIS_CUT and LVIS_DROPHILITED; images, item data
-// (LVIF_PARAM), indents, groups, sorting styles and owner data are not kept, and the matching
-// LVITEM and LVCOLUMN members are ignored.
+// The control always shows the report view, whatever LVS_TYPEMASK asks. Rows carry texts, the
+// owner's item data (LVIF_PARAM) and the states LVIS_SELECTED, LVIS_FOCUSED, LVIS_CUT and
+// LVIS_DROPHILITED; images, indents, groups, sorting styles and owner data are not kept, and the
+// matching LVITEM and LVCOLUMN members are ignored.
 //
 // The parent hears of label editing (LVN_BEGINLABELEDIT, LVN_ENDLABELEDIT), of header clicks
 // (LVN_COLUMNCLICK), is asked for each shown cell's text colour (NM_CUSTOMDRAW) and for what a
