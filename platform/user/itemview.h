@@ -1,8 +1,8 @@
 #pragma once
 
-// What the report list and the tree share as views of rows: the messages both answer alike,
-// where a navigation key moves the current row, finding a row by typed characters, keeping a row
-// in view, and telling the parent. Private to the window model.
+// What the report list and the tree share as views of rows: making and finding their data, the
+// messages both answer alike, where a navigation key moves the current row, finding a row by
+// typed characters, keeping a row in view, and telling the parent. Private to the window model.
 
 #include "platform/user/messages.h"
 #include "platform/user/window_record.h"
