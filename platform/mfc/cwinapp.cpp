@@ -16,8 +16,8 @@
 
 namespace {
 
-CWinApp* g_app = nullptr;
-int g_waitCursors = 0;
+CWinApp* currentApp = nullptr;
+int waitCursorCount = 0;
 
 struct ProgramFile {
     CString folder; // with a separator at the end
@@ -47,19 +47,19 @@ CString HelpPagePath(const ProgramFile& program)
 
 void ShowCursorForCount()
 {
-    SetCursor(LoadCursorA(nullptr, g_waitCursors > 0 ? IDC_WAIT : IDC_ARROW));
+    SetCursor(LoadCursorA(nullptr, waitCursorCount > 0 ? IDC_WAIT : IDC_ARROW));
 }
 
 void BeginWait()
 {
-    ++g_waitCursors;
+    ++waitCursorCount;
     ShowCursorForCount();
 }
 
 void EndWait()
 {
-    if (g_waitCursors > 0)
-        --g_waitCursors;
+    if (waitCursorCount > 0)
+        --waitCursorCount;
     ShowCursorForCount();
 }
 
@@ -72,13 +72,13 @@ CWinApp::CWinApp(LPCTSTR appName)
     m_pszAppName = appName_;
     helpPath_ = HelpPagePath(program);
     m_pszHelpFilePath = helpPath_;
-    g_app = this;
+    currentApp = this;
 }
 
 CWinApp::~CWinApp()
 {
-    if (g_app == this)
-        g_app = nullptr;
+    if (currentApp == this)
+        currentApp = nullptr;
 }
 
 BOOL CWinApp::InitInstance()
@@ -192,7 +192,7 @@ const MessageMap* CWinApp::GetMessageMap() const
 
 CWinApp* AfxGetApp()
 {
-    return g_app;
+    return currentApp;
 }
 
 HINSTANCE AfxGetResourceHandle()
@@ -247,7 +247,7 @@ namespace tarnwick::mfc {
 
 int WaitCursorCount()
 {
-    return g_waitCursors;
+    return waitCursorCount;
 }
 
 } // namespace tarnwick::mfc

@@ -25,15 +25,15 @@ UINT TextFormat(DWORD style)
 } // namespace
 
 COXStatic::COXStatic()
-    : m_clrText(GetSysColor(COLOR_WINDOWTEXT))
-    , m_clrBack(GetSysColor(COLOR_BTNFACE))
+    : textColor_(GetSysColor(COLOR_WINDOWTEXT))
+    , backColor_(GetSysColor(COLOR_BTNFACE))
 {
 }
 
 COXStatic::~COXStatic()
 {
-    if (m_hFont != nullptr)
-        DeleteObject(m_hFont);
+    if (font_ != nullptr)
+        DeleteObject(font_);
 }
 
 void COXStatic::PreSubclassWindow()
@@ -41,14 +41,14 @@ void COXStatic::PreSubclassWindow()
     LOGFONT logFont{};
     const auto font = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
     if (font != nullptr && GetObjectA(font, sizeof logFont, &logFont) == int(sizeof logFont))
-        m_hFont = CreateFontIndirectA(&logFont);
+        font_ = CreateFontIndirectA(&logFont);
 }
 
 BOOL COXStatic::QueryLogFont(LOGFONT* logFont) const
 {
-    if (logFont == nullptr || m_hFont == nullptr)
+    if (logFont == nullptr || font_ == nullptr)
         return 0;
-    return GetObjectA(m_hFont, sizeof *logFont, logFont) == int(sizeof *logFont) ? TRUE : 0;
+    return GetObjectA(font_, sizeof *logFont, logFont) == int(sizeof *logFont) ? TRUE : 0;
 }
 
 BOOL COXStatic::ApplyLogFont(const LOGFONT* logFont, BOOL redraw)
@@ -58,16 +58,16 @@ BOOL COXStatic::ApplyLogFont(const LOGFONT* logFont, BOOL redraw)
     const HFONT font = CreateFontIndirectA(logFont);
     if (font == nullptr)
         return FALSE;
-    if (m_hFont != nullptr)
-        DeleteObject(m_hFont);
-    m_hFont = font;
+    if (font_ != nullptr)
+        DeleteObject(font_);
+    font_ = font;
     Redraw(redraw);
     return TRUE;
 }
 
 void COXStatic::ApplyTextColor(COLORREF color, BOOL redraw)
 {
-    m_clrText = color;
+    textColor_ = color;
     Redraw(redraw);
 }
 
@@ -95,7 +95,7 @@ LRESULT COXStatic::OnEraseBkgnd(WPARAM wParam, LPARAM)
 {
     RECT client{};
     GetClientRect(&client);
-    const HBRUSH brush = CreateSolidBrush(m_clrBack);
+    const HBRUSH brush = CreateSolidBrush(backColor_);
     FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
     DeleteObject(brush);
     return TRUE;
@@ -109,8 +109,8 @@ void COXStatic::OnPaint()
     CString text;
     GetWindowText(text);
 
-    const HGDIOBJ oldFont = m_hFont != nullptr ? SelectObject(dc, m_hFont) : nullptr;
-    ::SetTextColor(dc, m_clrText);
+    const HGDIOBJ oldFont = font_ != nullptr ? SelectObject(dc, font_) : nullptr;
+    ::SetTextColor(dc, textColor_);
     SetBkMode(dc, TRANSPARENT);
     DrawTextA(dc, text, text.GetLength(), &client, TextFormat(GetStyle()));
     if (oldFont != nullptr)

@@ -18,9 +18,9 @@ public:
     BOOL ApplyLogFont(const LOGFONT* logFont, BOOL redraw = TRUE);
     void ApplyTextColor(COLORREF color, BOOL redraw = TRUE);
 
-    COLORREF GetTextColor() const { return m_clrText; }
-    COLORREF GetBkColor() const { return m_clrBack; }
-    HFONT GetFontHandle() const { return m_hFont; }
+    COLORREF GetTextColor() const { return textColor_; }
+    COLORREF GetBkColor() const { return backColor_; }
+    HFONT GetFontHandle() const { return font_; }
 
 protected:
     static const MessageMap* GetThisMessageMap();
@@ -35,7 +35,7 @@ protected:
 private:
     void Redraw(BOOL redraw);
 
-    COLORREF m_clrText;
-    COLORREF m_clrBack;
-    HFONT m_hFont = nullptr;
+    COLORREF textColor_;
+    COLORREF backColor_;
+    HFONT font_ = nullptr;
 };

@@ -17,9 +17,9 @@ namespace tarnwick::qt {
 namespace {
 
 // The arguments of a QApplication that the driver makes for a program that gave none.
-int g_defaultArgc = 1;
-char g_programName[] = "tarnwick";
-char* g_defaultArgv[] = {g_programName, nullptr};
+int defaultArgc = 1;
+char defaultProgramName[] = "tarnwick";
+char* defaultArgv[] = {defaultProgramName, nullptr};
 
 } // namespace
 
@@ -27,7 +27,7 @@ DisplayState::DisplayState(int* argc, char** argv)
 {
     if (QCoreApplication::instance() == nullptr) {
         ownedApplication_ = argc != nullptr ? std::make_unique<QApplication>(*argc, argv)
-                                            : std::make_unique<QApplication>(g_defaultArgc, g_defaultArgv);
+                                            : std::make_unique<QApplication>(defaultArgc, defaultArgv);
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         std::fputs("tarnwick: the Qt display needs a QApplication, and another kind of application is running\n", stderr);
         std::abort();

@@ -19,7 +19,7 @@ constexpr WORD kPoints = 8;
 constexpr int kNameLabelId = 1090;
 constexpr int kFolderLabelId = 1093;
 
-DWORD g_lastError = 0;
+DWORD dialogError = 0;
 
 // The state of one run of the dialog, from GetSaveFileNameA's start to its return.
 struct SaveRun {
@@ -93,7 +93,7 @@ void Hand(SaveRun& run, const std::string& path)
             const auto needed = WORD(path.size() + 1);
             std::memcpy(info.lpstrFile, &needed, sizeof needed);
         }
-        g_lastError = FNERR_BUFFERTOOSMALL;
+        dialogError = FNERR_BUFFERTOOSMALL;
         EndDialog(run.dialog, IDCANCEL);
         return;
     }
@@ -195,18 +195,18 @@ std::optional<std::string> StartFolder(LPCSTR initialDir)
 BOOL GetSaveFileNameA(LPOPENFILENAMEA info)
 {
     using namespace tarnwick::shell;
-    g_lastError = 0;
+    dialogError = 0;
     if (info == nullptr || info->lStructSize != sizeof(OPENFILENAMEA)) {
-        g_lastError = CDERR_STRUCTSIZE;
+        dialogError = CDERR_STRUCTSIZE;
         return FALSE;
     }
     if (info->lpstrFile == nullptr || info->nMaxFile == 0) {
-        g_lastError = CDERR_INITIALIZATION;
+        dialogError = CDERR_INITIALIZATION;
         return FALSE;
     }
     std::optional<std::string> folder = StartFolder(info->lpstrInitialDir);
     if (!folder) {
-        g_lastError = CDERR_INITIALIZATION;
+        dialogError = CDERR_INITIALIZATION;
         return FALSE;
     }
     SaveRun run;
@@ -221,5 +221,5 @@ BOOL GetSaveFileNameA(LPOPENFILENAMEA info)
 
 DWORD CommDlgExtendedError()
 {
-    return tarnwick::shell::g_lastError;
+    return tarnwick::shell::dialogError;
 }

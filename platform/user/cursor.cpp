@@ -6,7 +6,7 @@
 
 namespace {
 
-HCURSOR g_cursor = nullptr;
+HCURSOR currentCursor = nullptr;
 
 // The system's cursors are shared and never destroyed: a handle is its resource id.
 HCURSOR SystemCursor(LPCSTR id)
@@ -26,8 +26,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
 HCURSOR SetCursor(HCURSOR cursor)
 {
     using tarnwick::display::CursorKind;
-    const HCURSOR previous = g_cursor;
-    g_cursor = cursor;
+    const HCURSOR previous = currentCursor;
+    currentCursor = cursor;
     // Shown every time, even unchanged, so that a screen that lost it gets it back.
     tarnwick::display::Driver().SetCursor(cursor == SystemCursor(IDC_WAIT) ? CursorKind::Wait : CursorKind::Arrow);
     return previous;
@@ -35,5 +35,5 @@ HCURSOR SetCursor(HCURSOR cursor)
 
 HCURSOR GetCursor()
 {
-    return g_cursor;
+    return currentCursor;
 }

@@ -6,8 +6,8 @@ using tarnwick::user::Notify;
 
 namespace {
 
-HWND g_focus = nullptr;
-HWND g_active = nullptr;
+HWND focusWindow = nullptr;
+HWND activeWindow = nullptr;
 
 } // namespace
 
@@ -15,15 +15,15 @@ namespace tarnwick::user {
 
 void ForgetFocusAndActivation()
 {
-    g_focus = nullptr;
-    g_active = nullptr;
+    focusWindow = nullptr;
+    activeWindow = nullptr;
 }
 
 } // namespace tarnwick::user
 
 HWND SetFocus(HWND handle)
 {
-    const HWND previous = g_focus;
+    const HWND previous = focusWindow;
     if (handle != nullptr && Find(handle) == nullptr)
         return nullptr;
     if (handle == previous)
@@ -36,15 +36,15 @@ HWND SetFocus(HWND handle)
             SetActiveWindow(root);
             if (!IsWindow(handle) || GetActiveWindow() != root)
                 return nullptr;
-            if (g_focus == handle)
+            if (focusWindow == handle)
                 return previous;
         }
     }
-    const HWND left = g_focus;
-    g_focus = handle;
+    const HWND left = focusWindow;
+    focusWindow = handle;
     if (left != nullptr && IsWindow(left))
         SendMessageA(left, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
-    if (g_focus != handle)
+    if (focusWindow != handle)
         return previous; // the kill-focus handler moved the focus itself
     if (handle != nullptr) {
         Notify(handle, WindowChange::Focus);
@@ -55,9 +55,9 @@ HWND SetFocus(HWND handle)
 
 HWND GetFocus()
 {
-    if (g_focus != nullptr && !IsWindow(g_focus))
-        g_focus = nullptr;
-    return g_focus;
+    if (focusWindow != nullptr && !IsWindow(focusWindow))
+        focusWindow = nullptr;
+    return focusWindow;
 }
 
 HWND SetActiveWindow(HWND handle)
@@ -69,10 +69,10 @@ HWND SetActiveWindow(HWND handle)
         handle = GetAncestor(handle, GA_ROOT);
     if (handle == previous)
         return previous;
-    g_active = handle;
+    activeWindow = handle;
     if (previous != nullptr)
         SendMessageA(previous, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(handle));
-    if (handle != nullptr && g_active == handle) {
+    if (handle != nullptr && activeWindow == handle) {
         Notify(handle, WindowChange::Activated);
         SendMessageA(handle, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(previous));
     }
@@ -81,7 +81,7 @@ HWND SetActiveWindow(HWND handle)
 
 HWND GetActiveWindow()
 {
-    if (g_active != nullptr && !IsWindow(g_active))
-        g_active = nullptr;
-    return g_active;
+    if (activeWindow != nullptr && !IsWindow(activeWindow))
+        activeWindow = nullptr;
+    return activeWindow;
 }

@@ -40,7 +40,7 @@ LRESULT TreeViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
 const LPSTR kTextCallback = reinterpret_cast<LPSTR>(static_cast<std::intptr_t>(-1));
 
 // Handles are unique in the process, so that one tree never takes another tree's item for its own.
-ItemId g_nextItem = 1;
+ItemId nextItemId = 1;
 
 ItemId IdOf(HTREEITEM handle)
 {
@@ -108,7 +108,7 @@ HTREEITEM InsertItem(HWND tree, const TVINSERTSTRUCTA* insert)
     item.param = (source.mask & TVIF_PARAM) != 0 ? source.lParam : 0;
     item.parent = parentId;
     item.announcedChildren = (source.mask & TVIF_CHILDREN) != 0 && source.cChildren > 0;
-    const ItemId id = g_nextItem++;
+    const ItemId id = nextItemId++;
     parent->children.insert(parent->children.begin() + index, id);
     data->items.emplace(id, std::move(item));
     Changed(tree);
