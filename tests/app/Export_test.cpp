@@ -218,13 +218,7 @@ TEST_F(ExportTest, ThePlanExportsEachFileWithItsNewName)
 {
     std::vector<std::string> expected{Record({"name", "length", "folder", "path", "new_name"})};
     Search(tree_.path(), "12");
-    driver_.Then("select every row", [] {
-        LVITEMA state{};
-        state.stateMask = LVIS_SELECTED;
-        state.state = LVIS_SELECTED;
-        SendMessageA(Item(IDC_RESULTS), LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
-        SetFocus(Item(IDC_RESULTS));
-    });
+    SelectAllRows();
     driver_.Key('S', tarnwick::input::kControl | tarnwick::input::kShift);
     driver_.Then("read the plan", [&expected] {
         const HWND plan = GetDlgItem(GetActiveWindow(), IDC_PLAN_LIST);

@@ -141,13 +141,7 @@ TEST_F(RenamePlanTest, ANameEditedInThePlanIsCheckedAndARowLeftOutIsNotRenamed)
 {
     std::map<std::string, PlanRow> edited;
     Search(tree_.path(), "12");
-    driver_.Then("select every row", [] {
-        LVITEMA state{};
-        state.stateMask = LVIS_SELECTED;
-        state.state = LVIS_SELECTED;
-        SendMessageA(Item(IDC_RESULTS), LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
-        SetFocus(Item(IDC_RESULTS));
-    });
+    SelectAllRows();
     driver_.Key('S', kControl | kShift);
     FocusPlanRow(kReport);
     driver_.Key(VK_F2).Key('A', kControl).Type("a very l.TXT").Key(VK_RETURN).AnswerMessageBox();

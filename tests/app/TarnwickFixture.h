@@ -106,6 +106,18 @@ protected:
         });
     }
 
+    // Queues selecting every row, with the focus on the list.
+    void SelectAllRows()
+    {
+        driver_.Then("select every row", [] {
+            LVITEMA state{};
+            state.stateMask = LVIS_SELECTED;
+            state.state = LVIS_SELECTED;
+            SendMessageA(Item(IDC_RESULTS), LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
+            SetFocus(Item(IDC_RESULTS));
+        });
+    }
+
     // Captures the rows while the dialog is open.
     void KeepRows(std::vector<Row>& rows)
     {
