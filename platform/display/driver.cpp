@@ -1,6 +1,6 @@
 #include "platform/display/driver.h"
 
-#include "platform/gdi/surface.h"
+#include "platform/display/surface.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,17 +36,17 @@ SIZE HeadlessDisplay::MeasureText(const FontSpec& font, std::string_view text)
     return {LONG(metrics.averageWidth * LONG(text.size())), metrics.height};
 }
 
-void HeadlessDisplay::DrawTextLine(gdi::Surface& surface, const FontSpec& font, POINT origin, std::string_view text,
+void HeadlessDisplay::DrawTextLine(Surface& surface, const FontSpec& font, POINT origin, std::string_view text,
                                    COLORREF color, const RECT& clip, int)
 {
     const TextMetrics metrics = MeasureFont(font);
-    const DWORD pixel = gdi::PixelOf(color);
+    const DWORD pixel = PixelOf(color);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == ' ' || text[i] == '\t')
             continue;
         const LONG left = origin.x + LONG(i) * metrics.averageWidth;
         const RECT cell{left, origin.y, left + metrics.averageWidth, origin.y + metrics.height};
-        surface.Fill(gdi::Intersection(cell, clip), pixel);
+        surface.Fill(Intersection(cell, clip), pixel);
     }
 }
 

@@ -10,11 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace tarnwick::gdi {
-class Surface;
-}
-
 namespace tarnwick::display {
+
+class Surface;
 
 // What the driver needs of a font to measure or draw with it.
 struct FontSpec {
@@ -75,11 +73,11 @@ public:
     // `origin`, the characters in `color` and nothing else (the background is the caller's), no
     // pixel outside `clip` or the surface touched. `underline` is the byte index of a character
     // to underline (a mnemonic), or -1.
-    virtual void DrawTextLine(gdi::Surface& surface, const FontSpec& font, POINT origin, std::string_view text,
+    virtual void DrawTextLine(Surface& surface, const FontSpec& font, POINT origin, std::string_view text,
                               COLORREF color, const RECT& clip, int underline) = 0;
 
     // Device pixels per pixel of the screen's finest resolution: windows' surfaces keep a copy
-    // that fine (see gdi::Surface), which the driver shows. 1 without a screen.
+    // that fine (see Surface), which the driver shows. 1 without a screen.
     virtual double SurfaceScale() { return 1.0; }
 
     virtual void SetCursor(CursorKind cursor) = 0;
@@ -113,7 +111,7 @@ public:
     DWORD TickCount() override { return 0; }
     TextMetrics MeasureFont(const FontSpec& font) override;
     SIZE MeasureText(const FontSpec& font, std::string_view text) override;
-    void DrawTextLine(gdi::Surface& surface, const FontSpec& font, POINT origin, std::string_view text,
+    void DrawTextLine(Surface& surface, const FontSpec& font, POINT origin, std::string_view text,
                       COLORREF color, const RECT& clip, int underline) override;
     void SetCursor(CursorKind cursor) override { cursor_ = cursor; }
     SIZE ScreenSize() override { return {1280, 1024}; }

@@ -25,9 +25,13 @@ int ReleaseDC(HWND window, HDC hdc);
 HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 
+namespace tarnwick::display {
+class Surface;
+}
+
 namespace tarnwick::gdi {
 
-class Surface;
+using display::Surface;
 
 // The surface a window paints into, sized to its client area; null for a window that is gone.
 Surface* WindowSurface(HWND window);

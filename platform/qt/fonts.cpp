@@ -1,6 +1,6 @@
 #include "platform/qt/fonts_p.h"
 
-#include "platform/gdi/surface.h"
+#include "platform/display/surface.h"
 #include "platform/qt/text_p.h"
 
 #include <QFontDatabase>
@@ -133,11 +133,11 @@ void PaintTextLine(QImage& image, const QFont& font, QPoint origin, std::string_
 
 } // namespace
 
-void DrawTextLine(gdi::Surface& surface, const QFont& font, POINT origin, std::string_view text, COLORREF color,
+void DrawTextLine(display::Surface& surface, const QFont& font, POINT origin, std::string_view text, COLORREF color,
                   const RECT& clip, int underline)
 {
-    const RECT area = gdi::Intersection(clip, surface.Bounds());
-    if (gdi::IsEmptyArea(area) || text.empty())
+    const RECT area = display::Intersection(clip, surface.Bounds());
+    if (display::IsEmptyArea(area) || text.empty())
         return;
     const QPoint at(origin.x - area.left, origin.y - area.top);
 

@@ -13,10 +13,6 @@
 #include <string_view>
 #include <tuple>
 
-namespace tarnwick::gdi {
-class Surface;
-}
-
 namespace tarnwick::qt {
 
 // The face that stands in for the Windows dialog faces ("MS Shell Dlg" and "MS Shell Dlg 2"): a
@@ -58,7 +54,7 @@ display::TextMetrics MeasureFont(const QFontMetrics& metrics);
 SIZE MeasureText(const QFontMetrics& metrics, std::string_view text);
 
 // Draws one line into a surface as DisplayDriver::DrawTextLine describes it.
-void DrawTextLine(gdi::Surface& surface, const QFont& font, POINT origin, std::string_view text, COLORREF color,
+void DrawTextLine(display::Surface& surface, const QFont& font, POINT origin, std::string_view text, COLORREF color,
                   const RECT& clip, int underline);
 
 } // namespace tarnwick::qt

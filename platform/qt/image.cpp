@@ -31,7 +31,7 @@ int Channel(DWORD pixel, int shift)
 
 } // namespace
 
-QImage ImageOf(const gdi::Surface& surface)
+QImage ImageOf(const display::Surface& surface)
 {
     QImage image(surface.FineWidth(), surface.FineHeight(), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {

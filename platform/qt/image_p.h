@@ -9,14 +9,14 @@
 #include <QImage>
 #include <QWidget>
 
-namespace tarnwick::gdi {
+namespace tarnwick::display {
 class Surface;
 }
 
 namespace tarnwick::qt {
 
 // At the surface's finest: a surface with a finer copy gives that, at its device pixel ratio.
-QImage ImageOf(const gdi::Surface& surface);
+QImage ImageOf(const display::Surface& surface);
 // A null image for a handle that is not a bitmap.
 QImage ImageOfBitmap(HBITMAP bitmap);
 // An image with transparency, or a null image for a handle that is not an icon.

@@ -92,8 +92,8 @@ SIZE QtDisplay::MeasureText(const display::FontSpec& font, std::string_view text
     return extent;
 }
 
-void QtDisplay::DrawTextLine(gdi::Surface& surface, const display::FontSpec& font, POINT origin, std::string_view text,
-                             COLORREF color, const RECT& clip, int underline)
+void QtDisplay::DrawTextLine(display::Surface& surface, const display::FontSpec& font, POINT origin,
+                             std::string_view text, COLORREF color, const RECT& clip, int underline)
 {
     qt::DrawTextLine(surface, state_->Fonts().Font(font), origin, text, color, clip, underline);
 }

@@ -44,7 +44,7 @@ public:
 
     display::TextMetrics MeasureFont(const display::FontSpec& font) override;
     SIZE MeasureText(const display::FontSpec& font, std::string_view text) override;
-    void DrawTextLine(gdi::Surface& surface, const display::FontSpec& font, POINT origin, std::string_view text,
+    void DrawTextLine(display::Surface& surface, const display::FontSpec& font, POINT origin, std::string_view text,
                       COLORREF color, const RECT& clip, int underline) override;
     double SurfaceScale() override;
 
