@@ -3,7 +3,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/text.h"
-#include "platform/gdi/window_dc.h"
+#include "platform/user/painting.h"
 #include "platform/kernel/process.h"
 #include "platform/user/dialog.h"
 #include "platform/user/msgbox.h"

@@ -2,7 +2,7 @@
 
 // Device-context objects: CDC holds a context, CPaintDC begins and ends painting a window.
 
-#include "platform/gdi/window_dc.h"
+#include "platform/user/painting.h"
 #include "platform/mfc/cwnd.h"
 
 class CDC {

@@ -1,7 +1,7 @@
 #include "tests/app/TarnwickFixture.h"
 
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/window_dc.h"
+#include "platform/user/painting.h"
 #include "platform/base/module.h"
 
 using tarnwick::test::Row;
@@ -12,7 +12,7 @@ namespace {
 bool HasPixel(HWND window, COLORREF color)
 {
     UpdateWindow(window);
-    const tarnwick::gdi::Surface* surface = tarnwick::gdi::WindowSurface(window);
+    const tarnwick::gdi::Surface* surface = tarnwick::user::WindowSurface(window);
     for (DWORD pixel : surface->Pixels())
         if (tarnwick::gdi::ColorOf(pixel) == color)
             return true;
@@ -126,7 +126,7 @@ TEST_F(TarnwickTest, TheBannerIsPaintedByItsOwnWindowFromBitmap132)
     driver_.Then("compare the banner's pixels with the bitmap's", [] {
         const HWND picture = Item(IDC_BANNER);
         UpdateWindow(picture);
-        const tarnwick::gdi::Surface* painted = tarnwick::gdi::WindowSurface(picture);
+        const tarnwick::gdi::Surface* painted = tarnwick::user::WindowSurface(picture);
         ASSERT_EQ(painted->Width(), 101);
         ASSERT_EQ(painted->Height(), 23);
 

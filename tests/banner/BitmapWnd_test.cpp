@@ -4,7 +4,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/resources.h"
 #include "platform/gdi/surface.h"
-#include "platform/gdi/window_dc.h"
+#include "platform/user/painting.h"
 #include "platform/user/controls.h"
 #include "resources/resource.h"
 #include "tests/support/WindowTest.h"
@@ -128,7 +128,7 @@ TEST_F(BitmapWndTest, ThePaintedPixelsAreTheBitmapsAndNothingIsLeftBehind)
     DeleteDC(memory);
     DeleteDC(target);
 
-    const tarnwick::gdi::Surface* painted = tarnwick::gdi::WindowSurface(picture_);
+    const tarnwick::gdi::Surface* painted = tarnwick::user::WindowSurface(picture_);
     ASSERT_GE(painted->Width(), 101);
     ASSERT_GE(painted->Height(), 23);
     int different = 0;

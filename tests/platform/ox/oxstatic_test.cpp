@@ -2,7 +2,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
-#include "platform/gdi/window_dc.h"
+#include "platform/user/painting.h"
 #include "platform/user/controls.h"
 #include "tests/support/WindowTest.h"
 
@@ -35,7 +35,7 @@ protected:
     {
         UpdateWindow(label_);
         std::set<COLORREF> colors;
-        const tarnwick::gdi::Surface* surface = tarnwick::gdi::WindowSurface(label_);
+        const tarnwick::gdi::Surface* surface = tarnwick::user::WindowSurface(label_);
         for (DWORD pixel : surface->Pixels())
             colors.insert(tarnwick::gdi::ColorOf(pixel));
         return colors;

@@ -6,7 +6,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/stock.h"
-#include "platform/gdi/window_dc.h"
+#include "platform/user/painting.h"
 #include "platform/qt/controls_p.h"
 #include "platform/user/controls.h"
 #include "platform/user/window_record.h"

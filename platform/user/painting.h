@@ -1,9 +1,10 @@
 #pragma once
 
-// Device contexts of windows: each draws into its window's own surface, in client
-// coordinates.
+// Painting: the update region of each window (one rectangle), WM_PAINT through BeginPaint and
+// EndPaint, and the device contexts of windows. Each window paints into its own surface, in
+// client coordinates; the drawing layer draws into that surface and never knows of the window.
 
-#include "platform/base/windef.h"
+#include "platform/user/window.h"
 
 struct PAINTSTRUCT {
     HDC hdc;
@@ -29,11 +30,9 @@ namespace tarnwick::display {
 class Surface;
 }
 
-namespace tarnwick::gdi {
-
-using display::Surface;
+namespace tarnwick::user {
 
 // The surface a window paints into, sized to its client area; null for a window that is gone.
-Surface* WindowSurface(HWND window);
+display::Surface* WindowSurface(HWND window);
 
-} // namespace tarnwick::gdi
+} // namespace tarnwick::user
