@@ -2,7 +2,6 @@
 
 #include "platform/mfc/cwinapp.h"
 #include "platform/user/dialog.h"
-#include "platform/user/window_record.h"
 
 CDialog::CDialog(UINT templateId, CWnd* parent)
     : m_templateId(templateId)
@@ -12,25 +11,14 @@ CDialog::CDialog(UINT templateId, CWnd* parent)
 
 INT_PTR CDialog::DoModal()
 {
-    const DialogTemplate* dialogTemplate = tarnwick::user::FindDialogTemplate(AfxGetResourceHandle(), WORD(m_templateId));
-    if (dialogTemplate == nullptr)
-        return -1;
-
     const HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    return tarnwick::user::RunModalDialog(
-        owner,
-        [&](HWND ownerRoot) {
-            // The object is attached before the window's first message, so that its handlers see
-            // the WM_SIZE that arrives while the window is being made.
-            tarnwick::user::SetCreationHook([this](HWND window) {
-                tarnwick::user::SetCreationHook(nullptr);
-                SubclassWindow(window);
-            });
-            const HWND dialog = CreateDialogIndirectParamA(AfxGetResourceHandle(), dialogTemplate, ownerRoot, nullptr, 0);
-            tarnwick::user::SetCreationHook(nullptr);
-            return dialog;
-        },
-        [this](MSG* message) { return WalkPreTranslateTree(message); }, IDCANCEL);
+    DIALOGFRAMEWORKA framework;
+    // Attached before the window's first message, so that the handlers see the WM_SIZE that
+    // arrives while the window is being made.
+    framework.attach = [this](HWND window) { SubclassWindow(window); };
+    framework.preTranslate = [this](MSG* message) { return WalkPreTranslateTree(message); };
+    framework.unendedResult = IDCANCEL;
+    return DialogBoxFrameworkA(AfxGetResourceHandle(), MAKEINTRESOURCEA(WORD(m_templateId)), owner, framework);
 }
 
 void CDialog::EndDialog(int result)
@@ -72,15 +60,11 @@ const MessageMap* CDialog::GetMessageMap() const
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
-    const auto placements = [this] {
-        const tarnwick::user::Window* window = tarnwick::user::Find(m_hWnd);
-        return window != nullptr ? window->placements : 0u;
-    };
-    const unsigned before = placements();
+    const UINT before = GetWindowPlacementCount(m_hWnd);
     const BOOL focusDefault = OnInitDialog();
     // The framework centres a dialog that its handler has neither placed nor shown. A handler
     // that puts it back where it was created has placed it all the same.
-    if (placements() == before && !IsWindowVisible(m_hWnd))
+    if (GetWindowPlacementCount(m_hWnd) == before && !IsWindowVisible(m_hWnd))
         CenterWindow();
     return focusDefault;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// Dialogs: templates in dialog units, their creation, the modal loop, the dialog manager's
-// keyboard behaviour, and the resources that hold templates and strings.
+// Dialogs: templates in dialog units, their creation, the modal loop (also as a class framework
+// runs its dialog objects in it), the dialog manager's keyboard behaviour, and the resources that
+// hold templates and strings.
 
 #include "platform/user/window.h"
 
@@ -81,6 +82,22 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner, DLGPROC procedure,
                                 LPARAM initParam);
 BOOL EndDialog(HWND dialog, INT_PTR result);
+
+// The part a class framework plays in a modal dialog of its own (CDialog): its object stands
+// behind the dialog from the first message on, and sees each message before the dialog manager.
+struct DIALOGFRAMEWORKA {
+    // Called with the dialog's handle before the dialog's first message.
+    std::function<void(HWND dialog)> attach;
+    // Offered each message of the modal loop in place of IsDialogMessageA; TRUE when handled.
+    std::function<BOOL(MSG* message)> preTranslate;
+    // What the run returns when it ends without EndDialog (a quit, or the dialog destroyed).
+    INT_PTR unendedResult = 0;
+};
+
+// Runs dialog template `templateName` (a MAKEINTRESOURCEA id) of `instance` modally, in the
+// modal run every dialog box has, with the framework's part. -1 when the module holds no such
+// template or the framework's part is missing; the owner is then left alone.
+INT_PTR DialogBoxFrameworkA(HINSTANCE instance, LPCSTR templateName, HWND owner, const DIALOGFRAMEWORKA& framework);
 
 // The dialog manager's keys: Tab and Shift+Tab, RETURN for the default button, ESC for
 // IDCANCEL, Alt+letter for mnemonics. TRUE when the message was for this dialog (and has then

@@ -218,6 +218,12 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
     return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
+UINT GetWindowPlacementCount(HWND handle)
+{
+    const Window* window = Find(handle);
+    return window != nullptr ? window->placements : 0;
+}
+
 namespace {
 
 struct DeferredMove {

@@ -1,5 +1,7 @@
 #include "platform/user/dialog_data.h"
 
+#include <cstdint>
+
 namespace tarnwick::user {
 
 INT_PTR RunModalDialog(HWND owner, const std::function<HWND(HWND ownerRoot)>& create,
@@ -61,3 +63,28 @@ RECT CenteredOnWorkArea(const RECT& frame)
 }
 
 } // namespace tarnwick::user
+
+INT_PTR DialogBoxFrameworkA(HINSTANCE instance, LPCSTR templateName, HWND owner, const DIALOGFRAMEWORKA& framework)
+{
+    if (!IS_INTRESOURCE(templateName) || !framework.attach || !framework.preTranslate)
+        return -1;
+    const DialogTemplate* dialogTemplate =
+        tarnwick::user::FindDialogTemplate(instance, WORD(reinterpret_cast<std::uintptr_t>(templateName)));
+    if (dialogTemplate == nullptr)
+        return -1;
+
+    return tarnwick::user::RunModalDialog(
+        owner,
+        [&](HWND ownerRoot) {
+            // The object is attached before the window's first message, so that its handlers see
+            // the WM_SIZE that arrives while the window is being made.
+            tarnwick::user::SetCreationHook([&](HWND window) {
+                tarnwick::user::SetCreationHook(nullptr);
+                framework.attach(window);
+            });
+            const HWND dialog = CreateDialogIndirectParamA(instance, dialogTemplate, ownerRoot, nullptr, 0);
+            tarnwick::user::SetCreationHook(nullptr);
+            return dialog;
+        },
+        framework.preTranslate, framework.unendedResult);
+}

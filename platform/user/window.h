@@ -135,6 +135,10 @@ inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
 // size its WM_GETMINMAXINFO answers.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// Not a Windows call: how many calls have given the window a place (SetWindowPos without
+// SWP_NOMOVE, MoveWindow), whether or not it moved, so that a framework can tell whether a
+// handler placed a window. 0 for a handle that is not a window.
+UINT GetWindowPlacementCount(HWND window);
 
 // A batch of moves that take effect together at EndDeferWindowPos.
 HDWP BeginDeferWindowPos(int expectedCount);
