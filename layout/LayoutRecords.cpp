@@ -3,9 +3,9 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/text.h"
-#include "platform/user/painting.h"
 #include "platform/kernel/process.h"
 #include "platform/user/dialog.h"
+#include "platform/user/painting.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/window.h"
 

@@ -2,8 +2,8 @@
 
 // Device-context objects: CDC holds a context, CPaintDC begins and ends painting a window.
 
-#include "platform/user/painting.h"
 #include "platform/mfc/cwnd.h"
+#include "platform/user/painting.h"
 
 class CDC {
 public:

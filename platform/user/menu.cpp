@@ -6,8 +6,8 @@
 #include "platform/gdi/stock.h"
 #include "platform/gdi/syscolors.h"
 #include "platform/gdi/text.h"
-#include "platform/user/painting.h"
 #include "platform/user/keyboard.h"
+#include "platform/user/painting.h"
 #include "platform/user/queue.h"
 #include "platform/user/window_record.h"
 

@@ -1,8 +1,8 @@
 #include "tests/app/TarnwickFixture.h"
 
+#include "platform/base/module.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/painting.h"
-#include "platform/base/module.h"
 
 using tarnwick::test::Row;
 using tarnwick::test::TarnwickTest;

@@ -4,8 +4,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/resources.h"
 #include "platform/gdi/surface.h"
-#include "platform/user/painting.h"
 #include "platform/user/controls.h"
+#include "platform/user/painting.h"
 #include "resources/resource.h"
 #include "tests/support/WindowTest.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
-#include "platform/user/painting.h"
 #include "platform/user/controls.h"
+#include "platform/user/painting.h"
 #include "tests/support/WindowTest.h"
 
 #include <cstring>
