@@ -1,5 +1,7 @@
+#include "platform/base/module.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "tests/support/MessageSequence.h"
 #include "tests/support/WindowTest.h"
 
 #include <string>
@@ -182,4 +184,36 @@ TEST_F(DialogTest, TheCloseBoxAndAltF4SendCancel)
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &dialog, nullptr, TestDialogProc, 0), IDCANCEL);
     EXPECT_EQ(run_.commands, std::vector<int>{IDCANCEL});
     EXPECT_TRUE(driver_.Finished());
+}
+
+TEST_F(DialogTest, AFrameworksRunThatCannotStartLeavesTheOwnerAlone)
+{
+    constexpr WORD kRegistered = 9301;
+    constexpr WORD kMissing = 9302;
+    tarnwick::user::RegisterDialogTemplate(kRegistered, TestTemplate());
+    const auto attach = [](HWND) {};
+    const auto preTranslate = [](MSG*) { return FALSE; };
+    struct Case {
+        const char* name;
+        LPCSTR templateName;
+        DIALOGFRAMEWORKA framework;
+    };
+    const Case cases[] = {
+        {"NoSuchTemplate", MAKEINTRESOURCEA(kMissing), {attach, preTranslate, IDCANCEL}},
+        {"ATemplateByName", "Framework", {attach, preTranslate, IDCANCEL}},
+        {"NoAttach", MAKEINTRESOURCEA(kRegistered), {{}, preTranslate, IDCANCEL}},
+        {"NoPreTranslate", MAKEINTRESOURCEA(kRegistered), {attach, {}, IDCANCEL}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const HWND owner = CreateWindowExA(0, "Static", "owner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                           nullptr, nullptr, nullptr);
+        ASSERT_NE(owner, nullptr);
+        tarnwick::test::MessageRecorder recorder;
+        recorder.Watch(owner, "owner");
+        EXPECT_EQ(DialogBoxFrameworkA(tarnwick::ProgramModule(), each.templateName, owner, each.framework), -1);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_TRUE(recorder.Log().empty()) << "the owner was disabled and enabled again";
+        DestroyWindow(owner);
+    }
 }
