@@ -76,8 +76,8 @@ INT_PTR DialogBoxFrameworkA(HINSTANCE instance, LPCSTR templateName, HWND owner,
     return tarnwick::user::RunModalDialog(
         owner,
         [&](HWND ownerRoot) {
-            // The object is attached before the window's first message, so that its handlers see
-            // the WM_SIZE that arrives while the window is being made.
+            // The first window made is the dialog, so the hook removes itself there: its controls
+            // are the framework's to attach or not.
             tarnwick::user::SetCreationHook([&](HWND window) {
                 tarnwick::user::SetCreationHook(nullptr);
                 framework.attach(window);
