@@ -8,7 +8,7 @@
 namespace tarnwick::display {
 namespace {
 
-DisplayDriver* g_driver = nullptr;
+DisplayDriver* activeDriver = nullptr;
 
 int CharacterHeight(const FontSpec& font)
 {
@@ -53,23 +53,23 @@ void HeadlessDisplay::DrawTextLine(Surface& surface, const FontSpec& font, POINT
 DisplayDriver& Driver()
 {
     static HeadlessDisplay fallback;
-    return g_driver != nullptr ? *g_driver : fallback;
+    return activeDriver != nullptr ? *activeDriver : fallback;
 }
 
 void SetDriver(DisplayDriver* driver)
 {
-    g_driver = driver;
+    activeDriver = driver;
 }
 
 ScopedDriver::ScopedDriver(DisplayDriver& driver)
-    : previous_(g_driver)
+    : previous_(activeDriver)
 {
-    g_driver = &driver;
+    activeDriver = &driver;
 }
 
 ScopedDriver::~ScopedDriver()
 {
-    g_driver = previous_;
+    activeDriver = previous_;
 }
 
 } // namespace tarnwick::display
