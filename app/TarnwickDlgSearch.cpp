@@ -91,7 +91,7 @@ void CTarnwickDlg::AddFoundRows(const CFoundBatch& found)
         }
         const int nItem = m_list.GetItemCount();
         m_rows.AddRow(UINT(file.nLength));
-        m_list.InsertItem(LVIF_TEXT | LVIF_PARAM, nItem, found.Text(file.nName), 0, 0, 0, LPARAM(m_rows.GetFolder(nItem)));
+        m_list.InsertItem(LVIF_TEXT, nItem, found.Text(file.nName), 0, 0, 0, 0);
         CString strLength;
         strLength.Format("%d", file.nLength);
         m_list.SetItemText(nItem, 1, strLength);
