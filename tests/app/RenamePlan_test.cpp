@@ -266,3 +266,25 @@ TEST_F(RenamePlanTest, UndoFromTheMenuTakesBackARenameMadeInTheList)
         shown = shown || (row.name == kReport && row.length == "27");
     EXPECT_TRUE(shown);
 }
+
+// A name holding a character Windows refuses keeps it when cut, so the plan does not offer it:
+// the row waits, with its reason, for a name typed in the plan.
+TEST_F(RenamePlanTest, ANameCutWithARefusedCharacterWaitsForATypedOne)
+{
+    tree_.AddFile("a:b long report name.txt", "colon");
+    std::map<std::string, PlanRow> planned;
+    std::map<std::string, PlanRow> typed;
+    Search(tree_.path(), "12");
+    ShortenAll();
+    driver_.Then("read the plan", [&] { planned = PlanRows(); });
+    FocusPlanRow("a:b long report name.txt");
+    driver_.Key(VK_F2).Key('A', kControl).Type("a-b.txt").Key(VK_RETURN);
+    driver_.Then("read the typed name", [&] { typed = PlanRows(); });
+    driver_.Click(IDOK).Key(VK_ESCAPE);
+    Run();
+    EXPECT_EQ(planned["a:b long report name.txt"],
+              (PlanRow{"", "", "Its name holds a character Windows refuses: type a new name"}));
+    EXPECT_EQ(typed["a:b long report name.txt"], (PlanRow{"a-b.txt", "7", ""}));
+    EXPECT_EQ(tree_.ReadFile("a-b.txt"), "colon");
+}
+
