@@ -123,9 +123,9 @@ struct CWalk {
 constexpr int nEntriesPerProgress = 512;
 
 // FALSE when the folder could not be listed; a folder entered before, or on a virtual file
-// system, counts as listed. `pParentId` is the identity of the folder whose listing met this
-// one, null for the starting folder.
-BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const FILE_ID_INFO* pParentId)
+// system, counts as listed. `pParent` is the listing whose current entry is this folder, which
+// opens it from there, and `pParentId` that listing's folder; both null for the starting folder.
+BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, const FILE_ID_INFO* pParentId)
 {
     CString strFolder(lpszFolder);
     if (strFolder.IsEmpty())
@@ -139,7 +139,7 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const FILE_ID_INFO* pParentId
     if (!walk.sink.OnReadFolder(strFolder))
         return FALSE;
     CFileFind finder;
-    if (!finder.FindFile(strFolder + "*"))
+    if (!(pParent != nullptr ? finder.FindSubfolder(*pParent) : finder.FindFile(strFolder + "*")))
         return FALSE;
     FILE_ID_INFO folderId{};
     if (!finder.GetFolderId(&folderId))
@@ -162,7 +162,7 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const FILE_ID_INFO* pParentId
             continue;
         if (finder.IsDirectory()) {
             const CString strPath = finder.GetFilePath();
-            if (!SearchFolder(strPath, walk, &folderId))
+            if (!SearchFolder(strPath, walk, &finder, &folderId))
                 walk.sink.OnUnreadableFolder(strPath);
             if (walk.bStopped)
                 break;
@@ -188,7 +188,7 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const FILE_ID_INFO* pParentId
 BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOOL* pbStopped)
 {
     CWalk walk{nLimit, sink, {}, {}};
-    const BOOL bListed = SearchFolder(lpszFolder, walk, nullptr);
+    const BOOL bListed = SearchFolder(lpszFolder, walk, nullptr, nullptr);
     if (pbStopped != nullptr)
         *pbStopped = walk.bStopped;
     return bListed;

@@ -87,7 +87,7 @@ struct FindState {
     std::shared_ptr<tarnwick::OpenedFolder> opened;
     std::uint64_t serial = tarnwick::NewListingSerial();
     bool readsAhead = false; // its subfolders are read ahead, as a walk lists them next
-    std::string folder;      // the full path of the folder listed
+    std::size_t pathLength = 0; // of the folder's full path, for the path bound of its subfolders
     std::string pattern;     // the wildcard component
     // Entries read ahead come first; past them the listing reads on, unless they ran to the end.
     std::vector<std::byte> ahead;
@@ -111,8 +111,9 @@ FindState* LiveFind(HANDLE handle)
     return liveFinds.count(state) != 0 ? state : nullptr;
 }
 
-// Opens a listing's folder from a live listing of its parent; from then on, the subfolders of
-// both are read ahead.
+// Opens a listing's folder from a live listing of its parent, which spares the kernel a lookup
+// of every component of a long path and stays with the folder the parent's listing reads; from
+// then on, the subfolders of both are read ahead.
 bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
 {
     if (!parent.readsAhead) {
@@ -121,7 +122,7 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
         tarnwick::ReadSubfoldersAhead(parent.serial, parent.opened, parent.block.get() + parent.offset, unread);
     }
     state.readsAhead = true;
-    if (auto ahead = tarnwick::TakeListingAhead(parent.serial, name)) {
+    if (auto ahead = tarnwick::TakeListingAhead(parent.serial, name, state.serial)) {
         state.serial = ahead->serial;
         state.opened = std::move(ahead->folder);
         if (!state.opened) {
@@ -140,26 +141,6 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
         tarnwick::ShedReadingAhead();
         fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
-    if (fd < 0)
-        return false;
-    state.opened = std::make_shared<tarnwick::OpenedFolder>(fd);
-    return true;
-}
-
-// Opens a listing's folder. A walk opens each folder while its parent's listing is live: the
-// folder is then opened from the parent's descriptor, which spares the kernel a lookup of every
-// component of a long path, and stays with the folder the parent's listing reads.
-bool OpenFolder(FindState& state)
-{
-    const std::string& folder = state.folder;
-    const std::size_t slash = folder.rfind('/');
-    if (slash != std::string::npos && slash + 1 < folder.size()) {
-        const std::string_view parent = std::string_view(folder).substr(0, slash == 0 ? 1 : slash);
-        for (FindState* live : liveFinds)
-            if (live->folder == parent)
-                return OpenSubfolder(*live, folder.c_str() + slash + 1, state);
-    }
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     state.opened = std::make_shared<tarnwick::OpenedFolder>(fd);
@@ -245,6 +226,26 @@ BOOL NextMatch(FindState& state, WIN32_FIND_DATAA& data)
     return FALSE;
 }
 
+bool IsSingleName(const char* name)
+{
+    if (name == nullptr || *name == '\0' || std::strchr(name, '/') != nullptr)
+        return false;
+    return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+}
+
+// A listing opened, from its first match on; it fails as FindFirstFileA does when none matches.
+HANDLE StartListing(std::unique_ptr<FindState> state, WIN32_FIND_DATAA& findData)
+{
+    if (!NextMatch(*state, findData)) {
+        if (GetLastError() == ERROR_NO_MORE_FILES)
+            SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    liveFinds.insert(state.get());
+    tarnwick::RegisterFolderHandle(state.get(), state->opened->fd, state->id ? &*state->id : nullptr);
+    return state.release();
+}
+
 } // namespace
 
 HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
@@ -264,19 +265,38 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    state->folder = slash == 0 ? std::string("/") : full->substr(0, slash);
-    if (!OpenFolder(*state)) {
+    const std::string folder = slash == 0 ? std::string("/") : full->substr(0, slash);
+    state->pathLength = folder.size();
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
         tarnwick::FailWithErrno();
         return INVALID_HANDLE_VALUE;
     }
-    if (!NextMatch(*state, *findData)) {
-        if (GetLastError() == ERROR_NO_MORE_FILES)
-            SetLastError(ERROR_FILE_NOT_FOUND);
+    state->opened = std::make_shared<tarnwick::OpenedFolder>(fd);
+    return StartListing(std::move(state), *findData);
+}
+
+HANDLE tarnwick::FindFirstFileInFolder(HANDLE parentFind, LPCSTR name, LPWIN32_FIND_DATAA findData)
+{
+    FindState* parent = LiveFind(parentFind);
+    if (parent == nullptr || findData == nullptr || !IsSingleName(name)) {
+        SetLastError(parent == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    liveFinds.insert(state.get());
-    tarnwick::RegisterFolderHandle(state.get(), state->opened->fd, state->id ? &*state->id : nullptr);
-    return state.release();
+    // The same bound as the subfolder's full pattern ("folder/name/*") would meet.
+    const std::size_t pathLength = parent->pathLength + (parent->pathLength > 1 ? 1 : 0) + std::strlen(name);
+    if (pathLength + 2 > tarnwick::kMaxPathLength) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto state = std::make_unique<FindState>();
+    state->pattern.push_back('*');
+    state->pathLength = pathLength;
+    if (!OpenSubfolder(*parent, name, *state)) {
+        tarnwick::FailWithErrno();
+        return INVALID_HANDLE_VALUE;
+    }
+    return StartListing(std::move(state), *findData);
 }
 
 BOOL FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findData)

@@ -34,6 +34,14 @@ namespace tarnwick {
 // Windows wildcard matching of one name by whole characters; "*.*" matches every name.
 bool MatchesWildcard(const char* pattern, const char* name);
 
+// Every entry of the folder named `name` in the live listing `parentFind`, from the first on,
+// as FindFirstFileA gives them. The folder is opened from the one the parent listing reads,
+// whatever its path names by now, so a walk never looks a path up again on its way down; and
+// the subfolders of a listing a walk goes down into are read ahead of it. Fails as
+// FindFirstFileA, and when `name` is not one entry's name or the folder's full pattern would
+// pass the path bound.
+HANDLE FindFirstFileInFolder(HANDLE parentFind, LPCSTR name, LPWIN32_FIND_DATAA findData);
+
 } // namespace tarnwick
 
 // The attributes of the file or folder a path names (a link: what it points at, and

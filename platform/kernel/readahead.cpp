@@ -6,15 +6,21 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace tarnwick {
 
@@ -26,11 +32,13 @@ std::uint64_t NewListingSerial()
 
 namespace {
 
-// How far the reader runs ahead: listings read and not yet taken, each holding a descriptor.
-// Once that many are waiting, it rests until half of them are taken, so that it is woken once
-// per many listings, not for each.
-constexpr std::size_t kMostReady = 64;
-constexpr std::size_t kResumeAt = kMostReady / 2;
+// How far the reader runs ahead: listings read and not yet taken, and those being read, each
+// holding a descriptor. Once that many are out, it rests until half of them are taken, so that
+// it is woken once per many listings, not for each. Where listings are slow, many threads read
+// at once and finish out of turn, so the reader runs further ahead, within a share of the
+// process's descriptors.
+constexpr std::size_t kMostOutNearby = 64;
+constexpr std::size_t kMostOutRemote = 1024;
 // A larger folder's first entries are read ahead, and the rest when the walk reaches them.
 constexpr std::size_t kMostBytesAhead = 64 * 1024;
 constexpr std::size_t kReadSize = 32 * 1024;
@@ -39,13 +47,54 @@ constexpr std::size_t kReadSize = 32 * 1024;
 // and past the most the walk closes them itself.
 constexpr std::size_t kCloseBatch = 32;
 constexpr std::size_t kMostToClose = 64;
-// How long stopping waits for a read in hand before leaving the reader to it.
+// How long stopping waits for reads in hand before leaving the reader to them, and how long a
+// walk short of descriptors waits for reads in hand to give theirs up.
 constexpr std::chrono::milliseconds kStopGrace{50};
+// Reading threads: one where listings are ready at once, as on a local disk, where another
+// would only cost; up to the most while listings keep waiting on a server. A listing that made
+// its thread wait this long, on average, is slow.
+constexpr std::size_t kMostReaders = 32;
+constexpr std::chrono::microseconds kSlowListing{500};
+// On a file system known to be remote, this many start, before any listing is timed.
+constexpr std::size_t kRemoteReaders = 4;
 
 // The process may open no more files: the walk's own folders come first.
 bool OutOfDescriptors(int error)
 {
     return error == EMFILE || error == ENFILE;
+}
+
+// Whether the folder is on a file system where each listing asks a server: a hint only, as the
+// time listings take is what counts.
+bool IsRemote(int fd)
+{
+    struct statfs info {};
+    if (fstatfs(fd, &info) != 0)
+        return false;
+    constexpr unsigned long kCifs = 0xFF534D42, kSmb2 = 0xFE534D42, kFuse = 0x65735546, kCeph = 0x00C36400,
+                            kAfs = 0x5346414F, kNcp = 0x564C, kCoda = 0x73757245;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case kCifs:
+    case kSmb2:
+    case kFuse:
+    case kCeph:
+    case kAfs:
+    case kNcp:
+    case kCoda:
+        return true;
+    default:
+        return false;
+    }
+}
+
+long VoluntarySwitches()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
 }
 
 thread_local bool onReaderThread = false;
@@ -64,17 +113,29 @@ struct KeyHash {
     }
 };
 
+// Where a folder comes in the walk: the places of its folder and of itself among its parent's
+// subfolders, from the top. A walk goes deep first, so it reaches folders in the order of these.
+using Order = std::vector<std::uint32_t>;
+
 struct Job {
     Key key;
+    Order order;
     std::shared_ptr<OpenedFolder> parent;
-    bool dropped = false; // the walk listed it itself
 };
 
 struct Ready {
-    Key key;
+    Job job;
     ListingAhead listing;
 };
 
+// A listing whose subfolders may be asked for: live in the walk, or read and not yet taken.
+struct OpenListing {
+    Order order;
+    std::uint32_t subfolders = 0; // met so far, which places the next
+};
+
+// Subfolders among listed entries: those the listing says are folders, and those whose type it
+// does not say (some network file systems never do), which opening will tell.
 std::vector<Job> SubfolderJobs(std::uint64_t serial, const std::shared_ptr<OpenedFolder>& folder,
                                const std::byte* entries, std::size_t size)
 {
@@ -82,8 +143,9 @@ std::vector<Job> SubfolderJobs(std::uint64_t serial, const std::shared_ptr<Opene
     for (std::size_t offset = 0; offset < size;) {
         const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
         offset += entry->d_reclen;
-        if (entry->d_type == DT_DIR && std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            jobs.push_back({{serial, entry->d_name}, folder});
+        if ((entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) && std::strcmp(entry->d_name, ".") != 0
+            && std::strcmp(entry->d_name, "..") != 0)
+            jobs.push_back({{serial, entry->d_name}, {}, folder});
     }
     return jobs;
 }
@@ -114,6 +176,20 @@ ListingAhead ReadListing(const Job& job, std::byte* buffer)
     return listing;
 }
 
+// What one reading thread is doing, and so why it sleeps when it does. Each thread works out
+// its next state under the reader's lock, from what the walk has asked for (see NextState).
+enum class ReaderState {
+    Idle,           // no subfolder waits to be read: woken when the walk meets more
+    Reading,        // a listing in hand, read outside the lock
+    WaitingForRoom, // as many listings are out as may be: woken once the walk has taken half
+    MakingRoom,     // as WaitingForRoom, but a subfolder the walk reaches sooner than one read is
+                    // still to be read: that listing is dropped, to be read again later, for it
+    Resting,        // the process ran out of descriptors: woken when the walk takes or ends a listing
+    Closing,        // closing a batch of folders the walk is done with
+    GivingWay,      // more threads read than listings call for: woken if they slow down
+    Stopping,       // the walk is over: the thread ends
+};
+
 class Reader : public std::enable_shared_from_this<Reader> {
 public:
     ~Reader() { Stop(); }
@@ -121,35 +197,48 @@ public:
     void Add(std::vector<Job> jobs, std::uint64_t parent)
     {
         std::lock_guard lock(mutex_);
-        openListings_.insert(parent);
+        // A listing the walk opened itself where nothing was read ahead is the first of the walk.
+        OpenListing& place = openListings_[parent];
+        for (Job& job : jobs) {
+            job.order = place.order;
+            job.order.push_back(place.subfolders++);
+        }
         if (jobs.empty())
             return;
+        if (threads_.empty()) {
+            wanted_ = IsRemote(jobs.front().parent->fd) ? kRemoteReaders : 1;
+            struct rlimit descriptors {};
+            getrlimit(RLIMIT_NOFILE, &descriptors);
+            mostOutRemote_ = std::clamp<std::size_t>(descriptors.rlim_cur / 4, kMostOutNearby, kMostOutRemote);
+        }
         Push(std::move(jobs));
-        if (!thread_.joinable())
-            thread_ = std::thread([self = shared_from_this()] { self->Run(); });
-        else if (waiting_ && !waitingForRoom_)
-            work_.notify_one();
+        Grow();
+        work_.notify_all();
     }
 
-    std::optional<ListingAhead> Take(const Key& key)
+    std::optional<ListingAhead> Take(const Key& key, std::uint64_t ownSerial)
     {
         // A job the walk does itself no longer keeps its parent open; that closes after the lock.
-        std::shared_ptr<OpenedFolder> released;
+        std::optional<Job> released;
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return !reading_ || !(current_ == key); });
-        const auto ready = std::find_if(ready_.begin(), ready_.end(), [&](const Ready& entry) { return entry.key == key; });
+        done_.wait(lock, [&] { return !InFlight(key); });
+        const auto ready = std::find_if(ready_.begin(), ready_.end(), [&](const Ready& entry) { return entry.job.key == key; });
         if (ready == ready_.end()) {
-            if (const auto pending = pending_.find(key); pending != pending_.end()) {
-                Job& job = jobs_[pending->second];
-                job.dropped = true;
-                released = std::move(job.parent);
-                pending_.erase(pending);
+            released = DropPending(key);
+            // Its subfolders come where it does in the walk; one never met (a link) comes last
+            // of its folder's.
+            if (released) {
+                openListings_[ownSerial].order = released->order;
+            } else if (const auto parent = openListings_.find(key.serial); parent != openListings_.end()) {
+                Order order = parent->second.order;
+                order.push_back(UINT32_MAX);
+                openListings_[ownSerial].order = std::move(order);
             }
             return std::nullopt;
         }
         ListingAhead listing = std::move(ready->listing);
         ready_.erase(ready);
-        WakeForRoom();
+        WalkMovedOn();
         return listing;
     }
 
@@ -160,23 +249,8 @@ public:
             std::lock_guard lock(mutex_);
             if (openListings_.erase(serial) == 0)
                 return;
-            // What was read ahead from an ended listing is never asked for, nor anything in it.
-            std::vector<std::uint64_t> ended{serial};
-            while (!ended.empty()) {
-                const std::uint64_t parent = ended.back();
-                ended.pop_back();
-                for (auto ready = ready_.begin(); ready != ready_.end();) {
-                    if (ready->key.serial != parent) {
-                        ++ready;
-                        continue;
-                    }
-                    ended.push_back(ready->listing.serial);
-                    openListings_.erase(ready->listing.serial);
-                    dropped.push_back(std::move(*ready));
-                    ready = ready_.erase(ready);
-                }
-            }
-            WakeForRoom();
+            DropReadFrom(serial, dropped);
+            WalkMovedOn();
         }
     }
 
@@ -187,22 +261,24 @@ public:
         std::vector<std::shared_ptr<OpenedFolder>> parents;
         std::vector<int> toClose;
         {
-            // The reader rests until the walk takes a listing again, so that what is given back
-            // is there for the walk to use.
+            // The readers rest until the walk takes a listing again, so that what is given back
+            // is there for the walk to use; reads in hand are let finish, as each holds a folder.
             std::unique_lock lock(mutex_);
-            done_.wait(lock, [&] { return !reading_; });
-            waitingForRoom_ = true;
+            shortOfDescriptors_ = true;
+            done_.wait_for(lock, kStopGrace, [&] { return inFlight_.empty(); });
             for (const Ready& entry : ready_)
                 openListings_.erase(entry.listing.serial);
             ready = std::move(ready_);
             ready_.clear();
             // Subfolders waiting to be read keep what they would be opened from.
-            for (Job& job : jobs_) {
-                if (!job.dropped && openListings_.count(job.key.serial) == 0) {
-                    pending_.erase(job.key);
-                    job.dropped = true;
-                    parents.push_back(std::move(job.parent));
+            for (auto job = pending_.begin(); job != pending_.end();) {
+                if (openListings_.count(job->second.key.serial) != 0) {
+                    ++job;
+                    continue;
                 }
+                pendingByKey_.erase(job->second.key);
+                parents.push_back(std::move(job->second.parent));
+                job = pending_.erase(job);
             }
             toClose = std::move(toClose_);
             toClose_.clear();
@@ -214,7 +290,9 @@ public:
     void WaitUntilIdle()
     {
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return !reading_ && (pending_.empty() || waitingForRoom_); });
+        done_.wait(lock, [&] {
+            return inFlight_.empty() && (pending_.empty() || roomWanted_ || shortOfDescriptors_ || stopping_);
+        });
     }
 
     void Close(int fd)
@@ -222,9 +300,9 @@ public:
         if (!onReaderThread) {
             std::lock_guard lock(mutex_);
             // Only a reader well ahead of the walk has time to spare for it.
-            if (thread_.joinable() && !stopping_ && ready_.size() >= kResumeAt && toClose_.size() < kMostToClose) {
+            if (!threads_.empty() && !stopping_ && ready_.size() >= kMostOutNearby / 2 && toClose_.size() < kMostToClose) {
                 toClose_.push_back(fd);
-                if (toClose_.size() >= kCloseBatch && waiting_)
+                if (toClose_.size() >= kCloseBatch)
                     work_.notify_one();
                 return;
             }
@@ -232,36 +310,49 @@ public:
         close(fd);
     }
 
-    // FALSE when the reader is left to finish a read of its own: a folder that never answers
-    // holds the reader's thread, and never the walk's. Such a reader takes no more work.
+    // FALSE when the reader is left to finish reads of its own: a folder that never answers
+    // holds a reading thread, and never the walk's. Such a reader takes no more work.
     bool Stop()
     {
-        bool reading = false;
+        std::vector<std::thread> threads;
+        std::vector<bool> reading;
         {
             std::unique_lock lock(mutex_);
             stopping_ = true;
-            work_.notify_one();
+            work_.notify_all();
             done_.notify_all();
-            // A folder that answers ends its read in a moment, and the reader is joined with
+            // A folder that answers ends its read in a moment, and its thread is joined with
             // nothing of it left open; only one that does not answer is left behind.
-            done_.wait_for(lock, kStopGrace, [&] { return !reading_; });
-            reading = reading_;
+            done_.wait_for(lock, kStopGrace, [&] { return inFlight_.empty(); });
+            for (std::size_t index = 0; index < threads_.size(); ++index)
+                reading.push_back(states_[index] == ReaderState::Reading);
+            threads = std::move(threads_);
+            threads_.clear();
         }
-        if (reading && thread_.joinable())
-            thread_.detach();
-        else if (thread_.joinable())
-            thread_.join();
+        bool leftReading = false;
+        for (std::size_t index = 0; index < threads.size(); ++index) {
+            if (reading[index]) {
+                threads[index].detach();
+                leftReading = true;
+            } else {
+                threads[index].join();
+            }
+        }
         // What is dropped closes its folders, which takes the lock.
-        std::vector<Job> jobs;
+        std::map<Order, Job> jobs;
         std::vector<Ready> ready;
         std::vector<int> toClose;
         {
             std::lock_guard lock(mutex_);
-            stopping_ = reading;
-            waitingForRoom_ = false;
-            jobs = std::move(jobs_);
-            jobs_.clear();
+            stopping_ = leftReading;
+            if (!leftReading)
+                states_.clear();
+            roomWanted_ = false;
+            shortOfDescriptors_ = false;
+            meanWait_ = {};
+            jobs = std::move(pending_);
             pending_.clear();
+            pendingByKey_.clear();
             ready = std::move(ready_);
             ready_.clear();
             openListings_.clear();
@@ -270,105 +361,260 @@ public:
         }
         for (const int fd : toClose)
             close(fd);
-        return !reading;
+        return !leftReading;
     }
 
 private:
-    void WakeForRoom()
+    // Why a thread reads, waits or ends, by the order in which the reasons weigh.
+    ReaderState NextState(std::size_t index)
     {
-        if (waitingForRoom_ && ready_.size() <= kResumeAt) {
-            waitingForRoom_ = false;
-            work_.notify_one();
+        if (stopping_)
+            return ReaderState::Stopping;
+        if (!toClose_.empty())
+            return ReaderState::Closing;
+        if (index >= wanted_)
+            return ReaderState::GivingWay;
+        if (shortOfDescriptors_)
+            return ReaderState::Resting;
+        if (roomWanted_)
+            return SoonerThanReady() ? ReaderState::MakingRoom : ReaderState::WaitingForRoom;
+        if (pending_.empty())
+            return ReaderState::Idle;
+        return ReaderState::Reading;
+    }
+
+    void Run(std::size_t index)
+    {
+        onReaderThread = true;
+        const auto buffer = std::make_unique<std::byte[]>(kReadSize);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            const ReaderState state = NextState(index);
+            states_[index] = state;
+            switch (state) {
+            case ReaderState::Stopping:
+                done_.notify_all();
+                return;
+            case ReaderState::Closing: {
+                std::vector<int> closing = std::move(toClose_);
+                toClose_.clear();
+                lock.unlock();
+                for (const int fd : closing)
+                    close(fd);
+                lock.lock();
+                break;
+            }
+            case ReaderState::Idle:
+            case ReaderState::WaitingForRoom:
+            case ReaderState::Resting:
+            case ReaderState::GivingWay:
+                done_.notify_all();
+                work_.wait(lock);
+                break;
+            case ReaderState::MakingRoom: {
+                std::vector<Ready> dropped;
+                MakeRoom(dropped);
+                if (std::optional<Job> job = NextJob())
+                    Read(std::move(*job), buffer.get(), lock);
+                lock.unlock();
+                dropped.clear();
+                lock.lock();
+                break;
+            }
+            case ReaderState::Reading:
+                if (std::optional<Job> job = NextJob())
+                    Read(std::move(*job), buffer.get(), lock);
+                break;
+            }
         }
     }
 
-    // Jobs are a stack, and the first subfolder of a listing goes on top: the walk goes deep first.
+    void Read(Job job, std::byte* buffer, std::unique_lock<std::mutex>& lock)
+    {
+        inFlight_.push_back(job.key);
+        if (ready_.size() + inFlight_.size() >= MostOut())
+            roomWanted_ = true;
+        lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
+        const long switches = VoluntarySwitches();
+        ListingAhead listing = ReadListing(job, buffer);
+        std::vector<Job> subfolders;
+        if (listing.folder)
+            subfolders = SubfolderJobs(listing.serial, listing.folder, listing.entries.data(), listing.entries.size());
+        // Only a listing that gave up the processor waited on the file system: one that was
+        // merely kept from running by other work does not call for more threads.
+        const bool waited = VoluntarySwitches() != switches;
+        const auto took = std::chrono::steady_clock::now() - start;
+        lock.lock();
+        inFlight_.erase(std::find(inFlight_.begin(), inFlight_.end(), job.key));
+        Measure(waited ? std::chrono::duration_cast<std::chrono::microseconds>(took) : std::chrono::microseconds{0});
+        if (OutOfDescriptors(listing.error)) {
+            // Not the folder's fault: it is read again once the walk has taken what is out.
+            if (openListings_.count(job.key.serial) != 0 && !(ready_.empty() && inFlight_.empty())) {
+                shortOfDescriptors_ = true;
+                Push({std::move(job)});
+            }
+        } else if (listing.error == ENOTDIR && !listing.folder) {
+            // An entry of unknown type that was no folder: the walk never asks for it.
+        } else if (!stopping_ && openListings_.count(job.key.serial) != 0) {
+            OpenListing& place = openListings_[listing.serial];
+            place.order = job.order;
+            for (Job& subfolder : subfolders) {
+                subfolder.order = place.order;
+                subfolder.order.push_back(place.subfolders++);
+            }
+            Push(std::move(subfolders));
+            ready_.push_back({std::move(job), std::move(listing)});
+            Grow();
+        }
+        done_.notify_all();
+        if (!pending_.empty())
+            work_.notify_all();
+    }
+
+    // The time listings made their threads wait, averaged over the last few: while it is long
+    // and subfolders queue, another thread reads; once it is short, threads give way again.
+    void Measure(std::chrono::microseconds waited)
+    {
+        meanWait_ = (meanWait_ * 7 + waited) / 8;
+        if (meanWait_ > kSlowListing) {
+            if (pending_.size() > inFlight_.size() && wanted_ < kMostReaders)
+                ++wanted_;
+        } else if (meanWait_ < kSlowListing / 4 && wanted_ > 1) {
+            --wanted_;
+        }
+    }
+
+    // Starts the threads wanted that are not there yet; those giving way are woken by the next
+    // notice.
+    void Grow()
+    {
+        while (!stopping_ && threads_.size() < wanted_ && threads_.size() < pending_.size() + inFlight_.size()) {
+            const std::size_t index = threads_.size();
+            if (states_.size() <= index)
+                states_.push_back(ReaderState::Idle);
+            threads_.emplace_back([self = shared_from_this(), index] { self->Run(index); });
+        }
+    }
+
+    std::size_t MostOut() const { return wanted_ <= 1 ? kMostOutNearby : mostOutRemote_; }
+
+    bool InFlight(const Key& key) const { return std::find(inFlight_.begin(), inFlight_.end(), key) != inFlight_.end(); }
+
+    // The walk took or ended a listing: a descriptor may be free again, and there may be room.
+    void WalkMovedOn()
+    {
+        bool wake = std::exchange(shortOfDescriptors_, false);
+        if (roomWanted_ && ready_.size() + inFlight_.size() <= MostOut() / 2) {
+            roomWanted_ = false;
+            wake = true;
+        }
+        if (wake)
+            work_.notify_all();
+    }
+
     void Push(std::vector<Job> jobs)
     {
-        for (auto job = jobs.rbegin(); job != jobs.rend(); ++job) {
-            pending_[job->key] = jobs_.size();
-            jobs_.push_back(std::move(*job));
+        for (Job& job : jobs) {
+            pendingByKey_[job.key] = job.order;
+            Order order = job.order;
+            pending_.emplace(std::move(order), std::move(job));
         }
     }
 
-    // The next job worth reading, with dropped ones and those of ended listings set aside.
+    std::optional<Job> DropPending(const Key& key)
+    {
+        const auto byKey = pendingByKey_.find(key);
+        if (byKey == pendingByKey_.end())
+            return std::nullopt;
+        const auto pending = pending_.find(byKey->second);
+        Job job = std::move(pending->second);
+        pending_.erase(pending);
+        pendingByKey_.erase(byKey);
+        return job;
+    }
+
+    // The job the walk will reach first, with those of ended listings set aside. Several
+    // threads read at once and finish in any order, so this is not simply the latest met.
     std::optional<Job> NextJob()
     {
-        while (!jobs_.empty()) {
-            Job job = std::move(jobs_.back());
-            jobs_.pop_back();
-            if (job.dropped)
-                continue;
-            pending_.erase(job.key);
+        while (!pending_.empty()) {
+            Job job = std::move(pending_.begin()->second);
+            pending_.erase(pending_.begin());
+            pendingByKey_.erase(job.key);
             if (openListings_.count(job.key.serial) != 0)
                 return job;
         }
         return std::nullopt;
     }
 
-    void Run()
+    // The listing read that the walk reaches last.
+    std::vector<Ready>::iterator LatestReady()
     {
-        onReaderThread = true;
-        const auto buffer = std::make_unique<std::byte[]>(kReadSize);
-        std::vector<int> closing;
-        std::unique_lock lock(mutex_);
-        while (!stopping_) {
-            if (!toClose_.empty()) {
-                std::swap(closing, toClose_);
-                lock.unlock();
-                for (const int fd : closing)
-                    close(fd);
-                closing.clear();
-                lock.lock();
-                continue;
+        return std::max_element(ready_.begin(), ready_.end(),
+                                [](const Ready& a, const Ready& b) { return a.job.order < b.job.order; });
+    }
+
+    bool SoonerThanReady()
+    {
+        // Jobs of ended listings are never read: they must not count as sooner.
+        while (!pending_.empty() && openListings_.count(pending_.begin()->second.key.serial) == 0) {
+            pendingByKey_.erase(pending_.begin()->second.key);
+            pending_.erase(pending_.begin());
+        }
+        return !pending_.empty() && !ready_.empty() && pending_.begin()->first < LatestReady()->job.order;
+    }
+
+    // Drops the listing the walk reaches last, and all read from it, and puts it back to be read.
+    void MakeRoom(std::vector<Ready>& dropped)
+    {
+        const auto latest = LatestReady();
+        Ready evicted = std::move(*latest);
+        ready_.erase(latest);
+        openListings_.erase(evicted.listing.serial);
+        DropReadFrom(evicted.listing.serial, dropped);
+        Job job = std::move(evicted.job);
+        dropped.push_back(std::move(evicted));
+        Push({std::move(job)});
+    }
+
+    // What was read ahead from an ended listing is never asked for, nor anything in it.
+    void DropReadFrom(std::uint64_t serial, std::vector<Ready>& dropped)
+    {
+        std::vector<std::uint64_t> ended{serial};
+        while (!ended.empty()) {
+            const std::uint64_t parent = ended.back();
+            ended.pop_back();
+            for (auto ready = ready_.begin(); ready != ready_.end();) {
+                if (ready->job.key.serial != parent) {
+                    ++ready;
+                    continue;
+                }
+                ended.push_back(ready->listing.serial);
+                openListings_.erase(ready->listing.serial);
+                dropped.push_back(std::move(*ready));
+                ready = ready_.erase(ready);
             }
-            if (ready_.size() >= kMostReady)
-                waitingForRoom_ = true;
-            std::optional<Job> job = waitingForRoom_ ? std::nullopt : NextJob();
-            if (!job) {
-                waiting_ = true;
-                done_.notify_all();
-                work_.wait(lock);
-                waiting_ = false;
-                continue;
-            }
-            current_ = job->key;
-            reading_ = true;
-            lock.unlock();
-            ListingAhead listing = ReadListing(*job, buffer.get());
-            std::vector<Job> subfolders;
-            if (listing.folder)
-                subfolders = SubfolderJobs(listing.serial, listing.folder, listing.entries.data(), listing.entries.size());
-            lock.lock();
-            reading_ = false;
-            if (OutOfDescriptors(listing.error)) {
-                // Not the folder's fault: it is read again once the walk has taken what is ready.
-                waitingForRoom_ = !ready_.empty();
-                if (openListings_.count(job->key.serial) != 0 && waitingForRoom_)
-                    Push({std::move(*job)});
-            } else if (!stopping_ && openListings_.count(job->key.serial) != 0) {
-                openListings_.insert(listing.serial);
-                Push(std::move(subfolders));
-                ready_.push_back({std::move(job->key), std::move(listing)});
-            }
-            done_.notify_all();
         }
     }
 
     std::mutex mutex_;
-    std::condition_variable work_; // the reader waits on it: for jobs, for room, or to stop
+    std::condition_variable work_; // the reading threads wait on it, each for its own reason
     std::condition_variable done_; // the walk waits on it for a listing being read
-    std::thread thread_;
+    std::vector<std::thread> threads_;
+    std::deque<ReaderState> states_; // each thread's, by its place; outlives the threads left reading
+    std::size_t wanted_ = 1;         // threads that may read
+    std::size_t mostOutRemote_ = kMostOutNearby;
+    std::chrono::microseconds meanWait_{0};
     bool stopping_ = false;
-    bool waiting_ = false; // the reader waits: for jobs, unless it waits for room
-    bool waitingForRoom_ = false;
-    std::vector<int> toClose_;                             // folders the walk is done with
-    std::vector<Job> jobs_;                                // a stack: the next one on top
-    std::unordered_map<Key, std::size_t, KeyHash> pending_; // jobs not yet read, by their place
-    std::vector<Ready> ready_;                             // read and not yet taken
-    std::unordered_set<std::uint64_t> openListings_;       // live or ready: their subfolders may be asked for
-    Key current_;                                          // the job being read, while reading_
-    bool reading_ = false;
+    bool roomWanted_ = false;         // as many listings were out as may be, and not half taken since
+    bool shortOfDescriptors_ = false; // until the walk takes or ends a listing
+    std::vector<int> toClose_;                              // folders the walk is done with
+    std::map<Order, Job> pending_;                          // not yet read, the walk's next first
+    std::unordered_map<Key, Order, KeyHash> pendingByKey_;  // their places
+    std::vector<Ready> ready_;                              // read and not yet taken
+    std::vector<Key> inFlight_;                             // being read
+    std::unordered_map<std::uint64_t, OpenListing> openListings_; // by serial
 };
 
 // Each walking thread has a reader of its own: a search left waiting on a folder that never
@@ -429,9 +675,9 @@ void ReadSubfoldersAhead(std::uint64_t serial, const std::shared_ptr<OpenedFolde
     TheReader().Add(SubfolderJobs(serial, folder, entries, size), serial);
 }
 
-std::optional<ListingAhead> TakeListingAhead(std::uint64_t serial, std::string_view name)
+std::optional<ListingAhead> TakeListingAhead(std::uint64_t serial, std::string_view name, std::uint64_t ownSerial)
 {
-    return TheReader().Take(Key{serial, std::string(name)});
+    return TheReader().Take(Key{serial, std::string(name)}, ownSerial);
 }
 
 void EndListingAhead(std::uint64_t serial)

@@ -1,10 +1,14 @@
 #pragma once
 
-// Listings read ahead of a walk, on a thread of their own. A walk lists a folder, then each of
+// Listings read ahead of a walk, on threads of their own. A walk lists a folder, then each of
 // its subfolders while that listing is live; so the subfolders of such a listing are opened and
 // read in advance, deepest first, the way the walk will ask for them. A listing taken from here
 // is exactly what opening the folder from its parent's listing and reading it would have given
 // a moment earlier. Each walking thread has a reader of its own.
+//
+// On a local disk a listing is ready as soon as it is asked for, and one reading thread keeps
+// ahead of the walk. On a network folder each listing waits for a server, so the reader keeps
+// many listings in flight at once, still the ones the walk will ask for first.
 
 #include "platform/kernel/handles.h"
 
@@ -49,8 +53,9 @@ void ReadSubfoldersAhead(std::uint64_t serial, const std::shared_ptr<OpenedFolde
                          std::size_t size);
 
 // The listing of the folder named `name` in listing `serial`, when it was read ahead (waiting
-// while it is being read). Otherwise nothing, and it will not be read ahead any more.
-std::optional<ListingAhead> TakeListingAhead(std::uint64_t serial, std::string_view name);
+// while it is being read). Otherwise nothing, and it will not be read ahead any more: the walk
+// lists it itself, as listing `ownSerial`.
+std::optional<ListingAhead> TakeListingAhead(std::uint64_t serial, std::string_view name, std::uint64_t ownSerial);
 
 // Listing `serial` has ended: what was found in it is not asked for any more.
 void EndListingAhead(std::uint64_t serial);

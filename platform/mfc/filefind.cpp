@@ -28,6 +28,19 @@ BOOL CFileFind::FindFile(LPCTSTR pattern, DWORD /*flags*/)
     return TRUE;
 }
 
+BOOL CFileFind::FindSubfolder(const CFileFind& parent)
+{
+    Close();
+    if (!parent.HasCurrent() || parent.find_ == INVALID_HANDLE_VALUE)
+        return FALSE;
+    find_ = tarnwick::FindFirstFileInFolder(parent.find_, parent.current_->cFileName, next_);
+    if (find_ == INVALID_HANDLE_VALUE)
+        return FALSE;
+    hasNext_ = true;
+    root_ = parent.GetFilePath();
+    return TRUE;
+}
+
 BOOL CFileFind::FindNextFile()
 {
     if (!hasNext_)

@@ -17,6 +17,9 @@ public:
     // Starts a listing of `pattern` (all entries of the current directory when null). FALSE
     // when the pattern's folder cannot be listed or nothing matches.
     BOOL FindFile(LPCTSTR pattern = nullptr, DWORD flags = 0);
+    // Starts a listing of every entry of the folder that is `parent`'s current entry, opened
+    // from the folder `parent` lists rather than by its path. FALSE as FindFile.
+    BOOL FindSubfolder(const CFileFind& parent);
     BOOL FindNextFile();
     void Close();
 

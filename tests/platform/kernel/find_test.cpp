@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -170,4 +171,50 @@ TEST(FindFile, ListsAFolderOfManyBlocksAndOneInsideItWhileItIsListed)
     EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
     EXPECT_TRUE(FindClose(outer));
     EXPECT_EQ(entries, expected);
+}
+
+// A subfolder listed from its parent's listing is the one that listing holds, whatever its path
+// names by now, and it meets the same path bound and refusals as a listing by path.
+TEST(FindFile, ASubfolderIsListedFromItsParentsListing)
+{
+    TempTree tree;
+    tree.AddFile("walked/inner/mine.txt");
+    tree.AddFile("elsewhere/inner/theirs.txt");
+    tree.AddFile("walked/file.txt");
+    WIN32_FIND_DATAA data;
+    HANDLE walked = FindFirstFileA((tree.path("walked") + "/*").c_str(), &data);
+    ASSERT_NE(walked, INVALID_HANDLE_VALUE);
+    // The listed folder's path now names another folder.
+    ASSERT_EQ(rename(tree.path("walked").c_str(), tree.path("moved").c_str()), 0);
+    ASSERT_EQ(rename(tree.path("elsewhere").c_str(), tree.path("walked").c_str()), 0);
+
+    HANDLE inner = tarnwick::FindFirstFileInFolder(walked, "inner", &data);
+    ASSERT_NE(inner, INVALID_HANDLE_VALUE);
+    std::set<std::string> names;
+    do
+        names.insert(data.cFileName);
+    while (FindNextFileA(inner, &data));
+    EXPECT_EQ(names, (std::set<std::string>{".", "..", "mine.txt"}));
+    EXPECT_TRUE(FindClose(inner));
+
+    struct Case {
+        const char* what;
+        HANDLE parent;
+        std::string name;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"missing", walked, "missing", ERROR_FILE_NOT_FOUND},
+        {"a file", walked, "file.txt", ERROR_PATH_NOT_FOUND},
+        {"a path, not a name", walked, "inner/../inner", ERROR_INVALID_PARAMETER},
+        {"dots", walked, "..", ERROR_INVALID_PARAMETER},
+        {"over the path bound", walked, std::string(MAX_PATH - tree.path("walked").size(), 'x'), ERROR_FILENAME_EXCED_RANGE},
+        {"no live parent", INVALID_HANDLE_VALUE, "inner", ERROR_INVALID_HANDLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tarnwick::FindFirstFileInFolder(c.parent, c.name.c_str(), &data), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    EXPECT_TRUE(FindClose(walked));
 }

@@ -36,13 +36,16 @@ std::vector<std::string> ReadFolder(const std::string& folder)
     return names;
 }
 
-// Walks as a search does: each real folder is listed as soon as its parent's listing reaches it,
-// except those named `skipped`, and its handle names that very folder. Once the first subfolder is open, `onDescending` runs, once.
+// Walks as a search does: each real folder is listed from its parent's listing as soon as that
+// reaches it, except those named `skipped`, and its handle names that very folder. Once the
+// first subfolder is open, `onDescending` runs, once.
 void Walk(const std::string& folder, Listings& listings, std::function<void()>& onDescending,
-          const std::string& skipped = {})
+          const std::string& skipped = {}, HANDLE parent = INVALID_HANDLE_VALUE)
 {
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "/*").c_str(), &data);
+    HANDLE find = parent == INVALID_HANDLE_VALUE
+                      ? FindFirstFileA((folder + "/*").c_str(), &data)
+                      : tarnwick::FindFirstFileInFolder(parent, std::filesystem::path(folder).filename().c_str(), &data);
     ASSERT_NE(find, INVALID_HANDLE_VALUE) << folder;
     FILE_ID_INFO id{};
     struct stat status {};
@@ -60,7 +63,7 @@ void Walk(const std::string& folder, Listings& listings, std::function<void()>& 
                                 && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
         if (!realFolder || name == "." || name == ".." || name == skipped)
             continue;
-        Walk(folder + "/" + name, listings, onDescending, skipped);
+        Walk(folder + "/" + name, listings, onDescending, skipped, find);
     } while (FindNextFileA(find, &data));
     EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES) << folder;
     EXPECT_TRUE(FindClose(find));
@@ -143,7 +146,7 @@ TEST(ReadAhead, AWalkEndedEarlyLeavesNoFolderOpen)
     WIN32_FIND_DATAA data;
     HANDLE root = FindFirstFileA((tree.path() + "/*").c_str(), &data);
     ASSERT_NE(root, INVALID_HANDLE_VALUE);
-    HANDLE top = FindFirstFileA((tree.path("top0") + "/*").c_str(), &data);
+    HANDLE top = tarnwick::FindFirstFileInFolder(root, "top0", &data);
     ASSERT_NE(top, INVALID_HANDLE_VALUE);
     tarnwick::WaitForReadingAhead();
     EXPECT_GT(OpenDescriptors(), descriptors + 2) << "nothing was read ahead";
@@ -184,7 +187,7 @@ TEST(ReadAhead, ASubfolderThatCannotBeOpenedFailsAsItWould)
             if (name == "." || name == ".." || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
                 continue;
             WIN32_FIND_DATAA inner;
-            HANDLE listing = FindFirstFileA((tree.path(name) + "/*").c_str(), &inner);
+            HANDLE listing = tarnwick::FindFirstFileInFolder(root, name.c_str(), &inner);
             const DWORD error = GetLastError();
             if (first)
                 tarnwick::WaitForReadingAhead();
@@ -234,9 +237,9 @@ TEST(ReadAhead, AWalkShortOfDescriptorsListsEveryFolder)
 
         WIN32_FIND_DATAA data;
         HANDLE root = FindFirstFileA((tree.path() + "/*").c_str(), &data);
-        HANDLE links = FindFirstFileA((tree.path("links") + "/*").c_str(), &data);
+        HANDLE links = tarnwick::FindFirstFileInFolder(root, "links", &data);
         tarnwick::WaitForReadingAhead();
-        HANDLE link = FindFirstFileA((tree.path("links/to f7") + "/*").c_str(), &data);
+        HANDLE link = tarnwick::FindFirstFileInFolder(links, "to f7", &data);
         const bool listed = root != INVALID_HANDLE_VALUE && links != INVALID_HANDLE_VALUE && link != INVALID_HANDLE_VALUE;
         for (HANDLE find : {link, links, root})
             FindClose(find);
