@@ -116,6 +116,9 @@ struct KeyHash {
 // Where a folder comes in the walk: the places of its folder and of itself among its parent's
 // subfolders, from the top. A walk goes deep first, so it reaches folders in the order of these.
 using Order = std::vector<std::uint32_t>;
+// Folders a walk does not know the place of (a link it follows) share one: the order they were
+// met in tells them apart.
+using Place = std::pair<Order, std::uint64_t>;
 
 struct Job {
     Key key;
@@ -339,7 +342,7 @@ public:
             }
         }
         // What is dropped closes its folders, which takes the lock.
-        std::map<Order, Job> jobs;
+        std::map<Place, Job> jobs;
         std::vector<Ready> ready;
         std::vector<int> toClose;
         {
@@ -516,9 +519,9 @@ private:
     void Push(std::vector<Job> jobs)
     {
         for (Job& job : jobs) {
-            pendingByKey_[job.key] = job.order;
-            Order order = job.order;
-            pending_.emplace(std::move(order), std::move(job));
+            Place place{job.order, ++met_};
+            pendingByKey_[job.key] = place;
+            pending_.emplace(std::move(place), std::move(job));
         }
     }
 
@@ -528,9 +531,11 @@ private:
         if (byKey == pendingByKey_.end())
             return std::nullopt;
         const auto pending = pending_.find(byKey->second);
+        pendingByKey_.erase(byKey);
+        if (pending == pending_.end())
+            return std::nullopt;
         Job job = std::move(pending->second);
         pending_.erase(pending);
-        pendingByKey_.erase(byKey);
         return job;
     }
 
@@ -562,7 +567,7 @@ private:
             pendingByKey_.erase(pending_.begin()->second.key);
             pending_.erase(pending_.begin());
         }
-        return !pending_.empty() && !ready_.empty() && pending_.begin()->first < LatestReady()->job.order;
+        return !pending_.empty() && !ready_.empty() && pending_.begin()->first.first < LatestReady()->job.order;
     }
 
     // Drops the listing the walk reaches last, and all read from it, and puts it back to be read.
@@ -610,8 +615,9 @@ private:
     bool roomWanted_ = false;         // as many listings were out as may be, and not half taken since
     bool shortOfDescriptors_ = false; // until the walk takes or ends a listing
     std::vector<int> toClose_;                              // folders the walk is done with
-    std::map<Order, Job> pending_;                          // not yet read, the walk's next first
-    std::unordered_map<Key, Order, KeyHash> pendingByKey_;  // their places
+    std::map<Place, Job> pending_;                          // not yet read, the walk's next first
+    std::unordered_map<Key, Place, KeyHash> pendingByKey_;  // their places
+    std::uint64_t met_ = 0;
     std::vector<Ready> ready_;                              // read and not yet taken
     std::vector<Key> inFlight_;                             // being read
     std::unordered_map<std::uint64_t, OpenListing> openListings_; // by serial
