@@ -34,6 +34,12 @@ StallMount::StallMount(const std::string& source, const std::string& mountPoint,
             setenv("STALLFS_HANG", options.hang.c_str(), 1);
         if (!options.slow.empty())
             setenv("STALLFS_SLOW", (options.slow + ":" + std::to_string(options.slowMs)).c_str(), 1);
+        if (options.listMs > 0)
+            setenv("STALLFS_LIST_MS", std::to_string(options.listMs).c_str(), 1);
+        if (options.noTypes)
+            setenv("STALLFS_NO_TYPES", "1", 1);
+        if (!options.deny.empty())
+            setenv("STALLFS_DENY", options.deny.c_str(), 1);
         execl(TARNWICK_STALLFS, TARNWICK_STALLFS, mountPoint.c_str(), "-f", "-o", "default_permissions", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,8 +1,9 @@
 #pragma once
 
 // A folder mounted through FUSE whose listings stall on request: one folder name that never
-// answers, or answers late, as on a network server that is slow or has stopped. The mount shows
-// a source folder, and goes (with every call left waiting on it failing) with the object.
+// answers, or answers late, as on a network server that is slow or has stopped; or every listing
+// late, as over a network. The mount shows a source folder, and goes (with every call left
+// waiting on it failing) with the object.
 
 #include <string>
 #include <sys/types.h>
@@ -13,6 +14,9 @@ struct StallOptions {
     std::string hang;   // a folder of this name is never opened
     std::string slow;   // a folder of this name opens after slowMs
     int slowMs = 0;
+    int listMs = 0;       // every listing answers this late
+    bool noTypes = false; // listings give DT_UNKNOWN for every entry
+    std::string deny;     // opening a folder of this name fails with EACCES
 };
 
 class StallMount {

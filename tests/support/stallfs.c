@@ -3,6 +3,10 @@
  *   STALLFS_SOURCE=DIR          the folder shown at the mount point
  *   STALLFS_HANG=NAME           opening any folder named NAME never answers
  *   STALLFS_SLOW=NAME:MS        opening any folder named NAME answers after MS milliseconds
+ *   STALLFS_LIST_MS=MS          every folder's listing answers MS milliseconds late, as over a
+ *                               network; many listings wait at once, each on a worker thread
+ *   STALLFS_NO_TYPES=1          listings give no entry types (DT_UNKNOWN), as sshfs does
+ *   STALLFS_DENY=NAME           opening any folder named NAME fails with EACCES, even for root
  *   STALLFS_NOTIFY_FD=N         writes "ready\n" once mounted, and "open NAME\n" as a folder
  *                               named NAME or its slow one starts to be opened
  * Listings come sorted by name, so a walk meets entries in a known order, and inode numbers are
@@ -26,6 +30,9 @@ static const char *hang_name;
 static char slow_name[NAME_MAX + 1];
 static long slow_ms;
 static int notify_fd = -1;
+static long list_ms;
+static int no_types;
+static const char *deny_name;
 
 static void notify(const char *what, const char *name)
 {
@@ -47,6 +54,13 @@ static const char *last_name(const char *path)
 {
     const char *slash = strrchr(path, '/');
     return slash != NULL ? slash + 1 : path;
+}
+
+static void wait_ms(long ms)
+{
+    struct timespec wait = {ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
 }
 
 static void *stall_init(struct fuse_conn_info *conn, struct fuse_config *config)
@@ -91,6 +105,8 @@ static int stall_opendir(const char *path, struct fuse_file_info *info)
         while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
         }
     }
+    if (deny_name != NULL && strcmp(name, deny_name) == 0)
+        return -EACCES;
     char real[PATH_MAX];
     in_source(real, path);
     DIR *dir = opendir(real);
@@ -111,6 +127,9 @@ static int stall_readdir(const char *path, void *buffer, fuse_fill_dir_t fill, o
     (void)offset;
     (void)info;
     (void)flags;
+    /* The library asks once per listing and keeps the entries for the reads that follow. */
+    if (list_ms > 0)
+        wait_ms(list_ms);
     char real[PATH_MAX];
     in_source(real, path);
     struct dirent **entries = NULL;
@@ -121,7 +140,7 @@ static int stall_readdir(const char *path, void *buffer, fuse_fill_dir_t fill, o
         struct stat status;
         memset(&status, 0, sizeof status);
         status.st_ino = entries[i]->d_ino;
-        status.st_mode = (mode_t)(DTTOIF(entries[i]->d_type));
+        status.st_mode = no_types ? 0 : (mode_t)(DTTOIF(entries[i]->d_type));
         fill(buffer, entries[i]->d_name, &status, 0, 0);
         free(entries[i]);
     }
@@ -163,6 +182,12 @@ int main(int argc, char *argv[])
             slow_ms = atol(colon + 1);
         }
     }
+    const char *list = getenv("STALLFS_LIST_MS");
+    if (list != NULL)
+        list_ms = atol(list);
+    const char *types = getenv("STALLFS_NO_TYPES");
+    no_types = types != NULL && strcmp(types, "1") == 0;
+    deny_name = getenv("STALLFS_DENY");
     const char *fd = getenv("STALLFS_NOTIFY_FD");
     if (fd != NULL)
         notify_fd = atoi(fd);
