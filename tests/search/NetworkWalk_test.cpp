@@ -285,6 +285,26 @@ void PrintTo(const MountCase& c, std::ostream* out)
 
 class NetworkWalkRows : public NetworkWalkTest, public ::testing::WithParamInterface<MountCase> {};
 
+// Zeta leaves the tree as the walk enters `reached`.
+struct RemovalCase {
+    const char* name;
+    std::string reached;
+    bool readAhead; // first the read-ahead is let start on the folder after zeta
+};
+
+void PrintTo(const RemovalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NetworkWalkRemoval : public NetworkWalkTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
 } // namespace
 
 TEST_P(NetworkWalkRows, AreTheSerialWalksInItsOrder)
@@ -320,60 +340,53 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MountCase{"EveryListingLate", Options(2)}, MountCase{"WithoutEntryTypes", Options(2, true)},
                       MountCase{"OneFolderVeryLate", Options(1, false, "", "slow", 300)},
                       MountCase{"FoldersRefused", Options(2, false, "locked")}),
-    [](const ::testing::TestParamInfo<MountCase>& info) { return std::string(info.param.name); });
+    CaseName<MountCase>);
 
 // A folder that leaves the tree while the walk runs is moved out whole at one moment, as the
 // sink's callback does it while a serial walk waits: each listing shows its folder as it was
 // before that moment or not at all. So each folder of the subtree is either listed whole or
 // reported as gone, nothing below a gone one is met, and the rest of the walk is the serial one.
-TEST_F(NetworkWalkTest, AFolderRemovedDuringTheWalkIsListedWholeOrReportedGone)
+TEST_P(NetworkWalkRemoval, AFolderRemovedDuringTheWalkIsListedWholeOrReportedGone)
 {
+    const RemovalCase& c = GetParam();
     const std::string tail = "\xFF tail"; // the folder after zeta
     AddNetworkTree(source_);
+    if (!Mount(Options(2, false, "", tail, 1)))
+        GTEST_SKIP() << mount_->Unavailable();
     const std::string removed = source_.path("zeta");
     const std::string aside = tree_.path("zeta set aside");
     const std::set<std::string> subtree = {"zeta", "zeta/q1", "zeta/q1/r1", "zeta/q2"};
 
-    struct Case {
-        const char* what;
-        std::string reached; // the folder whose entering removes zeta
-        bool readAhead;      // first the read-ahead is let start on the folder after zeta
-    };
-    const Case cases[] = {
-        {"far ahead of the walk", "deep", false},
-        {"next to the walk", "yankee", false},
-        {"read ahead before it goes", "yankee", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // A mount of its own, whose notices are this walk's alone.
-        if (!Mount(Options(2, false, "", tail, 1)))
-            GTEST_SKIP() << mount_->Unavailable();
-        CRecorder recorder;
-        int removals = 0;
-        recorder.onProgress = [&](const std::string& folder) {
-            if (folder == Shown() + "/" + c.reached + "/" && removals++ == 0) {
-                if (c.readAhead) {
-                    EXPECT_TRUE(mount_->WaitForOpen(tail, 5)) << "nothing read ahead past zeta";
-                }
-                EXPECT_EQ(rename(removed.c_str(), aside.c_str()), 0);
+    CRecorder recorder;
+    int removals = 0;
+    recorder.onProgress = [&](const std::string& folder) {
+        if (folder == Shown() + "/" + c.reached + "/" && removals++ == 0) {
+            if (c.readAhead) {
+                EXPECT_TRUE(mount_->WaitForOpen(tail, 5)) << "nothing read ahead past zeta";
             }
-            return TRUE;
-        };
-        SearchFolderTree(Shown().c_str(), kLimit, recorder);
-        ASSERT_GT(removals, 0) << "the walk never entered " << c.reached;
-        ASSERT_EQ(rename(aside.c_str(), removed.c_str()), 0);
+            EXPECT_EQ(rename(removed.c_str(), aside.c_str()), 0);
+        }
+        return TRUE;
+    };
+    SearchFolderTree(Shown().c_str(), kLimit, recorder);
+    ASSERT_GT(removals, 0) << "the walk never entered " << c.reached;
+    ASSERT_EQ(rename(aside.c_str(), removed.c_str()), 0);
 
-        std::set<std::string> listed;
-        for (const Event& event : recorder.events)
-            for (const std::string& folder : subtree)
-                if (!event.unreadable && event.folder == Shown() + "/" + folder + "/")
-                    listed.insert(folder);
-        const auto lists = [&](const std::string& relative) { return subtree.count(relative) == 0 || listed.count(relative) != 0; };
-        std::printf("[          ] %s: %zu of %zu removed folders listed\n", c.what, listed.size(), subtree.size());
-        ExpectSameEvents(recorder.events, SerialWalk(source_.path(), Shown(), lists));
-    }
+    std::set<std::string> listed;
+    for (const Event& event : recorder.events)
+        for (const std::string& folder : subtree)
+            if (!event.unreadable && event.folder == Shown() + "/" + folder + "/")
+                listed.insert(folder);
+    RecordProperty("RemovedFoldersListed", int(listed.size()));
+    const auto lists = [&](const std::string& relative) { return subtree.count(relative) == 0 || listed.count(relative) != 0; };
+    ExpectSameEvents(recorder.events, SerialWalk(source_.path(), Shown(), lists));
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, NetworkWalkRemoval,
+                         ::testing::Values(RemovalCase{"FarAheadOfTheWalk", "deep", false},
+                                           RemovalCase{"NextToTheWalk", "yankee", false},
+                                           RemovalCase{"ReadAheadBeforeItGoes", "yankee", true}),
+                         CaseName<RemovalCase>);
 
 // Short of descriptors, the walk holds one for each folder from the top down to where it is, and
 // what it reads ahead gives way to it. Beyond the process's own, a tree 40 levels deep needs 41
