@@ -16,7 +16,7 @@ struct StallOptions {
     int slowMs = 0;
     int listMs = 0;       // every listing answers this late
     bool noTypes = false; // listings give DT_UNKNOWN for every entry
-    std::string deny;     // opening a folder of this name fails with EACCES
+    std::string deny{};   // opening a folder of this name fails with EACCES
 };
 
 class StallMount {
