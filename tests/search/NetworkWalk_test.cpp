@@ -112,7 +112,10 @@ void SerialWalk(const std::string& source, const std::string& shown, const std::
             ADD_FAILURE() << "the reference walk lost " << inner;
             continue;
         }
-        if (!S_ISDIR(status.st_mode)) {
+        // A link to a folder is entered as that folder.
+        const bool isFolder = S_ISDIR(status.st_mode)
+                              || (S_ISLNK(status.st_mode) && stat(Child(source, inner).c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+        if (!isFolder) {
             if (name.size() > kLimit)
                 events.push_back({false, name, int(name.size()), folderText});
         } else if (!lists(inner)) {
@@ -390,16 +393,19 @@ INSTANTIATE_TEST_SUITE_P(Moments, NetworkWalkRemoval,
 
 // Short of descriptors, the walk holds one for each folder from the top down to where it is, and
 // what it reads ahead gives way to it. Beyond the process's own, a tree 40 levels deep needs 41
-// (with 40, its deepest folder cannot be listed); the walk is allowed one more than that.
+// (with 40, its deepest folder cannot be listed); the walk is allowed one more than that. The
+// deepest level is a link, which is never read ahead: the walk opens it itself.
 TEST_F(NetworkWalkTest, AWalkWithDescriptorsJustAboveItsDepthListsEveryFolder)
 {
     constexpr int kDepth = 40;
     constexpr int kRoom = kDepth + 2;
     std::string deep;
-    for (int level = 1; level <= kDepth; ++level) {
+    for (int level = 1; level < kDepth; ++level) {
         deep = Child(deep, "d");
         source_.AddFile(deep + "/level file " + std::to_string(level));
     }
+    tree_.AddFile("outside/beyond the link");
+    ASSERT_EQ(symlink(tree_.path("outside").c_str(), source_.path(deep + "/to outside").c_str()), 0);
     for (int child = 0; child < 150; ++child)
         source_.AddFile("wide/w" + std::to_string(child) + "/in the wide folder");
     if (!Mount(Options(1)))
