@@ -40,6 +40,8 @@ StallMount::StallMount(const std::string& source, const std::string& mountPoint,
             setenv("STALLFS_NO_TYPES", "1", 1);
         if (!options.deny.empty())
             setenv("STALLFS_DENY", options.deny.c_str(), 1);
+        if (options.plainRename)
+            setenv("STALLFS_PLAIN_RENAME", "1", 1);
         execl(TARNWICK_STALLFS, TARNWICK_STALLFS, mountPoint.c_str(), "-f", "-o", "default_permissions", static_cast<char*>(nullptr));
         _exit(127);
     }

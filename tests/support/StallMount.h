@@ -17,6 +17,7 @@ struct StallOptions {
     int listMs = 0;       // every listing answers this late
     bool noTypes = false; // listings give DT_UNKNOWN for every entry
     std::string deny{};   // opening a folder of this name fails with EACCES
+    bool plainRename = false; // renames that must not replace are refused (EINVAL); no hard links
 };
 
 class StallMount {

@@ -7,6 +7,9 @@
  *                               network; many listings wait at once, each on a worker thread
  *   STALLFS_NO_TYPES=1          listings give no entry types (DT_UNKNOWN), as sshfs does
  *   STALLFS_DENY=NAME           opening any folder named NAME fails with EACCES, even for root
+ *   STALLFS_PLAIN_RENAME=1      renames with flags (RENAME_NOREPLACE) are refused with EINVAL, as
+ *                               on a server that cannot refuse to replace; hard links are never
+ *                               offered either way
  *   STALLFS_NOTIFY_FD=N         writes "ready\n" once mounted, and "open NAME\n" as a folder
  *                               named NAME or its slow one starts to be opened
  * Listings come sorted by name, so a walk meets entries in a known order, and inode numbers are
@@ -33,6 +36,7 @@ static int notify_fd = -1;
 static long list_ms;
 static int no_types;
 static const char *deny_name;
+static int plain_rename;
 
 static void notify(const char *what, const char *name)
 {
@@ -150,6 +154,8 @@ static int stall_readdir(const char *path, void *buffer, fuse_fill_dir_t fill, o
 
 static int stall_rename(const char *from, const char *to, unsigned int flags)
 {
+    if (plain_rename && flags != 0)
+        return -EINVAL;
     char realFrom[PATH_MAX];
     char realTo[PATH_MAX];
     in_source(realFrom, from);
@@ -188,6 +194,8 @@ int main(int argc, char *argv[])
     const char *types = getenv("STALLFS_NO_TYPES");
     no_types = types != NULL && strcmp(types, "1") == 0;
     deny_name = getenv("STALLFS_DENY");
+    const char *plain = getenv("STALLFS_PLAIN_RENAME");
+    plain_rename = plain != NULL && strcmp(plain, "1") == 0;
     const char *fd = getenv("STALLFS_NOTIFY_FD");
     if (fd != NULL)
         notify_fd = atoi(fd);
