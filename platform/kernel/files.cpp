@@ -60,27 +60,53 @@ bool IsAcceptableFileName(const char* name)
 
 namespace {
 
+// Whether `name` in `folder` is free for `info`'s entry: nothing holds it, or (on a file system
+// that ignores case) it is that very entry under another spelling. A hard link of the same file
+// is taken, since a rename onto it would keep both names and do nothing.
+bool IsNameFreeFor(int folder, const char* name, const struct stat& info)
+{
+    struct stat other {};
+    if (fstatat(folder, name, &other, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    errno = EEXIST;
+    return other.st_dev == info.st_dev && other.st_ino == info.st_ino && (S_ISDIR(info.st_mode) || info.st_nlink == 1);
+}
+
+// Renames where the file system can neither refuse to replace nor link: the new name is checked
+// free and taken at once. Another program can still create that name in the moment between,
+// and lose it; nothing safer is offered there.
+BOOL RenameIfFree(int fromFolder, const char* from, int toFolder, const char* to, const struct stat& info)
+{
+    if (!IsNameFreeFor(toFolder, to, info))
+        return tarnwick::FailWithErrno();
+    if (renameat(fromFolder, from, toFolder, to) != 0)
+        return tarnwick::FailWithErrno();
+    return TRUE;
+}
+
 // Renames without ever replacing what holds the new name: atomically where the file system
-// can; elsewhere by a hard link, which fails when the new name exists, and an unlink. Folders
-// cannot be linked and stay unmoved there.
+// can; elsewhere by a hard link, which fails when the new name exists, and an unlink; where
+// neither exists, by a check that the name is free and a plain rename.
 BOOL RenameNoReplace(int fromFolder, const char* from, int toFolder, const char* to)
 {
     if (renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
         return TRUE;
-    // EINVAL also means a folder moved into itself; that is a folder, which linking refuses.
+    // EINVAL also means a folder moved into itself, which the plain rename refuses alike.
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return tarnwick::FailWithErrno();
-    const int renameError = errno;
     struct stat info {};
     if (fstatat(fromFolder, from, &info, AT_SYMLINK_NOFOLLOW) != 0)
         return tarnwick::FailWithErrno();
-    if (S_ISDIR(info.st_mode)) {
-        errno = renameError;
-        return tarnwick::FailWithErrno();
-    }
+    // A folder has no hard links. A plain rename can replace only an empty folder, never a
+    // file or a folder with anything in it.
+    if (S_ISDIR(info.st_mode))
+        return RenameIfFree(fromFolder, from, toFolder, to, info);
     if (linkat(fromFolder, from, toFolder, to, 0) != 0) {
-        if (errno == EPERM)
-            errno = EOPNOTSUPP;
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)
+            return RenameIfFree(fromFolder, from, toFolder, to, info);
+        // On a file system that ignores case, the link meets the file itself.
+        if (errno == EEXIST && IsNameFreeFor(toFolder, to, info))
+            return RenameIfFree(fromFolder, from, toFolder, to, info);
         return tarnwick::FailWithErrno();
     }
     if (unlinkat(fromFolder, from, 0) != 0) {
