@@ -76,6 +76,8 @@ CString GetRenameFailureReason(DWORD dwError)
         return "The file system is read-only.";
     case ERROR_INVALID_NAME:
         return "The file system does not accept that name.";
+    case ERROR_NOT_SUPPORTED:
+        return "The file system does not rename files.";
     default:
         return CString();
     }

@@ -221,6 +221,8 @@ TEST(RenameRules, WhyARenameFailedComesFromTheRealError)
     }
     EXPECT_EQ(tree.ReadFile("locked/a very long name.txt"), "locked");
     EXPECT_EQ(GetRenameFailureReason(ERROR_GEN_FAILURE), "") << "nothing better to say than that it failed";
+    EXPECT_EQ(GetRenameFailureReason(ERROR_NOT_SUPPORTED), "The file system does not rename files.")
+        << "a file system that renames nothing is named as the cause";
 }
 
 namespace {
