@@ -15,7 +15,9 @@ BOOL SetCurrentDirectoryA(LPCSTR pathName);
 
 // Renames a file or folder. Never replaces an existing entry, refuses names Windows refuses
 // (control characters and < > : " | ? *), and fails on paths over the path bound. Renaming a
-// path to itself succeeds and changes nothing. On failure nothing has changed.
+// path to itself succeeds and changes nothing. On failure nothing has changed. Where the file
+// system can neither refuse to replace nor link, the new name is checked free just before a
+// plain rename: a name another program creates in that moment can still be replaced.
 BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 
 // Renames one entry of an opened folder (a handle from CreateFileA or a find handle) to another
