@@ -2,6 +2,8 @@
 // columns sized (on a screen: until the window has been drawn with them), then a page scroll
 // timed with all the rows and with the first thousand, the memory the rows took beyond their
 // texts (also counting a text repeated from the row above once), and the column widths checked against measuring every cell. One line of results.
+// The most threads and open descriptors the process held from the click to the rows shown are
+// in it too (threads_max, fds_max).
 //
 //     tarnwick_go_bench [--screen] TREE LIMIT
 //
@@ -26,6 +28,8 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +38,8 @@ namespace {
 
 using tarnwick::bench::Clock;
 using tarnwick::bench::PeakKilobytes;
+using tarnwick::bench::ResourcePeaks;
+using tarnwick::bench::ResourceSampler;
 
 double Milliseconds(Clock::time_point since)
 {
@@ -68,6 +74,7 @@ struct Results {
     double bytesPerRow = 0;         // beyond every cell's text
     double bytesPerRowDistinct = 0; // beyond the texts, one equal to the cell above counted once
     bool widthsIdentical = true;
+    ResourcePeaks peaks; // from the click to the rows shown
 };
 
 HWND Item(int id)
@@ -148,10 +155,12 @@ void Queue(Display& display, const std::string& tree, const std::string& limit, 
 {
     auto baseline = std::make_shared<long>(0);
     auto start = std::make_shared<Clock::time_point>();
+    auto sampler = std::make_shared<std::optional<ResourceSampler>>();
     display.steps.push_back([=] {
         SetDlgItemTextA(GetActiveWindow(), IDC_FOLDER, tree.c_str());
         SetDlgItemTextA(GetActiveWindow(), IDC_LIMIT, limit.c_str());
         show();
+        sampler->emplace();
         *baseline = PeakKilobytes();
         *start = Clock::now();
         tarnwick::input::ClickCenter(Item(IDC_GO));
@@ -159,6 +168,7 @@ void Queue(Display& display, const std::string& tree, const std::string& limit, 
     display.steps.push_back([=, &results] {
         show();
         results.goMs = Milliseconds(*start);
+        results.peaks = (*sampler)->Stop();
         const HWND list = Item(IDC_RESULTS);
         results.rows = tarnwick::user::GetListRowCount(list);
         // Every cell's text, and the same counting a text equal to the cell above it once, as
@@ -237,10 +247,11 @@ int main(int argc, char** argv)
         CTarnwickDlg dialog;
         dialog.DoModal();
     }
-    std::printf("rows=%d go_ms=%.1f scroll_ms=%.3f scroll1k_ms=%.3f bytes_per_row=%.1f bytes_per_row_distinct=%.1f widths=%s\n",
+    std::printf("rows=%d go_ms=%.1f scroll_ms=%.3f scroll1k_ms=%.3f bytes_per_row=%.1f bytes_per_row_distinct=%.1f widths=%s threads_max=%d fds_max=%d\n",
                 results.rows, results.goMs, results.scrollMs, results.scrollThousandMs, results.bytesPerRow,
                 results.bytesPerRowDistinct,
-                checkWidths ? (results.widthsIdentical ? "identical" : "DIFFERENT") : "unchecked");
+                checkWidths ? (results.widthsIdentical ? "identical" : "DIFFERENT") : "unchecked", results.peaks.threads,
+                results.peaks.descriptors);
     rmdir(settings);
     return results.widthsIdentical ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 // Walks a tree exactly as the search does and prints how many files have names longer than
 // the limit. With -p it prints each (name, folder) as well, as the search keeps every result.
+// The most threads and open descriptors the walk held go to standard error, as
+// `threads_max=N fds_max=M`, so that they never mix with the rows.
 //
 //     tarnwick_walk [-p] TREE LIMIT
 
+#include "bench/measure.h"
 #include "search/LongNameSearch.h"
 
 #include <cstdio>
@@ -44,8 +47,11 @@ int main(int argc, char** argv)
         return 2;
     }
     CCounter counter(bPrint);
+    tarnwick::bench::ResourceSampler sampler;
     SearchFolderTree(GetSearchRoot(argv[arg]), UINT(std::strtoul(argv[arg + 1], nullptr, 10)), counter);
+    const tarnwick::bench::ResourcePeaks peaks = sampler.Stop();
     if (!bPrint)
         std::printf("%lu\n", counter.m_nFound);
+    std::fprintf(stderr, "threads_max=%d fds_max=%d\n", peaks.threads, peaks.descriptors);
     return 0;
 }
