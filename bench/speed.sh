@@ -2,6 +2,7 @@
 # Tarnwick's search side by side with other walkers on one tree, in one run.
 #
 #     bench/speed.sh TREE LIMIT [ROUNDS]
+#     bench/speed.sh --network MS TREE LIMIT [ROUNDS]
 #
 # Each round runs, one after another: `rawwalk -p` (a minimal readdir walk in C that writes each
 # match, the floor), fd, GNU find, tarnwick_walk -p, GO! in the real dialog headless, and GO! on
@@ -11,68 +12,174 @@
 # repeated from the row above counted once, as the list stores it), and the column
 # widths checked against measuring every cell (on the screen, once).
 #
-# RAWWALK names the rawwalk binary, or RAWWALK_SOURCE its rawwalk.c to build; BUILD the build
-# folder (build/default). Everything runs with LC_ALL=C, so that names are counted in bytes.
+# With --network, TREE is read through slowfs, a FUSE mount whose every folder listing takes MS
+# milliseconds, as on a network share. Each round runs `rawwalk -p`, fd on its default threads,
+# fd on 16 threads, GO! headless and GO! on the Qt driver, all over the mount; ratios are to
+# `fd -j 16`, with GO!'s targets beside them. The client keeps what the mount told it (names
+# and attributes) for 60 s, so every run gets a mount of its own and no walker finds the lookups
+# of another one cached: `echo 2 > /proc/sys/vm/drop_caches` forgets most of them too, but not
+# those still in use, and for the whole machine. Mounting is not timed.
+#
+# Tarnwick's walkers also give the most threads and open descriptors they held during the walk
+# (the most over the rounds, sampled every millisecond, the standard three descriptors included);
+# "-" where a walker does not say.
+#
+# RAWWALK names the rawwalk binary, or RAWWALK_SOURCE its rawwalk.c to build; likewise SLOWFS
+# or SLOWFS_SOURCE for slowfs (SLOWFS_ATTR_MS, a delay for each lookup, is passed on to it);
+# BUILD the build folder (build/default). Everything runs with LC_ALL=C, so that names are
+# counted in bytes.
 set -euo pipefail
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
-[ $# -ge 2 ] || { sed -n '2,15p' "$0"; exit 2; }
+usage() { sed -n '2,30p' "$0"; exit 2; }
+ms=
+if [ "${1:-}" = --network ]; then
+  [ $# -ge 2 ] || usage
+  ms=$2
+  shift 2
+fi
+[ $# -ge 2 ] || usage
 tree=$1 limit=$2 rounds=${3:-3}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${BUILD:-$here/../build/default}
+
+# A tool given as a binary, or built once from its source into the temporary folder.
+tool() {
+  local name=$1 binary=$2 source=$3; shift 3
+  if [ ! -x "$binary" ]; then
+    [ -n "$source" ] || { echo "set ${name^^} or ${name^^}_SOURCE" >&2; exit 2; }
+    cc -O2 -o "$binary" "$source" "$@"
+  fi
+}
 rawwalk=${RAWWALK:-${TMPDIR:-/tmp}/tarnwick-rawwalk}
-if [ ! -x "$rawwalk" ]; then
-  [ -n "${RAWWALK_SOURCE:-}" ] || { echo "set RAWWALK or RAWWALK_SOURCE" >&2; exit 2; }
-  cc -O2 -o "$rawwalk" "$RAWWALK_SOURCE"
-fi
+tool rawwalk "$rawwalk" "${RAWWALK_SOURCE:-}"
 fd=$(command -v fdfind || command -v fd) || { echo "fd is not installed (apt-get install fd-find)" >&2; exit 2; }
 glob=$(printf '%*s' "$((limit + 1))" '' | tr ' ' '?')'*'
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+root=$tree slowfs_pid='' mnt=''
 
-# Each walker writes its row count to $work/NAME.count; its wall time goes to $work/NAME.times.
+# The mount point is not inside $work: removing $work must never reach the tree through a mount
+# that failed to go away.
+cleanup() {
+  [ -z "$slowfs_pid" ] || unmount
+  [ -z "$mnt" ] || rmdir "$mnt" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ -n "$ms" ]; then
+  command -v fusermount3 > /dev/null || { echo "fusermount3 is missing (apt-get install fuse3)" >&2; exit 2; }
+  slowfs=${SLOWFS:-${TMPDIR:-/tmp}/tarnwick-slowfs}
+  read -ra fuse <<< "$(pkg-config fuse3 --cflags --libs 2> /dev/null || true)"
+  tool slowfs "$slowfs" "${SLOWFS_SOURCE:-}" "${fuse[@]}" -lpthread
+  mnt=$(mktemp -d)
+  tree=$mnt
+fi
+
+# slowfs serves the tree in the background until it is unmounted; the mount is used once it
+# answers, and a slowfs that ends first has failed.
+mount_tree() {
+  SLOWFS_DIR_MS=$ms "$slowfs" "$root" "$mnt" -f 2> "$work/slowfs.log" &
+  slowfs_pid=$!
+  local polls=0
+  until mountpoint -q "$mnt"; do
+    if ! kill -0 "$slowfs_pid" 2> /dev/null || [ $((polls += 1)) -gt 2000 ]; then
+      cat "$work/slowfs.log" >&2
+      echo "slowfs did not mount $root on $mnt" >&2
+      exit 1
+    fi
+    sleep 0.005
+  done
+}
+# slowfs ends by itself once unmounted. A mount still in use is detached instead, and its slowfs
+# ended, so that nothing is left behind.
+unmount() {
+  if fusermount3 -u "$mnt" 2> /dev/null; then
+    wait "$slowfs_pid" || true
+  else
+    fusermount3 -u -z "$mnt" 2> /dev/null || true
+    kill "$slowfs_pid" 2> /dev/null || true
+    wait "$slowfs_pid" 2> /dev/null || true
+  fi
+  slowfs_pid=
+}
+
+# Each walker appends its row count to $work/NAME.count and its wall time to $work/NAME.times;
+# Tarnwick's also their peak threads and descriptors to $work/NAME.peaks.
 run() {
   local name=$1; shift
   local t0=$EPOCHREALTIME
-  "$@" > "$work/$name.count"
+  "$@" >> "$work/$name.count"
   local t1=$EPOCHREALTIME
   echo "$t0 $t1" | awk '{ printf "%.1f\n", ($2 - $1) * 1000 }' >> "$work/$name.times"
 }
 rawwalk_p() { "$rawwalk" -p "$tree" "$limit" 2> /dev/null | wc -l; }
-fd_walk() { "$fd" -H -I -t f "^(?-u:.){$((limit + 1)),}\$" "$tree" | wc -l; }
+fd_walk() { "$fd" "$@" -H -I -t f "^(?-u:.){$((limit + 1)),}\$" "$tree" | wc -l; }
 find_walk() { find "$tree" -type f -name "$glob" -printf '%f\t%h\n' | wc -l; }
-tarnwick_walk() { "$build/bench/tarnwick_walk" -p "$tree" "$limit" 2> /dev/null | wc -l; }
+tarnwick_walk() { "$build/bench/tarnwick_walk" -p "$tree" "$limit" 2>> "$work/walk.peaks" | wc -l; }
 # The dialog's own clock runs from the click to the rows shown: that is the time taken.
 go() {
   local name=$1; shift
   local line
   line=$("$build/bench/tarnwick_go_bench" "$@" "$tree" "$limit" 2> /dev/null)
   echo "$line" > "$work/$name.line"
-  sed -n 's/.*rows=\([0-9]*\).*/\1/p' <<< "$line" > "$work/$name.count"
+  sed -n 's/.*rows=\([0-9]*\).*/\1/p' <<< "$line" >> "$work/$name.count"
   sed -n 's/.*go_ms=\([0-9.]*\).*/\1/p' <<< "$line" >> "$work/$name.times"
+  sed -n 's/.*\(threads_max=[0-9]* fds_max=[0-9]*\).*/\1/p' <<< "$line" >> "$work/$name.peaks"
 }
 
+# Label, file name and command of each walker, in the order of a round.
+if [ -z "$ms" ]; then
+  walkers=("rawwalk -p:rawwalk:run rawwalk rawwalk_p" "fd:fd:run fd fd_walk" "GNU find:find:run find find_walk"
+           "tarnwick_walk -p:walk:run walk tarnwick_walk" "GO! headless:headless:go headless"
+           "GO! on the screen:screen:go screen --screen")
+  base=rawwalk
+else
+  walkers=("rawwalk -p:rawwalk:run rawwalk rawwalk_p" "fd:fd:run fd fd_walk" "fd -j 16:fd16:run fd16 fd_walk -j 16"
+           "GO! headless:headless:go headless" "GO! on the screen:screen:go screen --screen")
+  base=fd16
+fi
 for _ in $(seq "$rounds"); do
-  run rawwalk rawwalk_p
-  run fd fd_walk
-  run find find_walk
-  run walk tarnwick_walk
-  go headless
-  go screen --screen
+  for entry in "${walkers[@]}"; do
+    [ -z "$ms" ] || mount_tree
+    ${entry#*:*:}
+    [ -z "$ms" ] || unmount
+  done
 done
-go checked --screen --check-widths
+[ -n "$ms" ] || go checked --screen --check-widths
 
 median() { sort -n "$work/$1.times" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 value() { sed -n "s/.*$2=\([^ ]*\).*/\1/p" "$work/$1.line"; }
-floor=$(median rawwalk)
-printf 'tree %s, limit %s, %s rounds, medians (ms) and ratio to rawwalk -p\n' "$tree" "$limit" "$rounds"
-printf '  %-22s %10s %8s %10s\n' what ms ratio rows
-for entry in "rawwalk -p:rawwalk" "fd:fd" "GNU find:find" "tarnwick_walk -p:walk" "GO! headless:headless" "GO! on the screen:screen"; do
-  label=${entry%%:*} name=${entry##*:}
-  ms=$(median "$name")
-  printf '  %-22s %10s %8s %10s\n' "$label" "$ms" "$(awk "BEGIN { printf \"%.2fx\", $ms / $floor }")" "$(cat "$work/$name.count")"
+most() { [ -s "$work/$1.peaks" ] && sed -n "s/.*$2=\([0-9]*\).*/\1/p" "$work/$1.peaks" | sort -n | tail -1 || echo -; }
+# GO!'s targets over the mount, as the most it may take of `fd -j 16`'s time.
+target() {
+  case "$ms:$1" in
+    :*) ;;
+    *:headless) echo 0.70 ;;
+    *:screen) echo 0.80 ;;
+  esac
+}
+floor=$(median "$base")
+if [ -z "$ms" ]; then
+  printf 'tree %s, limit %s, %s rounds, medians (ms) and ratio to rawwalk -p\n' "$root" "$limit" "$rounds"
+else
+  printf 'tree %s through slowfs at %s ms a listing, limit %s, %s rounds, a fresh mount for every run, medians (ms) and ratio to fd -j 16\n' \
+    "$root" "$ms" "$limit" "$rounds"
+fi
+row() { printf '  %-22s %10s %8s %10s %8s %6s  %s\n' "$@" | sed 's/ *$//'; }
+row what ms ratio rows threads fds "$([ -z "$ms" ] || echo target)"
+for entry in "${walkers[@]}"; do
+  label=${entry%%:*} name=${entry#*:} name=${name%%:*}
+  ms_median=$(median "$name")
+  ratio=$(awk "BEGIN { printf \"%.2f\", $ms_median / $floor }")
+  goal=$(target "$name")
+  verdict=
+  [ -z "$goal" ] || verdict="<= ${goal}x: $(awk "BEGIN { print ($ratio <= $goal) ? \"met\" : \"missed\" }")"
+  row "$label" "$ms_median" "${ratio}x" "$(sort -u "$work/$name.count" | paste -sd/)" \
+    "$(most "$name" threads_max)" "$(most "$name" fds_max)" "$verdict"
 done
-counts=$(cat "$work"/{rawwalk,fd,find,walk,headless,screen}.count | sort -u | wc -l)
-[ "$counts" -eq 1 ] && echo "  rows: every walker agrees" || echo "  rows: MISMATCH"
+counts=$(cat "$work"/*.count | sort -u | wc -l)
+[ "$counts" -eq 1 ] && echo "  rows: every walker agrees, in every round" || echo "  rows: MISMATCH"
+[ -z "$ms" ] || exit 0
 for mode in headless screen; do
   scroll=$(value "$mode" scroll_ms) scroll1k=$(value "$mode" scroll1k_ms)
   printf '  %-9s page scroll %s ms with every row, %s ms with 1,000: %s; %s bytes a row beyond the text (%s beyond it with a text repeated from the row above counted once)\n' "$mode" \
