@@ -25,12 +25,13 @@
 # "-" where a walker does not say.
 #
 # RAWWALK names the rawwalk binary, or RAWWALK_SOURCE its rawwalk.c to build; likewise SLOWFS
-# or SLOWFS_SOURCE for slowfs (SLOWFS_ATTR_MS, a delay for each lookup, is passed on to it);
+# or SLOWFS_SOURCE for slowfs (SLOWFS_ATTR_MS, a delay for each lookup, is passed on to it;
+# SLOWFS_THREADS is the most requests it serves at once, 10 unless set, as a server's limit);
 # BUILD the build folder (build/default). Everything runs with LC_ALL=C, so that names are
 # counted in bytes.
 set -euo pipefail
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
-usage() { sed -n '2,30p' "$0"; exit 2; }
+usage() { sed -n '2,31p' "$0"; exit 2; }
 ms=
 if [ "${1:-}" = --network ]; then
   [ $# -ge 2 ] || usage
@@ -73,12 +74,14 @@ if [ -n "$ms" ]; then
   tool slowfs "$slowfs" "${SLOWFS_SOURCE:-}" "${fuse[@]}" -lpthread
   mnt=$(mktemp -d)
   tree=$mnt
+  served=()
+  [ -z "${SLOWFS_THREADS:-}" ] || served=(-o "max_threads=$SLOWFS_THREADS")
 fi
 
 # slowfs serves the tree in the background until it is unmounted; the mount is used once it
 # answers, and a slowfs that ends first has failed.
 mount_tree() {
-  SLOWFS_DIR_MS=$ms "$slowfs" "$root" "$mnt" -f 2> "$work/slowfs.log" &
+  SLOWFS_DIR_MS=$ms "$slowfs" "$root" "$mnt" -f "${served[@]}" 2> "$work/slowfs.log" &
   slowfs_pid=$!
   local polls=0
   until mountpoint -q "$mnt"; do
@@ -162,8 +165,8 @@ floor=$(median "$base")
 if [ -z "$ms" ]; then
   printf 'tree %s, limit %s, %s rounds, medians (ms) and ratio to rawwalk -p\n' "$root" "$limit" "$rounds"
 else
-  printf 'tree %s through slowfs at %s ms a listing, limit %s, %s rounds, a fresh mount for every run, medians (ms) and ratio to fd -j 16\n' \
-    "$root" "$ms" "$limit" "$rounds"
+  printf 'tree %s through slowfs at %s ms a listing, %s at once, limit %s, %s rounds, a fresh mount for every run, medians (ms) and ratio to fd -j 16\n' \
+    "$root" "$ms" "${SLOWFS_THREADS:-10}" "$limit" "$rounds"
 fi
 row() { printf '  %-22s %10s %8s %10s %8s %6s  %s\n' "$@" | sed 's/ *$//'; }
 row what ms ratio rows threads fds "$([ -z "$ms" ] || echo target)"
