@@ -43,7 +43,7 @@ tree=$1 limit=$2 rounds=${3:-3}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${BUILD:-$here/../build/default}
 
-# A tool given as a binary, or built once from its source into the temporary folder.
+# A tool given as a binary, or built from its source once to where the binary is looked for.
 tool() {
   local name=$1 binary=$2 source=$3; shift 3
   if [ ! -x "$binary" ]; then
