@@ -56,16 +56,25 @@ tool rawwalk "$rawwalk" "${RAWWALK_SOURCE:-}"
 fd=$(command -v fdfind || command -v fd) || { echo "fd is not installed (apt-get install fd-find)" >&2; exit 2; }
 glob=$(printf '%*s' "$((limit + 1))" '' | tr ' ' '?')'*'
 work=$(mktemp -d)
-root=$tree slowfs_pid='' mnt=''
+root=$tree slowfs_pid='' mnt='' walker=''
 
+# Each walker runs as a process group of its own (walk, below), so that a run stopped half way
+# ends all of it rather than leaving it to read a mount that is gone.
+set -m
 # The mount point is not inside $work: removing $work must never reach the tree through a mount
 # that failed to go away.
 cleanup() {
+  if [ -n "$walker" ]; then
+    kill -- -"$walker" 2> /dev/null || true
+    wait "$walker" 2> /dev/null || true
+  fi
   [ -z "$slowfs_pid" ] || unmount
   [ -z "$mnt" ] || rmdir "$mnt" 2> /dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 
 if [ -n "$ms" ]; then
   command -v fusermount3 > /dev/null || { echo "fusermount3 is missing (apt-get install fuse3)" >&2; exit 2; }
@@ -129,6 +138,12 @@ go() {
   sed -n 's/.*go_ms=\([0-9.]*\).*/\1/p' <<< "$line" >> "$work/$name.times"
   sed -n 's/.*\(threads_max=[0-9]* fds_max=[0-9]*\).*/\1/p' <<< "$line" >> "$work/$name.peaks"
 }
+walk() {
+  "$@" &
+  walker=$!
+  wait "$walker"
+  walker=''
+}
 
 # Label, file name and command of each walker, in the order of a round.
 if [ -z "$ms" ]; then
@@ -144,11 +159,12 @@ fi
 for _ in $(seq "$rounds"); do
   for entry in "${walkers[@]}"; do
     [ -z "$ms" ] || mount_tree
-    ${entry#*:*:}
+    read -ra command <<< "${entry#*:*:}"
+    walk "${command[@]}"
     [ -z "$ms" ] || unmount
   done
 done
-[ -n "$ms" ] || go checked --screen --check-widths
+[ -n "$ms" ] || walk go checked --screen --check-widths
 
 median() { sort -n "$work/$1.times" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 value() { sed -n "s/.*$2=\([^ ]*\).*/\1/p" "$work/$1.line"; }
