@@ -480,9 +480,13 @@ private:
     void Measure(std::chrono::microseconds waited)
     {
         meanWait_ = (meanWait_ * 7 + waited) / 8;
+        if (waited > kSlowListing)
+            fastestWait_ = std::min(fastestWait_, waited);
         if (meanWait_ > kSlowListing) {
-            if (pending_.size() > inFlight_.size() && wanted_ < kMostReaders)
+            if (pending_.size() > inFlight_.size() && wanted_ < kMostReaders && meanWait_ < fastestWait_ * 2)
                 ++wanted_;
+            else if (meanWait_ > fastestWait_ * 3 && wanted_ > kRemoteReaders)
+                --wanted_;
         } else if (meanWait_ < kSlowListing / 4 && wanted_ > 1) {
             --wanted_;
         }
@@ -611,6 +615,7 @@ private:
     std::size_t wanted_ = 1;         // threads that may read
     std::size_t mostOutRemote_ = kMostOutNearby;
     std::chrono::microseconds meanWait_{0};
+    std::chrono::microseconds fastestWait_ = std::chrono::microseconds::max();
     bool stopping_ = false;
     bool roomWanted_ = false;         // as many listings were out as may be, and not half taken since
     bool shortOfDescriptors_ = false; // until the walk takes or ends a listing
