@@ -98,6 +98,7 @@ long VoluntarySwitches()
 }
 
 thread_local bool onReaderThread = false;
+thread_local bool probeNext = false; // the last listing this thread read was slow
 
 // A folder by the listing it was found in and its name there.
 struct Key {
@@ -106,25 +107,85 @@ struct Key {
     bool operator==(const Key&) const = default;
 };
 
+// A key without a copy of its name, for looking jobs up by.
+struct KeyView {
+    std::uint64_t serial = 0;
+    std::string_view name;
+    bool operator==(const KeyView&) const = default;
+};
+
+KeyView View(const Key& key)
+{
+    return {key.serial, key.name};
+}
+
 struct KeyHash {
-    std::size_t operator()(const Key& key) const
+    std::size_t operator()(const KeyView& key) const
     {
-        return std::hash<std::string>()(key.name) ^ (key.serial * 0x9E3779B97F4A7C15ull);
+        return std::hash<std::string_view>()(key.name) ^ (key.serial * 0x9E3779B97F4A7C15ull);
     }
 };
 
 // Where a folder comes in the walk: the places of its folder and of itself among its parent's
 // subfolders, from the top. A walk goes deep first, so it reaches folders in the order of these.
 using Order = std::vector<std::uint32_t>;
-// Folders a walk does not know the place of (a link it follows) share one: the order they were
-// met in tells them apart.
-using Place = std::pair<Order, std::uint64_t>;
+
+// A folder's order, kept as the order of the listing it was met in, which all the subfolders
+// met there share, and its place among them.
+struct Place {
+    std::shared_ptr<const Order> within;
+    std::uint32_t index = 0;
+
+    std::shared_ptr<const Order> Whole() const
+    {
+        auto order = std::make_shared<Order>(*within);
+        order->push_back(index);
+        return order;
+    }
+};
+
+// Whether the walk reaches `a` before `b`: a folder comes before those inside it, and each
+// before its later siblings and theirs.
+bool Sooner(const Place& a, const Place& b)
+{
+    const Order& first = *a.within;
+    const Order& second = *b.within;
+    const std::size_t common = std::min(first.size(), second.size());
+    for (std::size_t level = 0; level < common; ++level)
+        if (first[level] != second[level])
+            return first[level] < second[level];
+    if (first.size() == second.size())
+        return a.index < b.index;
+    if (first.size() < second.size())
+        return a.index <= second[common];
+    return first[common] < b.index;
+}
 
 struct Job {
     Key key;
-    Order order;
+    Place place;
     std::shared_ptr<OpenedFolder> parent;
 };
+
+// Folders a walk does not know the place of (a link it follows) share one: the order they were
+// met in tells them apart.
+struct QueuePlace {
+    Place place;
+    std::uint64_t met = 0;
+};
+
+struct QueueOrder {
+    bool operator()(const QueuePlace& a, const QueuePlace& b) const
+    {
+        if (Sooner(a.place, b.place))
+            return true;
+        if (Sooner(b.place, a.place))
+            return false;
+        return a.met < b.met;
+    }
+};
+
+using Queue = std::map<QueuePlace, Job, QueueOrder>;
 
 struct Ready {
     Job job;
@@ -133,7 +194,7 @@ struct Ready {
 
 // A listing whose subfolders may be asked for: live in the walk, or read and not yet taken.
 struct OpenListing {
-    Order order;
+    std::shared_ptr<const Order> order;
     std::uint32_t subfolders = 0; // met so far, which places the next
 };
 
@@ -202,10 +263,10 @@ public:
         std::lock_guard lock(mutex_);
         // A listing the walk opened itself where nothing was read ahead is the first of the walk.
         OpenListing& place = openListings_[parent];
-        for (Job& job : jobs) {
-            job.order = place.order;
-            job.order.push_back(place.subfolders++);
-        }
+        if (!place.order)
+            place.order = std::make_shared<const Order>();
+        for (Job& job : jobs)
+            job.place = {place.order, place.subfolders++};
         if (jobs.empty())
             return;
         if (threads_.empty()) {
@@ -231,11 +292,10 @@ public:
             // Its subfolders come where it does in the walk; one never met (a link) comes last
             // of its folder's.
             if (released) {
-                openListings_[ownSerial].order = released->order;
+                openListings_[ownSerial].order = released->place.Whole();
             } else if (const auto parent = openListings_.find(key.serial); parent != openListings_.end()) {
-                Order order = parent->second.order;
-                order.push_back(UINT32_MAX);
-                openListings_[ownSerial].order = std::move(order);
+                if (parent->second.order)
+                    openListings_[ownSerial].order = Place{parent->second.order, UINT32_MAX}.Whole();
             }
             return std::nullopt;
         }
@@ -279,7 +339,7 @@ public:
                     ++job;
                     continue;
                 }
-                pendingByKey_.erase(job->second.key);
+                pendingByKey_.erase(View(job->second.key));
                 parents.push_back(std::move(job->second.parent));
                 job = pending_.erase(job);
             }
@@ -342,7 +402,7 @@ public:
             }
         }
         // What is dropped closes its folders, which takes the lock.
-        std::map<Place, Job> jobs;
+        Queue jobs;
         std::vector<Ready> ready;
         std::vector<int> toClose;
         {
@@ -434,22 +494,25 @@ private:
 
     void Read(Job job, std::byte* buffer, std::unique_lock<std::mutex>& lock)
     {
-        inFlight_.push_back(job.key);
+        inFlight_.push_back(&job.key);
         if (ready_.size() + inFlight_.size() >= MostOut())
             roomWanted_ = true;
+        // Only a listing that gave up the processor waited on the file system: one that was
+        // merely kept from running by other work does not call for more threads. Asking costs
+        // a system call, so it is asked only where listings have been slow.
+        const bool probe = probeNext || wanted_ > 1;
         lock.unlock();
         const auto start = std::chrono::steady_clock::now();
-        const long switches = VoluntarySwitches();
+        const long switches = probe ? VoluntarySwitches() : 0;
         ListingAhead listing = ReadListing(job, buffer);
         std::vector<Job> subfolders;
         if (listing.folder)
             subfolders = SubfolderJobs(listing.serial, listing.folder, listing.entries.data(), listing.entries.size());
-        // Only a listing that gave up the processor waited on the file system: one that was
-        // merely kept from running by other work does not call for more threads.
-        const bool waited = VoluntarySwitches() != switches;
         const auto took = std::chrono::steady_clock::now() - start;
+        const bool waited = probe && VoluntarySwitches() != switches;
+        probeNext = took > kSlowListing;
         lock.lock();
-        inFlight_.erase(std::find(inFlight_.begin(), inFlight_.end(), job.key));
+        inFlight_.erase(std::find(inFlight_.begin(), inFlight_.end(), &job.key));
         Measure(waited ? std::chrono::duration_cast<std::chrono::microseconds>(took) : std::chrono::microseconds{0});
         if (OutOfDescriptors(listing.error)) {
             // Not the folder's fault: it is read again once the walk has taken what is out.
@@ -461,11 +524,9 @@ private:
             // An entry of unknown type that was no folder: the walk never asks for it.
         } else if (!stopping_ && openListings_.count(job.key.serial) != 0) {
             OpenListing& place = openListings_[listing.serial];
-            place.order = job.order;
-            for (Job& subfolder : subfolders) {
-                subfolder.order = place.order;
-                subfolder.order.push_back(place.subfolders++);
-            }
+            place.order = job.place.Whole();
+            for (Job& subfolder : subfolders)
+                subfolder.place = {place.order, place.subfolders++};
             Push(std::move(subfolders));
             ready_.push_back({std::move(job), std::move(listing)});
             Grow();
@@ -506,7 +567,10 @@ private:
 
     std::size_t MostOut() const { return wanted_ <= 1 ? kMostOutNearby : mostOutRemote_; }
 
-    bool InFlight(const Key& key) const { return std::find(inFlight_.begin(), inFlight_.end(), key) != inFlight_.end(); }
+    bool InFlight(const Key& key) const
+    {
+        return std::any_of(inFlight_.begin(), inFlight_.end(), [&](const Key* reading) { return *reading == key; });
+    }
 
     // The walk took or ended a listing: a descriptor may be free again, and there may be room.
     void WalkMovedOn()
@@ -523,24 +587,22 @@ private:
     void Push(std::vector<Job> jobs)
     {
         for (Job& job : jobs) {
-            Place place{job.order, ++met_};
-            pendingByKey_[job.key] = place;
-            pending_.emplace(std::move(place), std::move(job));
+            QueuePlace place{job.place, ++met_};
+            const auto pending = pending_.emplace(std::move(place), std::move(job)).first;
+            // The index holds a view of the queued key: an entry of the same key goes first.
+            pendingByKey_.erase(View(pending->second.key));
+            pendingByKey_.emplace(View(pending->second.key), pending);
         }
     }
 
     std::optional<Job> DropPending(const Key& key)
     {
-        const auto byKey = pendingByKey_.find(key);
+        const auto byKey = pendingByKey_.find(View(key));
         if (byKey == pendingByKey_.end())
             return std::nullopt;
-        const auto pending = pending_.find(byKey->second);
+        const auto pending = byKey->second;
         pendingByKey_.erase(byKey);
-        if (pending == pending_.end())
-            return std::nullopt;
-        Job job = std::move(pending->second);
-        pending_.erase(pending);
-        return job;
+        return Extract(pending);
     }
 
     // The job the walk will reach first, with those of ended listings set aside. Several
@@ -548,30 +610,36 @@ private:
     std::optional<Job> NextJob()
     {
         while (!pending_.empty()) {
-            Job job = std::move(pending_.begin()->second);
-            pending_.erase(pending_.begin());
-            pendingByKey_.erase(job.key);
+            pendingByKey_.erase(View(pending_.begin()->second.key));
+            Job job = Extract(pending_.begin());
             if (openListings_.count(job.key.serial) != 0)
                 return job;
         }
         return std::nullopt;
     }
 
+    Job Extract(Queue::iterator pending)
+    {
+        Job job = std::move(pending->second);
+        pending_.erase(pending);
+        return job;
+    }
+
     // The listing read that the walk reaches last.
     std::vector<Ready>::iterator LatestReady()
     {
         return std::max_element(ready_.begin(), ready_.end(),
-                                [](const Ready& a, const Ready& b) { return a.job.order < b.job.order; });
+                                [](const Ready& a, const Ready& b) { return Sooner(a.job.place, b.job.place); });
     }
 
     bool SoonerThanReady()
     {
         // Jobs of ended listings are never read: they must not count as sooner.
         while (!pending_.empty() && openListings_.count(pending_.begin()->second.key.serial) == 0) {
-            pendingByKey_.erase(pending_.begin()->second.key);
+            pendingByKey_.erase(View(pending_.begin()->second.key));
             pending_.erase(pending_.begin());
         }
-        return !pending_.empty() && !ready_.empty() && pending_.begin()->first.first < LatestReady()->job.order;
+        return !pending_.empty() && !ready_.empty() && Sooner(pending_.begin()->second.place, LatestReady()->job.place);
     }
 
     // Drops the listing the walk reaches last, and all read from it, and puts it back to be read.
@@ -620,11 +688,11 @@ private:
     bool roomWanted_ = false;         // as many listings were out as may be, and not half taken since
     bool shortOfDescriptors_ = false; // until the walk takes or ends a listing
     std::vector<int> toClose_;                              // folders the walk is done with
-    std::map<Place, Job> pending_;                          // not yet read, the walk's next first
-    std::unordered_map<Key, Place, KeyHash> pendingByKey_;  // their places
+    Queue pending_;                                         // not yet read, the walk's next first
+    std::unordered_map<KeyView, Queue::iterator, KeyHash> pendingByKey_; // by their keys
     std::uint64_t met_ = 0;
     std::vector<Ready> ready_;                              // read and not yet taken
-    std::vector<Key> inFlight_;                             // being read
+    std::vector<const Key*> inFlight_;                      // being read, each by its thread
     std::unordered_map<std::uint64_t, OpenListing> openListings_; // by serial
 };
 
