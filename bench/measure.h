@@ -78,7 +78,7 @@ struct ResourcePeaks {
     int descriptors = 0;
 };
 
-// Samples the process's threads and open descriptors about every millisecond, on a thread of
+// Samples the process's threads and open descriptors about every 5 ms, on a thread of
 // its own that neither count includes, from construction until Stop(). The first sample is
 // taken before the constructor returns and the last one in Stop(), so a walk shorter than the
 // period is still seen, and the sampler's own stack is in place before anything is measured.
@@ -113,7 +113,8 @@ private:
                 started_.notify_one();
             if (stop.stop_requested())
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Often enough for a walk's peaks, seldom enough to cost the walk nothing it would show.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
 

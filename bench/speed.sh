@@ -21,7 +21,7 @@
 # those still in use, and for the whole machine. Mounting is not timed.
 #
 # Tarnwick's walkers also give the most threads and open descriptors they held during the walk
-# (the most over the rounds, sampled every millisecond, the standard three descriptors included);
+# (the most over the rounds, sampled every 5 ms, the standard three descriptors included);
 # "-" where a walker does not say.
 #
 # RAWWALK names the rawwalk binary, or RAWWALK_SOURCE its rawwalk.c to build; likewise SLOWFS

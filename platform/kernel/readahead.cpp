@@ -247,7 +247,10 @@ enum class ReaderState {
     Reading,        // a listing in hand, read outside the lock
     WaitingForRoom, // as many listings are out as may be: woken once the walk has taken half
     MakingRoom,     // as WaitingForRoom, but a subfolder the walk reaches sooner than one read is
-                    // still to be read: that listing is dropped, to be read again later, for it
+                    // still to be read: that listing is dropped, to be read again later, for it.
+                    // Only where several threads read: one alone reads in the walk's order, and
+                    // a walk that meets folders of its own before the reader is better served
+                    // reading them itself than by the reader reading far ones twice
     Resting,        // the process ran out of descriptors: woken when the walk takes or ends a listing
     Closing,        // closing a batch of folders the walk is done with
     GivingWay,      // more threads read than listings call for: woken if they slow down
@@ -277,7 +280,7 @@ public:
         }
         Push(std::move(jobs));
         Grow();
-        work_.notify_all();
+        WakeForJobs();
     }
 
     std::optional<ListingAhead> Take(const Key& key, std::uint64_t ownSerial)
@@ -440,7 +443,7 @@ private:
         if (shortOfDescriptors_)
             return ReaderState::Resting;
         if (roomWanted_)
-            return SoonerThanReady() ? ReaderState::MakingRoom : ReaderState::WaitingForRoom;
+            return wanted_ > 1 && SoonerThanReady() ? ReaderState::MakingRoom : ReaderState::WaitingForRoom;
         if (pending_.empty())
             return ReaderState::Idle;
         return ReaderState::Reading;
@@ -532,8 +535,19 @@ private:
             Grow();
         }
         done_.notify_all();
-        if (!pending_.empty())
-            work_.notify_all();
+        WakeForJobs();
+    }
+
+    // New jobs matter only to threads with none, or those just let read again: one waiting for
+    // room is woken once the walk has taken half, not for each listing the walk meets.
+    void WakeForJobs()
+    {
+        for (std::size_t index = 0; index < threads_.size() && index < wanted_; ++index) {
+            if (states_[index] == ReaderState::Idle || states_[index] == ReaderState::GivingWay) {
+                work_.notify_all();
+                return;
+            }
+        }
     }
 
     // The time listings made their threads wait, averaged over the last few: while it is long

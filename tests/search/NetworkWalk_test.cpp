@@ -1,5 +1,7 @@
 #include "search/LongNameSearch.h"
 
+#include "platform/kernel/readahead.h"
+
 #include "tests/support/StallMount.h"
 #include "tests/support/TempTree.h"
 
@@ -474,4 +476,51 @@ TEST_F(NetworkWalkTest, StoppingOverASlowMountEndsAtOnceAndLeavesNothingBehind)
     EXPECT_TRUE(SettlesTo(descriptors, threads, 10)) << Count("/proc/self/fd") << " descriptors (" << descriptors
                                                      << " before), " << Count("/proc/self/task") << " threads ("
                                                      << threads << " before)";
+}
+
+// Many listings read at once finish out of turn, so the read-ahead's room can fill with folders
+// the walk reaches late while one it reaches sooner is still to be read: those are given up, to
+// be read again later, and the walk still lists every folder as a serial walk does. The room
+// is a quarter of the descriptor limit, here its least, 64 listings, far fewer than the tree's.
+TEST_F(NetworkWalkTest, AWalkWhoseReadAheadRunsOutOfRoomListsInOrder)
+{
+    for (int top = 0; top < 6; ++top)
+        for (int mid = 0; mid < 6; ++mid)
+            for (int low = 0; low < 6; ++low)
+                source_.AddFile("t" + std::to_string(top) + "/m" + std::to_string(mid) + "/l" + std::to_string(low)
+                                + "/a name longer than the limit");
+    if (!Mount(Options(2)))
+        GTEST_SKIP() << mount_->Unavailable();
+    const std::vector<Event> expected = SerialWalk(source_.path(), Shown());
+    ASSERT_EQ(expected.size(), 216u);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlim_t limit = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}) + 256;
+        const rlimit bound{limit, limit};
+        if (setrlimit(RLIMIT_NOFILE, &bound) != 0)
+            _exit(125);
+        // Once the walk is inside the first folder, the read-ahead runs until its room is full.
+        CRecorder recorder;
+        bool waited = false;
+        recorder.onProgress = [&](const std::string& folder) {
+            if (!waited && folder.find("/t0/") != std::string::npos) {
+                waited = true;
+                tarnwick::WaitForReadingAhead();
+            }
+            return TRUE;
+        };
+        const auto descriptors = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+        SearchFolderTree(Shown().c_str(), kLimit, recorder);
+        if (recorder.events != expected)
+            _exit(1);
+        _exit(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}) == descriptors ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the walk's rows differ from the serial walk's";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the walk left folders open";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
