@@ -7,6 +7,7 @@
 #include "platform/kernel/readahead.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -87,6 +88,7 @@ struct FindState {
     std::shared_ptr<tarnwick::OpenedFolder> opened;
     std::uint64_t serial = tarnwick::NewListingSerial();
     bool readsAhead = false; // its subfolders are read ahead, as a walk lists them next
+    bool inWalk = false;     // opened from its parent's listing, as a walk goes down
     std::size_t pathLength = 0; // of the folder's full path, for the path bound of its subfolders
     std::string pattern;     // the wildcard component
     // Entries read ahead come first; past them the listing reads on, unless they ran to the end.
@@ -112,17 +114,21 @@ FindState* LiveFind(HANDLE handle)
 }
 
 // Opens a listing's folder from a live listing of its parent, which spares the kernel a lookup
-// of every component of a long path and stays with the folder the parent's listing reads; from
-// then on, the subfolders of both are read ahead.
+// of every component of a long path and stays with the folder the parent's listing reads. Where
+// listings are slow, the subfolders of both are read ahead from then on; elsewhere the walk's
+// own listings are timed, to learn whether they are.
 bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
 {
-    if (!parent.readsAhead) {
-        parent.readsAhead = true;
-        const std::size_t unread = parent.offset < parent.filled ? parent.filled - parent.offset : 0;
-        tarnwick::ReadSubfoldersAhead(parent.serial, parent.opened, parent.block.get() + parent.offset, unread);
+    state.inWalk = true;
+    if (tarnwick::ReadsAhead(parent.opened->fd)) {
+        if (!parent.readsAhead) {
+            parent.readsAhead = true;
+            const std::size_t unread = parent.offset < parent.filled ? parent.filled - parent.offset : 0;
+            tarnwick::ReadSubfoldersAhead(parent.serial, parent.opened, parent.block.get() + parent.offset, unread);
+        }
+        state.readsAhead = true;
     }
-    state.readsAhead = true;
-    if (auto ahead = tarnwick::TakeListingAhead(parent.serial, name, state.serial)) {
+    if (auto ahead = state.readsAhead ? tarnwick::TakeListingAhead(parent.serial, name, state.serial) : std::nullopt) {
         state.serial = ahead->serial;
         state.opened = std::move(ahead->folder);
         if (!state.opened) {
@@ -135,7 +141,13 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
         state.id = ahead->id;
         return true;
     }
+    const auto start = std::chrono::steady_clock::now();
     int fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!state.readsAhead) {
+        const int error = errno;
+        tarnwick::NoteOwnListing(std::chrono::steady_clock::now() - start);
+        errno = error;
+    }
     if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
         // The listings read ahead hold descriptors the walk itself needs.
         tarnwick::ShedReadingAhead();
@@ -200,7 +212,14 @@ const dirent64* NextEntry(FindState& state)
     if (state.offset >= state.filled) {
         if (!state.block)
             state.block = TakeBlock();
+        const bool timed = state.inWalk && !state.readsAhead;
+        const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         const ssize_t filled = getdents64(state.opened->fd, state.block.get(), kBlockSize);
+        if (timed) {
+            const int error = errno;
+            tarnwick::NoteOwnListing(std::chrono::steady_clock::now() - start);
+            errno = error;
+        }
         if (filled <= 0) {
             SetLastError(filled == 0 ? ERROR_NO_MORE_FILES : tarnwick::ErrorFromErrno(errno));
             return nullptr;

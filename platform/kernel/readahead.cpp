@@ -57,6 +57,9 @@ constexpr std::size_t kMostReaders = 32;
 constexpr std::chrono::microseconds kSlowListing{500};
 // On a file system known to be remote, this many start, before any listing is timed.
 constexpr std::size_t kRemoteReaders = 4;
+// Where the file system is not known to be remote, reading ahead starts once this many of the
+// walk's own listing calls in a row were slow: one alone may only have lost the processor.
+constexpr int kSlowInARow = 3;
 
 // The process may open no more files: the walk's own folders come first.
 bool OutOfDescriptors(int error)
@@ -261,6 +264,23 @@ class Reader : public std::enable_shared_from_this<Reader> {
 public:
     ~Reader() { Stop(); }
 
+    // Asked by the walk's thread alone, which also stops the reader: no lock.
+    bool Engaged(int folder)
+    {
+        if (!decided_) {
+            decided_ = true;
+            engaged_ = IsRemote(folder);
+        }
+        return engaged_;
+    }
+
+    void NoteOwnListing(std::chrono::steady_clock::duration took)
+    {
+        slowInARow_ = took > kSlowListing ? slowInARow_ + 1 : 0;
+        if (slowInARow_ >= kSlowInARow)
+            engaged_ = true;
+    }
+
     void Add(std::vector<Job> jobs, std::uint64_t parent)
     {
         std::lock_guard lock(mutex_);
@@ -413,6 +433,9 @@ public:
             stopping_ = leftReading;
             if (!leftReading)
                 states_.clear();
+            decided_ = false;
+            engaged_ = false;
+            slowInARow_ = 0;
             roomWanted_ = false;
             shortOfDescriptors_ = false;
             meanWait_ = {};
@@ -694,6 +717,9 @@ private:
     std::condition_variable done_; // the walk waits on it for a listing being read
     std::vector<std::thread> threads_;
     std::deque<ReaderState> states_; // each thread's, by its place; outlives the threads left reading
+    bool decided_ = false; // whether this walk reads ahead: by the file system, then by its listings
+    bool engaged_ = false;
+    int slowInARow_ = 0;
     std::size_t wanted_ = 1;         // threads that may read
     std::size_t mostOutRemote_ = kMostOutNearby;
     std::chrono::microseconds meanWait_{0};
@@ -713,6 +739,7 @@ private:
 // Each walking thread has a reader of its own: a search left waiting on a folder that never
 // answers keeps its reader to itself, and the next search reads ahead with another.
 thread_local Reader* ownReader = nullptr;
+thread_local ReadAhead readAheadMode = ReadAhead::WhereSlow;
 
 class ThreadReader {
 public:
@@ -760,6 +787,29 @@ OpenedFolder::~OpenedFolder()
         ownReader->Close(fd);
     else
         close(fd);
+}
+
+void SetReadingAhead(ReadAhead mode)
+{
+    readAheadMode = mode;
+}
+
+bool ReadsAhead(int folder)
+{
+    switch (readAheadMode) {
+    case ReadAhead::Always:
+        return true;
+    case ReadAhead::Never:
+        return false;
+    case ReadAhead::WhereSlow:
+        break;
+    }
+    return TheReader().Engaged(folder);
+}
+
+void NoteOwnListing(std::chrono::steady_clock::duration took)
+{
+    TheReader().NoteOwnListing(took);
 }
 
 void ReadSubfoldersAhead(std::uint64_t serial, const std::shared_ptr<OpenedFolder>& folder, const std::byte* entries,

@@ -6,12 +6,14 @@
 // is exactly what opening the folder from its parent's listing and reading it would have given
 // a moment earlier. Each walking thread has a reader of its own.
 //
-// On a local disk a listing is ready as soon as it is asked for, and one reading thread keeps
-// ahead of the walk. On a network folder each listing waits for a server, so the reader keeps
-// many listings in flight at once, still the ones the walk will ask for first.
+// On a local disk a listing is ready as soon as it is asked for, and handing it from one thread
+// to another costs more than reading it: a walk there reads its own listings until they keep it
+// waiting. On a network folder each listing waits for a server, so the reader keeps many
+// listings in flight at once, still the ones the walk will ask for first.
 
 #include "platform/kernel/handles.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,6 +36,17 @@ public:
 
     const int fd;
 };
+
+// Whether the calling thread's walks read ahead: where listings are slow (on a file system that
+// asks a server, or once the walk's own listings keep it waiting), always, or never.
+enum class ReadAhead { WhereSlow, Always, Never };
+void SetReadingAhead(ReadAhead mode);
+
+// Whether a walk of the calling thread reads the subfolders of a listing of `folder` ahead.
+bool ReadsAhead(int folder);
+
+// A listing the walk read itself took this long: a few slow ones in a row set reading ahead on.
+void NoteOwnListing(std::chrono::steady_clock::duration took);
 
 // Every listing has a serial of its own, so that what was found in it can be asked for by it.
 std::uint64_t NewListingSerial();

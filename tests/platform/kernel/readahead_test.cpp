@@ -69,6 +69,18 @@ void Walk(const std::string& folder, Listings& listings, std::function<void()>& 
     EXPECT_TRUE(FindClose(find));
 }
 
+// The tests below read ahead on a local disk too, where a walk otherwise reads its own listings.
+class ReadingAheadAlways {
+public:
+    ReadingAheadAlways() { tarnwick::SetReadingAhead(tarnwick::ReadAhead::Always); }
+    ~ReadingAheadAlways() { tarnwick::SetReadingAhead(tarnwick::ReadAhead::WhereSlow); }
+};
+
+std::size_t Threads()
+{
+    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
 std::size_t OpenDescriptors()
 {
     return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
@@ -100,6 +112,7 @@ void AddTree(const TempTree& tree)
 // folder the walk passes by is not taken for another of the same name.
 TEST(ReadAhead, AWalkListsEveryFolderAsItsOwnListingWould)
 {
+    ReadingAheadAlways always;
     TempTree tree;
     AddTree(tree);
     struct Case {
@@ -139,6 +152,7 @@ TEST(ReadAhead, AWalkListsEveryFolderAsItsOwnListingWould)
 // and the next walk reads ahead again.
 TEST(ReadAhead, AWalkEndedEarlyLeavesNoFolderOpen)
 {
+    ReadingAheadAlways always;
     TempTree tree;
     AddTree(tree);
     const std::size_t descriptors = OpenDescriptors();
@@ -164,6 +178,7 @@ TEST(ReadAhead, AWalkEndedEarlyLeavesNoFolderOpen)
 // A subfolder the reader could not open fails to list with the reason the open gave.
 TEST(ReadAhead, ASubfolderThatCannotBeOpenedFailsAsItWould)
 {
+    ReadingAheadAlways always;
     TempTree tree;
     tree.AddFile("open/inside.txt");
     for (int folder = 0; folder < 4; ++folder) {
@@ -209,6 +224,7 @@ TEST(ReadAhead, ASubfolderThatCannotBeOpenedFailsAsItWould)
 // link, which is never read ahead.
 TEST(ReadAhead, AWalkShortOfDescriptorsListsEveryFolder)
 {
+    ReadingAheadAlways always;
     TempTree tree;
     for (int folder = 0; folder < 30; ++folder)
         for (int inner = 0; inner < 10; ++inner)
@@ -249,4 +265,24 @@ TEST(ReadAhead, AWalkShortOfDescriptorsListsEveryFolder)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// On a local disk, where listings come at once, a walk reads its own: no thread is started for
+// it, and it lists exactly what reading ahead lists.
+TEST(ReadAhead, OnALocalDiskAWalkReadsItsOwnListings)
+{
+    TempTree tree;
+    AddTree(tree);
+    const std::size_t threads = Threads();
+    Listings walked;
+    std::size_t threadsInside = 0;
+    std::function<void()> onDescending = [&] { threadsInside = Threads(); };
+    Walk(tree.path(), walked, onDescending);
+    EXPECT_EQ(threadsInside, threads);
+
+    Listings readAhead;
+    ReadingAheadAlways always;
+    std::function<void()> waitForReader = tarnwick::WaitForReadingAhead;
+    Walk(tree.path(), readAhead, waitForReader);
+    EXPECT_EQ(walked, readAhead);
 }
