@@ -118,15 +118,6 @@ BOOL RenameNoReplace(int fromFolder, const char* from, int toFolder, const char*
     return TRUE;
 }
 
-// Whether `name` is one entry's name: no separator of any kind, not "." or "..", within the
-// name bound. A '\' is an ordinary character here.
-bool IsSingleName(const char* name)
-{
-    if (name == nullptr || *name == '\0' || std::strchr(name, '/') != nullptr)
-        return false;
-    return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
-}
-
 } // namespace
 
 BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
@@ -166,7 +157,7 @@ BOOL RenameWithinFolder(HANDLE folder, LPCSTR existingName, LPCSTR newName, NewN
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (!IsSingleName(existingName) || !IsSingleName(newName)
+    if (!tarnwick::IsSingleName(existingName) || !tarnwick::IsSingleName(newName)
         || (rule == NewName::WindowsAccepts && !tarnwick::IsAcceptableFileName(newName))) {
         SetLastError(ERROR_INVALID_NAME);
         return FALSE;
@@ -207,7 +198,7 @@ BOOL GetFileIdInFolderA(HANDLE folder, LPCSTR name, FILE_ID_INFO* id)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!IsSingleName(name)) {
+    if (!tarnwick::IsSingleName(name)) {
         SetLastError(ERROR_INVALID_NAME);
         return FALSE;
     }

@@ -245,13 +245,6 @@ BOOL NextMatch(FindState& state, WIN32_FIND_DATAA& data)
     return FALSE;
 }
 
-bool IsSingleName(const char* name)
-{
-    if (name == nullptr || *name == '\0' || std::strchr(name, '/') != nullptr)
-        return false;
-    return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
-}
-
 // A listing opened, from its first match on; it fails as FindFirstFileA does when none matches.
 HANDLE StartListing(std::unique_ptr<FindState> state, WIN32_FIND_DATAA& findData)
 {
@@ -298,7 +291,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
 HANDLE tarnwick::FindFirstFileInFolder(HANDLE parentFind, LPCSTR name, LPWIN32_FIND_DATAA findData)
 {
     FindState* parent = LiveFind(parentFind);
-    if (parent == nullptr || findData == nullptr || !IsSingleName(name)) {
+    if (parent == nullptr || findData == nullptr || !tarnwick::IsSingleName(name)) {
         SetLastError(parent == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }

@@ -112,6 +112,13 @@ std::string_view LastComponent(std::string_view fullPath)
     return slash == std::string_view::npos ? fullPath : fullPath.substr(slash + 1);
 }
 
+bool IsSingleName(const char* name)
+{
+    if (name == nullptr || *name == '\0' || std::strchr(name, '/') != nullptr)
+        return false;
+    return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+}
+
 } // namespace tarnwick
 
 DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart)

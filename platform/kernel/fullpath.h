@@ -26,6 +26,10 @@ std::optional<std::string> BoundedFullPath(const char* path);
 // The last component of a full path: what follows its last '/'.
 std::string_view LastComponent(std::string_view fullPath);
 
+// Whether `name` is one entry's name: no '/', not empty, "." or "..". A '\' is an ordinary
+// character here.
+bool IsSingleName(const char* name);
+
 } // namespace tarnwick
 
 // Returns the length of the full path without its terminator when it fits in `bufferLength`
