@@ -100,7 +100,9 @@ struct FindState {
     Block block;
     std::size_t offset = 0; // of the next entry in the block
     std::size_t filled = 0; // bytes of entries in the block
+    bool readToEnd = false; // the block's last entry is the folder's last
 };
+
 
 // Live listings, so that a stale or foreign handle is refused instead of followed. A listing
 // belongs to the thread that started it: a search walks on a thread of its own, and one left
@@ -210,6 +212,10 @@ const dirent64* NextEntry(FindState& state)
         return nullptr;
     }
     if (state.offset >= state.filled) {
+        if (state.readToEnd) {
+            SetLastError(ERROR_NO_MORE_FILES);
+            return nullptr;
+        }
         if (!state.block)
             state.block = TakeBlock();
         const bool timed = state.inWalk && !state.readsAhead;
@@ -226,6 +232,7 @@ const dirent64* NextEntry(FindState& state)
         }
         state.offset = 0;
         state.filled = std::size_t(filled);
+        state.readToEnd = tarnwick::ReachesEnd(state.block.get(), state.filled);
         if (state.readsAhead)
             tarnwick::ReadSubfoldersAhead(state.serial, state.opened, state.block.get(), state.filled);
     }

@@ -10,6 +10,7 @@
 #include <map>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <linux/magic.h>
 #include <mutex>
 #include <string>
@@ -23,6 +24,20 @@
 #include <utility>
 
 namespace tarnwick {
+
+// The kernel gives the last entry of a read the position the next read would start from, and
+// ext4 marks the end of a folder with the largest position there is, which no entry has: a read
+// that reaches it is then the last, and the one that would only say so is spared. A short read
+// proves nothing, as a signal ends a read early; a file system that marks the end otherwise is
+// simply read once more.
+bool ReachesEnd(const std::byte* block, std::size_t size)
+{
+    constexpr auto kEndOfFolder = std::numeric_limits<std::int64_t>::max();
+    const dirent64* last = nullptr;
+    for (std::size_t offset = 0; offset < size; offset += last->d_reclen)
+        last = reinterpret_cast<const dirent64*>(block + offset);
+    return last != nullptr && last->d_off == kEndOfFolder;
+}
 
 std::uint64_t NewListingSerial()
 {
@@ -42,9 +57,9 @@ constexpr std::size_t kMostOutRemote = 1024;
 // A larger folder's first entries are read ahead, and the rest when the walk reaches them.
 constexpr std::size_t kMostBytesAhead = 64 * 1024;
 constexpr std::size_t kReadSize = 32 * 1024;
-// Closing a folder costs the kernel about as much as reading it, so while the reader is well
-// ahead, a walk's folders are closed by the reader too, in batches: it is woken for this many,
-// and past the most the walk closes them itself.
+// Closing a folder costs the kernel about as much as reading it, so a walk's folders are closed
+// on a thread of the reader, in batches: it is woken for this many, and past the most the walk
+// closes them itself.
 constexpr std::size_t kCloseBatch = 32;
 constexpr std::size_t kMostToClose = 64;
 // How long stopping waits for reads in hand before leaving the reader to them, and how long a
@@ -239,6 +254,10 @@ ListingAhead ReadListing(const Job& job, std::byte* buffer)
             break;
         }
         listing.entries.insert(listing.entries.end(), buffer, buffer + read);
+        if (ReachesEnd(buffer, std::size_t(read))) {
+            listing.complete = true;
+            break;
+        }
     }
     return listing;
 }
@@ -292,7 +311,8 @@ public:
             job.place = {place.order, place.subfolders++};
         if (jobs.empty())
             return;
-        if (threads_.empty()) {
+        if (!sized_) {
+            sized_ = true;
             wanted_ = IsRemote(jobs.front().parent->fd) ? kRemoteReaders : 1;
             struct rlimit descriptors {};
             getrlimit(RLIMIT_NOFILE, &descriptors);
@@ -385,11 +405,17 @@ public:
     {
         if (!onReaderThread) {
             std::lock_guard lock(mutex_);
-            // Only a reader well ahead of the walk has time to spare for it.
-            if (!threads_.empty() && !stopping_ && ready_.size() >= kMostOutNearby / 2 && toClose_.size() < kMostToClose) {
+            // Where nothing is read ahead, a thread is there to close; where listings are read
+            // ahead, only a reader well ahead of the walk has time to spare for it. A walk short
+            // of descriptors, or one being stopped, closes at once.
+            const bool spare = !engaged_ || (!threads_.empty() && ready_.size() >= kMostOutNearby / 2);
+            if (spare && !stopping_ && !shortOfDescriptors_ && toClose_.size() < kMostToClose) {
                 toClose_.push_back(fd);
-                if (toClose_.size() >= kCloseBatch)
+                if (toClose_.size() >= kCloseBatch) {
+                    if (threads_.empty())
+                        StartThread();
                     work_.notify_one();
+                }
                 return;
             }
         }
@@ -409,9 +435,9 @@ public:
             done_.notify_all();
             // A folder that answers ends its read in a moment, and its thread is joined with
             // nothing of it left open; only one that does not answer is left behind.
-            done_.wait_for(lock, kStopGrace, [&] { return inFlight_.empty(); });
+            done_.wait_for(lock, kStopGrace, [&] { return inFlight_.empty() && closing_ == 0; });
             for (std::size_t index = 0; index < threads_.size(); ++index)
-                reading.push_back(states_[index] == ReaderState::Reading);
+                reading.push_back(states_[index] == ReaderState::Reading || states_[index] == ReaderState::Closing);
             threads = std::move(threads_);
             threads_.clear();
         }
@@ -430,11 +456,11 @@ public:
         std::vector<int> toClose;
         {
             std::lock_guard lock(mutex_);
-            stopping_ = leftReading;
             if (!leftReading)
                 states_.clear();
             decided_ = false;
             engaged_ = false;
+            sized_ = false;
             slowInARow_ = 0;
             roomWanted_ = false;
             shortOfDescriptors_ = false;
@@ -450,6 +476,11 @@ public:
         }
         for (const int fd : toClose)
             close(fd);
+        // Still stopping, so the folders dropped close at once rather than wait for a thread.
+        jobs.clear();
+        ready.clear();
+        std::lock_guard lock(mutex_);
+        stopping_ = leftReading;
         return !leftReading;
     }
 
@@ -487,10 +518,12 @@ private:
             case ReaderState::Closing: {
                 std::vector<int> closing = std::move(toClose_);
                 toClose_.clear();
+                ++closing_;
                 lock.unlock();
                 for (const int fd : closing)
                     close(fd);
                 lock.lock();
+                --closing_;
                 break;
             }
             case ReaderState::Idle:
@@ -594,12 +627,16 @@ private:
     // notice.
     void Grow()
     {
-        while (!stopping_ && threads_.size() < wanted_ && threads_.size() < pending_.size() + inFlight_.size()) {
-            const std::size_t index = threads_.size();
-            if (states_.size() <= index)
-                states_.push_back(ReaderState::Idle);
-            threads_.emplace_back([self = shared_from_this(), index] { self->Run(index); });
-        }
+        while (!stopping_ && threads_.size() < wanted_ && threads_.size() < pending_.size() + inFlight_.size())
+            StartThread();
+    }
+
+    void StartThread()
+    {
+        const std::size_t index = threads_.size();
+        if (states_.size() <= index)
+            states_.push_back(ReaderState::Idle);
+        threads_.emplace_back([self = shared_from_this(), index] { self->Run(index); });
     }
 
     std::size_t MostOut() const { return wanted_ <= 1 ? kMostOutNearby : mostOutRemote_; }
@@ -719,6 +756,7 @@ private:
     std::deque<ReaderState> states_; // each thread's, by its place; outlives the threads left reading
     bool decided_ = false; // whether this walk reads ahead: by the file system, then by its listings
     bool engaged_ = false;
+    bool sized_ = false; // the threads wanted and the room are set for this walk
     int slowInARow_ = 0;
     std::size_t wanted_ = 1;         // threads that may read
     std::size_t mostOutRemote_ = kMostOutNearby;
@@ -728,6 +766,7 @@ private:
     bool roomWanted_ = false;         // as many listings were out as may be, and not half taken since
     bool shortOfDescriptors_ = false; // until the walk takes or ends a listing
     std::vector<int> toClose_;                              // folders the walk is done with
+    int closing_ = 0;                                       // threads closing a batch of them
     Queue pending_;                                         // not yet read, the walk's next first
     std::unordered_map<KeyView, Queue::iterator, KeyHash> pendingByKey_; // by their keys
     std::uint64_t met_ = 0;

@@ -48,6 +48,10 @@ bool ReadsAhead(int folder);
 // A listing the walk read itself took this long: a few slow ones in a row set reading ahead on.
 void NoteOwnListing(std::chrono::steady_clock::duration took);
 
+// Whether a block of dirent64 records read from a folder holds its last entry, so that no read
+// is needed to learn that the folder has no more.
+bool ReachesEnd(const std::byte* entries, std::size_t size);
+
 // Every listing has a serial of its own, so that what was found in it can be asked for by it.
 std::uint64_t NewListingSerial();
 

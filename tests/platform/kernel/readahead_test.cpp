@@ -267,18 +267,22 @@ TEST(ReadAhead, AWalkShortOfDescriptorsListsEveryFolder)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// On a local disk, where listings come at once, a walk reads its own: no thread is started for
-// it, and it lists exactly what reading ahead lists.
+// On a local disk, where listings come at once, a walk reads its own: no thread is started to
+// read for it, and it lists exactly what reading ahead lists. The thread that closes the
+// folders of a walk of many ends with the walk, and leaves none of them open.
 TEST(ReadAhead, OnALocalDiskAWalkReadsItsOwnListings)
 {
     TempTree tree;
     AddTree(tree);
     const std::size_t threads = Threads();
+    const std::size_t descriptors = OpenDescriptors();
     Listings walked;
     std::size_t threadsInside = 0;
     std::function<void()> onDescending = [&] { threadsInside = Threads(); };
     Walk(tree.path(), walked, onDescending);
     EXPECT_EQ(threadsInside, threads);
+    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
 
     Listings readAhead;
     ReadingAheadAlways always;
