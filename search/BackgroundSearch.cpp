@@ -40,7 +40,10 @@ void CFoundBatch::Clear()
 
 void CFoundBatch::Append(CFoundBatch& other)
 {
-    if (IsEmpty() && folders.empty()) {
+    // An empty batch takes the other's memory instead of a copy, unless its own is the larger:
+    // the walk hands over a folder's few files at a time to a batch that has held thousands, and
+    // swapping would leave that batch to grow again from a folder's worth.
+    if (IsEmpty() && folders.empty() && strText.capacity() <= other.strText.capacity()) {
         std::swap(*this, other);
         other.Clear();
         return;

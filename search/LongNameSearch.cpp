@@ -130,11 +130,18 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
     CString strFolder(lpszFolder);
     if (strFolder.IsEmpty())
         return FALSE;
-    // Judged by whole characters, and by the path's own syntax: a folder named '\' does not
-    // end its path in a separator.
-    if (PathAddBackslashA(strFolder.GetBuffer(MAX_PATH)) == nullptr)
-        return FALSE;
-    strFolder.ReleaseBuffer(-1);
+    if (pParent != nullptr) {
+        // A subfolder's path is the walk's own, where only '/' separates and no name ends it.
+        if (strFolder.GetLength() + 1 >= MAX_PATH)
+            return FALSE;
+        strFolder += '/';
+    } else {
+        // Judged by whole characters, and by the path's own syntax: a folder named '\' does not
+        // end its path in a separator.
+        if (PathAddBackslashA(strFolder.GetBuffer(MAX_PATH)) == nullptr)
+            return FALSE;
+        strFolder.ReleaseBuffer(-1);
+    }
 
     if (!walk.sink.OnReadFolder(strFolder))
         return FALSE;
@@ -169,12 +176,13 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
             walk.sink.OnReadFolder(strFolder);
             continue;
         }
-        const CString strName = finder.GetFileName();
-        const UINT nLength = UINT(strName.GetLength());
+        const UINT nLength = UINT(finder.GetFileNameLength());
         if (nLength > walk.nLimit) {
+            // A subfolder's listing is of the folder the walk composed; the starting folder's
+            // is as the listing resolved it.
             if (strFoundIn.IsEmpty())
-                strFoundIn = FolderOfListing(finder);
-            walk.sink.OnFoundFile(strName, int(nLength), strFoundIn, folderId);
+                strFoundIn = pParent != nullptr ? strFolder : FolderOfListing(finder);
+            walk.sink.OnFoundFile(finder.GetFileName(), int(nLength), strFoundIn, folderId);
             if (!walk.Progress(strFolder))
                 break;
         }

@@ -84,6 +84,11 @@ CString CFileFind::GetFileName() const
     return HasCurrent() ? CString(current_->cFileName) : CString();
 }
 
+int CFileFind::GetFileNameLength() const
+{
+    return HasCurrent() ? int(std::strlen(current_->cFileName)) : 0;
+}
+
 CString CFileFind::GetFilePath() const
 {
     if (!HasCurrent())

@@ -27,6 +27,8 @@ public:
     BOOL IsDirectory() const;
     BOOL IsHidden() const;
     CString GetFileName() const;
+    // The current entry's name's length in bytes, weighed without a copy of the name.
+    int GetFileNameLength() const;
     // The absolute folder of the pattern, a separator and the entry's name.
     CString GetFilePath() const;
     // The absolute folder of the pattern, without a trailing separator unless it is the root.

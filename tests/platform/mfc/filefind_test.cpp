@@ -32,6 +32,7 @@ std::vector<Entry> Walk(const char* pattern)
         more = finder.FindNextFile();
         entries.push_back({std::string(finder.GetFileName()), std::string(finder.GetFilePath()),
                            finder.IsDirectory() != FALSE, finder.IsDots() != FALSE});
+        EXPECT_EQ(finder.GetFileNameLength(), finder.GetFileName().GetLength()) << finder.GetFileName();
     } while (more);
     finder.Close();
     return entries;
@@ -55,6 +56,7 @@ TEST(CFileFind, TheLastEntryStaysCurrentAfterFindNextFileSaysSo)
     ASSERT_TRUE(finder.FindFile((tree.path() + "/only.txt").c_str()));
     EXPECT_FALSE(finder.FindNextFile());
     EXPECT_EQ(finder.GetFileName(), "only.txt");
+    EXPECT_EQ(finder.GetFileNameLength(), 8);
     EXPECT_EQ(finder.GetFilePath(), (tree.path() + "/only.txt").c_str());
     EXPECT_FALSE(finder.IsDirectory());
     EXPECT_FALSE(finder.FindNextFile());
