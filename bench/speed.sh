@@ -5,8 +5,14 @@
 #     bench/speed.sh --network MS TREE LIMIT [ROUNDS]
 #
 # Each round runs, one after another: `rawwalk -p` (a minimal readdir walk in C that writes each
-# match, the floor), fd, GNU find, tarnwick_walk -p, GO! in the real dialog headless, and GO! on
-# the Qt driver (Qt's offscreen platform). Times are the medians of ROUNDS rounds (3 by default);
+# match, the floor), fd, GNU find, tarnwick_walk -p, GO! in the real dialog headless, GO! on
+# the Qt driver (Qt's offscreen platform), and GO! as a person sees it: the real program on a
+# virtual X screen (Xvfb, with openbox), its window 1200x950, from the RETURN key (sent through
+# XTEST) to the last change of the "Found files" caption, read back from the screen's pixels
+# each time the X server says the window was drawn (bench/screenwatch.c); the caption is then
+# read with tesseract, and the count it gives is that run's rows. That row is left out, with
+# the reason, where Xvfb, openbox, xdotool, tesseract, ImageMagick or the X headers (libx11-dev,
+# libxtst-dev, libxdamage-dev) are missing, or with NO_X11 set. Times are the medians of ROUNDS rounds (3 by default);
 # ratios are to `rawwalk -p`. Then the row counts of every walker, a page scroll with all the rows
 # against the same scroll with 1,000, the memory per row beyond the rows' texts (also with a text
 # repeated from the row above counted once, as the list stores it), and the column
@@ -31,7 +37,7 @@
 # counted in bytes.
 set -euo pipefail
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
-usage() { sed -n '2,31p' "$0"; exit 2; }
+usage() { sed -n '2,37p' "$0"; exit 2; }
 ms=
 if [ "${1:-}" = --network ]; then
   [ $# -ge 2 ] || usage
@@ -56,7 +62,7 @@ tool rawwalk "$rawwalk" "${RAWWALK_SOURCE:-}"
 fd=$(command -v fdfind || command -v fd) || { echo "fd is not installed (apt-get install fd-find)" >&2; exit 2; }
 glob=$(printf '%*s' "$((limit + 1))" '' | tr ' ' '?')'*'
 work=$(mktemp -d)
-root=$tree slowfs_pid='' mnt='' walker=''
+root=$tree slowfs_pid='' mnt='' walker='' x11_pids=()
 
 # Each walker runs as a process group of its own (walk, below), so that a run stopped half way
 # ends all of it rather than leaving it to read a mount that is gone.
@@ -70,6 +76,11 @@ cleanup() {
   fi
   [ -z "$slowfs_pid" ] || unmount
   [ -z "$mnt" ] || rmdir "$mnt" 2> /dev/null || true
+  local pid
+  for pid in "${x11_pids[@]}"; do
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -145,12 +156,91 @@ walk() {
   walker=''
 }
 
+# The virtual screen, its window manager and the program, started once before the rounds, as a
+# person keeps the window open and presses GO! again. Prints why it cannot be, if it cannot.
+x11_missing() {
+  local tool
+  for tool in Xvfb openbox xdotool xprop tesseract convert cc pkg-config; do
+    command -v "$tool" > /dev/null || { echo "$tool is missing"; return; }
+  done
+  pkg-config --exists x11 xtst xdamage || echo "the X headers are missing (libx11-dev libxtst-dev libxdamage-dev)"
+}
+# Waits until COMMAND succeeds, polling, for at most SECONDS; false after that.
+poll() {
+  local seconds=$1; shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.01
+  done
+}
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; }
+# Reads the window once: "X Y WIDTH HEIGHT" of the word "Found" in it, once the caption says
+# what a search found ("Found files: N ..."; before one it reads "Found files").
+caption_word() {
+  import -window "$window" "$work/window.png" 2> /dev/null || return 1
+  convert "$work/window.png" -resize 300% "$work/large.png"
+  tesseract "$work/large.png" - --psm 11 tsv 2> /dev/null \
+    | awk -F'\t' '$12 == "Found" && !found { found = int($7 / 3) " " int($8 / 3) " " int($9 / 3) + 1 " " int($10 / 3) + 1 }
+                  $12 == "files:" { done = 1 }
+                  END { if (found != "" && done) print found }' \
+    | grep .
+}
+start_x11() {
+  cc -O2 -o "$work/screenwatch" "$here/screenwatch.c" $(pkg-config --cflags --libs x11 xtst xdamage)
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$work/display" 2> "$work/xvfb.log" &
+  x11_pids+=($!)
+  poll 30 test -s "$work/display" || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=:$(cat "$work/display")
+  openbox > "$work/openbox.log" 2>&1 &
+  x11_pids+=($!)
+  poll 30 wm_ready || { cat "$work/openbox.log" >&2; echo "openbox did not take over the screen" >&2; exit 1; }
+  (cd "$tree" && XDG_CONFIG_HOME=$work/settings XDG_STATE_HOME=$work/state QT_QPA_PLATFORM=xcb \
+     exec "$build/app/tarnwick") > "$work/tarnwick.log" 2>&1 &
+  x11_pids+=($!)
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - " | head -n 1)
+  [ -n "$window" ] || { cat "$work/tarnwick.log" >&2; echo "Tarnwick's window did not appear" >&2; exit 1; }
+  xdotool windowsize --sync "$window" 1200 950
+  xdotool windowactivate --sync "$window"
+  # The folder field has the focus: Tab twice to the limit. A first search shows where the
+  # caption is; RETURN then presses GO! again each round.
+  xdotool key Tab Tab
+  xdotool type "$limit"
+  xdotool key Return
+  local word
+  word=$(poll 120 caption_word) || { echo "the \"Found files\" caption did not appear" >&2; exit 1; }
+  read -r cx cy cw ch <<< "$word"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  caption=("$((cx - 4))" "$((cy - 4))" "$((WIDTH - cx - 16))" "$((ch + 8))")
+}
+# One GO!: the time to the caption's last change, and the count the caption then gives.
+x11_go() {
+  local line changes at text
+  line=$(SCREENWATCH_FRAME=$work/caption.ppm "$work/screenwatch" "$window" "${caption[@]}" 1000)
+  changes=$(sed -n 's/.*changes=\([0-9]*\).*/\1/p' <<< "$line")
+  at=$(sed -n 's/.*last_change_ms=\([0-9.]*\).*/\1/p' <<< "$line")
+  convert "$work/caption.ppm" -resize 300% "$work/caption.png"
+  text=$(tesseract "$work/caption.png" - --psm 7 2> /dev/null)
+  if [ "${changes:-0}" -eq 0 ] || ! grep -q '^Found files: [0-9,]* ' <<< "$text"; then
+    echo "GO! on Xvfb: the caption read \"$text\" after $changes changes" >&2
+    exit 1
+  fi
+  sed -n 's/^Found files: \([0-9,]*\) .*/\1/p' <<< "$text" | tr -d , >> "$work/x11.count"
+  echo "$at" >> "$work/x11.times"
+}
+
 # Label, file name and command of each walker, in the order of a round.
 if [ -z "$ms" ]; then
   walkers=("rawwalk -p:rawwalk:run rawwalk rawwalk_p" "fd:fd:run fd fd_walk" "GNU find:find:run find find_walk"
            "tarnwick_walk -p:walk:run walk tarnwick_walk" "GO! headless:headless:go headless"
            "GO! on the screen:screen:go screen --screen")
   base=rawwalk
+  x11_skipped=${NO_X11:+NO_X11 is set}
+  x11_skipped=${x11_skipped:-$(x11_missing)}
+  if [ -z "$x11_skipped" ]; then
+    start_x11
+    walkers+=("GO! on Xvfb:x11:x11_go")
+  fi
 else
   walkers=("rawwalk -p:rawwalk:run rawwalk rawwalk_p" "fd:fd:run fd fd_walk" "fd -j 16:fd16:run fd16 fd_walk -j 16"
            "GO! headless:headless:go headless" "GO! on the screen:screen:go screen --screen")
@@ -199,6 +289,7 @@ done
 counts=$(cat "$work"/*.count | sort -u | wc -l)
 [ "$counts" -eq 1 ] && echo "  rows: every walker agrees, in every round" || echo "  rows: MISMATCH"
 [ -z "$ms" ] || exit 0
+[ -z "$x11_skipped" ] || echo "  GO! on Xvfb: left out, $x11_skipped"
 for mode in headless screen; do
   scroll=$(value "$mode" scroll_ms) scroll1k=$(value "$mode" scroll1k_ms)
   printf '  %-9s page scroll %s ms with every row, %s ms with 1,000: %s; %s bytes a row beyond the text (%s beyond it with a text repeated from the row above counted once)\n' "$mode" \
