@@ -131,6 +131,18 @@ bool TempTree::Exists(const std::string& relative) const
     return std::filesystem::exists(std::filesystem::symlink_status(root_ / relative, error));
 }
 
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = readdir(dir))
+        names.emplace_back(entry->d_name);
+    closedir(dir);
+    return names;
+}
+
 int RunUnprivileged(const std::function<int()>& body)
 {
     const pid_t child = fork();

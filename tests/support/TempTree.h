@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarnwick::test {
 
@@ -32,6 +33,10 @@ private:
     std::filesystem::path root_;
     std::filesystem::path previousDirectory_;
 };
+
+// A folder's names, "." and ".." included, in the order a listing of the C library gives them
+// (which the layer's calls and their wraps do not reach); none when it cannot be listed.
+std::vector<std::string> FolderNames(const std::string& folder);
 
 // Runs `body` in a child process without root's power to bypass permissions (as user and group
 // nobody when the tests run as root) and returns the child's exit status, or -1 when the child

@@ -5,7 +5,6 @@
 #include "tests/support/TempTree.h"
 
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -22,19 +21,6 @@ using tarnwick::test::TempTree;
 namespace {
 
 using Listings = std::map<std::string, std::vector<std::string>>;
-
-// A folder's names in the order a listing of its own gives them.
-std::vector<std::string> ReadFolder(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return names;
-    while (const dirent* entry = readdir(dir))
-        names.emplace_back(entry->d_name);
-    closedir(dir);
-    return names;
-}
 
 // Walks as a search does: each real folder is listed from its parent's listing as soon as that
 // reaches it, except those named `skipped`, and its handle names that very folder. Once the
@@ -135,13 +121,13 @@ TEST(ReadAhead, AWalkListsEveryFolderAsItsOwnListingWould)
         Walk(tree.path(), walked, onDescending, c.skipped);
 
         Listings expected;
-        expected[tree.path()] = ReadFolder(tree.path());
+        expected[tree.path()] = tarnwick::test::FolderNames(tree.path());
         for (auto entry = std::filesystem::recursive_directory_iterator(tree.root());
              entry != std::filesystem::recursive_directory_iterator(); ++entry) {
             if (entry->path().filename() == c.skipped)
                 entry.disable_recursion_pending();
             else if (entry->is_directory() && !entry->is_symlink())
-                expected[entry->path().string()] = ReadFolder(entry->path().string());
+                expected[entry->path().string()] = tarnwick::test::FolderNames(entry->path().string());
         }
         EXPECT_EQ(walked, expected);
         EXPECT_EQ(OpenDescriptors(), descriptors);
@@ -171,7 +157,7 @@ TEST(ReadAhead, AWalkEndedEarlyLeavesNoFolderOpen)
     Listings walked;
     std::function<void()> onDescending = tarnwick::WaitForReadingAhead;
     Walk(tree.path(), walked, onDescending);
-    EXPECT_EQ(walked[tree.path("top2/big")], ReadFolder(tree.path("top2/big")));
+    EXPECT_EQ(walked[tree.path("top2/big")], tarnwick::test::FolderNames(tree.path("top2/big")));
     EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
@@ -232,10 +218,10 @@ TEST(ReadAhead, AWalkShortOfDescriptorsListsEveryFolder)
     tree.AddFolder("links");
     ASSERT_EQ(symlink("../f7", tree.path("links/to f7").c_str()), 0);
     Listings expected;
-    expected[tree.path()] = ReadFolder(tree.path());
+    expected[tree.path()] = tarnwick::test::FolderNames(tree.path());
     for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root()))
         if (entry.is_directory() && !entry.is_symlink())
-            expected[entry.path().string()] = ReadFolder(entry.path().string());
+            expected[entry.path().string()] = tarnwick::test::FolderNames(entry.path().string());
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -7,7 +7,6 @@
 #include "platform/kernel/readahead.h"
 #include "tests/support/TempTree.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -16,19 +15,6 @@ namespace {
 
 // Bytes each read may fill: room for two or three entries of the test's names.
 constexpr std::size_t kShortRead = 160;
-
-// A folder's names as a listing of the C library gives them, which the wrapper does not reach.
-std::vector<std::string> ReadFolder(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return names;
-    while (const dirent* entry = readdir(dir))
-        names.emplace_back(entry->d_name);
-    closedir(dir);
-    return names;
-}
 
 std::vector<std::string> ListAll(HANDLE find, WIN32_FIND_DATAA& data)
 {
@@ -64,8 +50,8 @@ TEST(ShortReads, AListingOfShortReadsGivesEveryEntry)
         tree.AddFile("folder/file number " + std::to_string(file) + ".txt");
     for (int file = 0; file < 25; ++file)
         tree.AddFile("folder/sub/inner " + std::to_string(file));
-    const std::vector<std::string> expectedFolder = ReadFolder(tree.path("folder"));
-    const std::vector<std::string> expectedSub = ReadFolder(tree.path("folder/sub"));
+    const std::vector<std::string> expectedFolder = tarnwick::test::FolderNames(tree.path("folder"));
+    const std::vector<std::string> expectedSub = tarnwick::test::FolderNames(tree.path("folder/sub"));
 
     for (const tarnwick::ReadAhead mode : {tarnwick::ReadAhead::Never, tarnwick::ReadAhead::Always}) {
         SCOPED_TRACE(mode == tarnwick::ReadAhead::Always ? "read ahead" : "read by the walk");
