@@ -188,7 +188,7 @@ caption_word() {
 }
 start_x11() {
   cc -O2 -o "$work/screenwatch" "$here/screenwatch.c" $(pkg-config --cflags --libs x11 xtst xdamage)
-  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$work/display" 2> "$work/xvfb.log" &
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5> "$work/display" 2> "$work/xvfb.log" &
   x11_pids+=($!)
   poll 30 test -s "$work/display" || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
   export DISPLAY=:$(cat "$work/display")
@@ -198,7 +198,9 @@ start_x11() {
   (cd "$tree" && XDG_CONFIG_HOME=$work/settings XDG_STATE_HOME=$work/state QT_QPA_PLATFORM=xcb \
      exec "$build/app/tarnwick") > "$work/tarnwick.log" 2>&1 &
   x11_pids+=($!)
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - " | head -n 1)
+  # A window that goes away while xdotool looks through the windows ends its search with an X
+  # error, so the search is made again.
+  window=$(poll 30 eval 'timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - " 2> /dev/null | head -n 1 | grep .')
   [ -n "$window" ] || { cat "$work/tarnwick.log" >&2; echo "Tarnwick's window did not appear" >&2; exit 1; }
   xdotool windowsize --sync "$window" 1200 950
   xdotool windowactivate --sync "$window"

@@ -5,6 +5,8 @@
 #
 #     on_xvfb.sh desktop_under_xvfb.sh PATH/TO/tarnwick
 set -euo pipefail
+# Only for search_window: this run keeps its own folder and window manager.
+source "$(dirname "$0")/screen.sh"
 
 program=$(realpath "$1")
 work=$(mktemp -d)
@@ -27,7 +29,7 @@ timeout 30 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window
 start() {
   (cd / && timeout 60 "$program" "$work/Music" >"$work/program.log" 2>&1) &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - $work/Music\$" | head -n 1) || true
+  window=$(search_window "^Tarnwick - $work/Music\$") || true
   if [[ -z $window ]]; then
     echo "no window titled 'Tarnwick - $work/Music' appeared; the program said:" >&2
     cat "$work/program.log" >&2

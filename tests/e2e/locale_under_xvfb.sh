@@ -23,7 +23,7 @@ program=$work/in_c_locale
 # found by the title's start; the title as it is, in UTF-8, must then name the folder.
 (cd "$folder" && timeout 120 "$program" >"$work/program.log" 2>&1) &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick - ' | head -n 1) || true
+window=$(search_window '^Tarnwick - ') || true
 [[ -n $window ]] || fail "no Tarnwick window appeared"
 wait_title "Tarnwick - $folder"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"

@@ -4,6 +4,8 @@
 #
 #     on_xvfb.sh rename_under_xvfb.sh PATH/TO/tarnwick
 set -euo pipefail
+# Only for search_window: this run keeps its own folder.
+source "$(dirname "$0")/screen.sh"
 
 program=$1
 work=$(mktemp -d)
@@ -17,7 +19,7 @@ touch short.txt
 timeout 60 "$program" > "$work/program.log" 2>&1 &
 pid=$!
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - " | head -n 1)
+window=$(search_window "^Tarnwick - ")
 xdotool windowfocus --sync "$window"
 
 # The folder field has the focus with the folder selected: Tab twice to the limit field.

@@ -37,12 +37,27 @@ start_wm() {
   fail "the window manager did not take over the screen (xprop: $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 | head -n 1)); openbox said: $(cat "$work/openbox.log")"
 }
 
+# Prints the first visible window whose name matches the pattern (grep -E) once there is one,
+# waiting at most SECONDS (30 unless given); false after that. A window that goes away while
+# xdotool looks through the windows ends its search with an X error, so the search is made again.
+search_window() {
+  local deadline=$((SECONDS + ${2:-30})) found
+  while ((SECONDS < deadline)); do
+    found=$(timeout $((deadline - SECONDS + 1)) xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    if [[ -n $found ]]; then
+      echo "$found"
+      return 0
+    fi
+  done
+  return 1
+}
+
 # Starts the program in FOLDER and waits for its window, titled "Tarnwick - FOLDER". The program
 # is ended after program_time_limit seconds (120 unless set).
 launch_program() {
   (cd "$1" && timeout "${program_time_limit:-120}" "$program" >"$work/program.log" 2>&1) &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick - $1\$" | head -n 1) || true
+  window=$(search_window "^Tarnwick - $1\$") || true
   [[ -n $window ]] || fail "no window titled 'Tarnwick - $1' appeared"
 }
 
@@ -76,7 +91,7 @@ fail() {
 # Waits until a visible window's name matches the pattern (grep -E); prints its id.
 wait_window() {
   local found
-  found=$(timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" | head -n 1) || true
+  found=$(search_window "$1" "${2:-20}") || true
   [[ -n $found ]] || fail "no window named '$1' appeared"
   echo "$found"
 }
