@@ -87,6 +87,8 @@ namespace {
 std::mutex g_leftMutex;
 std::condition_variable g_leftEnded;
 std::vector<std::shared_ptr<CBackgroundSearch::CShared>> g_left;
+// Whether any is left, for the walk to ask at every folder without the lock.
+std::atomic<bool> g_anyLeft{false};
 
 void ForgetEndedSearches()
 {
@@ -94,16 +96,19 @@ void ForgetEndedSearches()
         std::lock_guard lock(pShared->mutex);
         return pShared->bEnded;
     });
+    g_anyLeft.store(!g_left.empty(), std::memory_order_release);
 }
 
 // A folder that a search left behind still waits for is taken as unreadable: asking it again
 // would only leave another thread waiting.
-BOOL IsWaitedForBySearchLeft(const CString& strFolder)
+BOOL IsWaitedForBySearchLeft(LPCTSTR lpszFolder)
 {
+    if (!g_anyLeft.load(std::memory_order_acquire))
+        return FALSE;
     std::lock_guard leftLock(g_leftMutex);
     for (const auto& pShared : g_left) {
         std::lock_guard lock(pShared->mutex);
-        if (!pShared->bEnded && pShared->strFolder == strFolder)
+        if (!pShared->bEnded && pShared->strFolder == lpszFolder)
             return TRUE;
     }
     return FALSE;
@@ -294,6 +299,7 @@ BOOL CBackgroundSearch::Stop(DWORD dwMilliseconds)
         std::lock_guard leftLock(g_leftMutex);
         ForgetEndedSearches();
         g_left.push_back(std::move(pShared));
+        g_anyLeft.store(true, std::memory_order_release);
     }
     return bEnded;
 }

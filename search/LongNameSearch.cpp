@@ -182,7 +182,7 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
             // is as the listing resolved it.
             if (strFoundIn.IsEmpty())
                 strFoundIn = pParent != nullptr ? strFolder : FolderOfListing(finder);
-            walk.sink.OnFoundFile(finder.GetFileName(), int(nLength), strFoundIn, folderId);
+            walk.sink.OnFoundFile(finder.GetFileNameText(), int(nLength), strFoundIn, folderId);
             if (!walk.Progress(strFolder))
                 break;
         }

@@ -89,6 +89,11 @@ int CFileFind::GetFileNameLength() const
     return HasCurrent() ? int(std::strlen(current_->cFileName)) : 0;
 }
 
+LPCTSTR CFileFind::GetFileNameText() const
+{
+    return HasCurrent() ? current_->cFileName : "";
+}
+
 CString CFileFind::GetFilePath() const
 {
     if (!HasCurrent())

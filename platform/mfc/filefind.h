@@ -27,8 +27,10 @@ public:
     BOOL IsDirectory() const;
     BOOL IsHidden() const;
     CString GetFileName() const;
-    // The current entry's name's length in bytes, weighed without a copy of the name.
+    // The current entry's name's length in bytes, and the name itself, without a copy: a walk
+    // weighs every name and keeps many. The text lasts until the next FindNextFile.
     int GetFileNameLength() const;
+    LPCTSTR GetFileNameText() const;
     // The absolute folder of the pattern, a separator and the entry's name.
     CString GetFilePath() const;
     // The absolute folder of the pattern, without a trailing separator unless it is the root.

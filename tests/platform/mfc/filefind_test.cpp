@@ -33,6 +33,7 @@ std::vector<Entry> Walk(const char* pattern)
         entries.push_back({std::string(finder.GetFileName()), std::string(finder.GetFilePath()),
                            finder.IsDirectory() != FALSE, finder.IsDots() != FALSE});
         EXPECT_EQ(finder.GetFileNameLength(), finder.GetFileName().GetLength()) << finder.GetFileName();
+        EXPECT_EQ(finder.GetFileName(), finder.GetFileNameText());
     } while (more);
     finder.Close();
     return entries;
