@@ -176,13 +176,14 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
             walk.sink.OnReadFolder(strFolder);
             continue;
         }
-        const UINT nLength = UINT(finder.GetFileNameLength());
+        const LPCTSTR lpszName = finder.GetFileNameText();
+        const UINT nLength = UINT(std::strlen(lpszName));
         if (nLength > walk.nLimit) {
             // A subfolder's listing is of the folder the walk composed; the starting folder's
             // is as the listing resolved it.
             if (strFoundIn.IsEmpty())
                 strFoundIn = pParent != nullptr ? strFolder : FolderOfListing(finder);
-            walk.sink.OnFoundFile(finder.GetFileNameText(), int(nLength), strFoundIn, folderId);
+            walk.sink.OnFoundFile(lpszName, int(nLength), strFoundIn, folderId);
             if (!walk.Progress(strFolder))
                 break;
         }

@@ -103,7 +103,6 @@ struct FindState {
     bool readToEnd = false; // the block's last entry is the folder's last
 };
 
-
 // Live listings, so that a stale or foreign handle is refused instead of followed. A listing
 // belongs to the thread that started it: a search walks on a thread of its own, and one left
 // waiting on a folder that never answers shares nothing with the next.

@@ -84,11 +84,6 @@ CString CFileFind::GetFileName() const
     return HasCurrent() ? CString(current_->cFileName) : CString();
 }
 
-int CFileFind::GetFileNameLength() const
-{
-    return HasCurrent() ? int(std::strlen(current_->cFileName)) : 0;
-}
-
 LPCTSTR CFileFind::GetFileNameText() const
 {
     return HasCurrent() ? current_->cFileName : "";

@@ -27,9 +27,8 @@ public:
     BOOL IsDirectory() const;
     BOOL IsHidden() const;
     CString GetFileName() const;
-    // The current entry's name's length in bytes, and the name itself, without a copy: a walk
-    // weighs every name and keeps many. The text lasts until the next FindNextFile.
-    int GetFileNameLength() const;
+    // The current entry's name without a copy: a walk weighs every name and keeps many. The
+    // text lasts until the next FindNextFile.
     LPCTSTR GetFileNameText() const;
     // The absolute folder of the pattern, a separator and the entry's name.
     CString GetFilePath() const;

@@ -32,7 +32,6 @@ std::vector<Entry> Walk(const char* pattern)
         more = finder.FindNextFile();
         entries.push_back({std::string(finder.GetFileName()), std::string(finder.GetFilePath()),
                            finder.IsDirectory() != FALSE, finder.IsDots() != FALSE});
-        EXPECT_EQ(finder.GetFileNameLength(), finder.GetFileName().GetLength()) << finder.GetFileName();
         EXPECT_EQ(finder.GetFileName(), finder.GetFileNameText());
     } while (more);
     finder.Close();
@@ -57,7 +56,7 @@ TEST(CFileFind, TheLastEntryStaysCurrentAfterFindNextFileSaysSo)
     ASSERT_TRUE(finder.FindFile((tree.path() + "/only.txt").c_str()));
     EXPECT_FALSE(finder.FindNextFile());
     EXPECT_EQ(finder.GetFileName(), "only.txt");
-    EXPECT_EQ(finder.GetFileNameLength(), 8);
+    EXPECT_STREQ(finder.GetFileNameText(), "only.txt");
     EXPECT_EQ(finder.GetFilePath(), (tree.path() + "/only.txt").c_str());
     EXPECT_FALSE(finder.IsDirectory());
     EXPECT_FALSE(finder.FindNextFile());
