@@ -1,5 +1,7 @@
 #include "platform/kernel/readahead.h"
 
+#include "platform/kernel/readercount.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -66,12 +68,12 @@ constexpr std::size_t kMostToClose = 64;
 // walk short of descriptors waits for reads in hand to give theirs up.
 constexpr std::chrono::milliseconds kStopGrace{50};
 // Reading threads: one where listings are ready at once, as on a local disk, where another
-// would only cost; up to the most while listings keep waiting on a server. A listing that made
-// its thread wait this long, on average, is slow.
+// would only cost; while listings keep waiting on a server, as many as it serves at once, up to
+// the most (see ReaderCount). A listing that made its thread wait this long, on average, is slow.
 constexpr std::size_t kMostReaders = 32;
 constexpr std::chrono::microseconds kSlowListing{500};
 // On a file system known to be remote, this many start, before any listing is timed.
-constexpr std::size_t kRemoteReaders = 4;
+constexpr std::size_t kRemoteReaders = 8;
 // Where the file system is not known to be remote, reading ahead starts once this many of the
 // walk's own listing calls in a row were slow: one alone may only have lost the processor.
 constexpr int kSlowInARow = 3;
@@ -314,6 +316,7 @@ public:
         if (!sized_) {
             sized_ = true;
             wanted_ = IsRemote(jobs.front().parent->fd) ? kRemoteReaders : 1;
+            readers_.Set(wanted_);
             struct rlimit descriptors {};
             getrlimit(RLIMIT_NOFILE, &descriptors);
             mostOutRemote_ = std::clamp<std::size_t>(descriptors.rlim_cur / 4, kMostOutNearby, kMostOutRemote);
@@ -572,7 +575,8 @@ private:
         probeNext = took > kSlowListing;
         lock.lock();
         inFlight_.erase(std::find(inFlight_.begin(), inFlight_.end(), &job.key));
-        Measure(waited ? std::chrono::duration_cast<std::chrono::microseconds>(took) : std::chrono::microseconds{0});
+        const auto tookUs = std::chrono::duration_cast<std::chrono::microseconds>(took);
+        Measure(waited ? tookUs : std::chrono::microseconds{0}, tookUs);
         if (OutOfDescriptors(listing.error)) {
             // Not the folder's fault: it is read again once the walk has taken what is out.
             if (openListings_.count(job.key.serial) != 0 && !(ready_.empty() && inFlight_.empty())) {
@@ -606,20 +610,16 @@ private:
         }
     }
 
-    // The time listings made their threads wait, averaged over the last few: while it is long
-    // and subfolders queue, another thread reads; once it is short, threads give way again.
-    void Measure(std::chrono::microseconds waited)
+    // The time listings made their threads wait, averaged over the last few: while it is long,
+    // the server's pace decides how many threads read; once it is short, threads give way again.
+    void Measure(std::chrono::microseconds waited, std::chrono::microseconds took)
     {
         meanWait_ = (meanWait_ * 7 + waited) / 8;
-        if (waited > kSlowListing)
-            fastestWait_ = std::min(fastestWait_, waited);
         if (meanWait_ > kSlowListing) {
-            if (pending_.size() > inFlight_.size() && wanted_ < kMostReaders && meanWait_ < fastestWait_ * 2)
-                ++wanted_;
-            else if (meanWait_ > fastestWait_ * 3 && wanted_ > kRemoteReaders)
-                --wanted_;
+            readers_.Ended(took, inFlight_.size() + 1, pending_.empty());
+            wanted_ = readers_.Get();
         } else if (meanWait_ < kSlowListing / 4 && wanted_ > 1) {
-            --wanted_;
+            readers_.Set(--wanted_);
         }
     }
 
@@ -760,8 +760,8 @@ private:
     int slowInARow_ = 0;
     std::size_t wanted_ = 1;         // threads that may read
     std::size_t mostOutRemote_ = kMostOutNearby;
+    ReaderCount readers_{kRemoteReaders, kMostReaders};
     std::chrono::microseconds meanWait_{0};
-    std::chrono::microseconds fastestWait_ = std::chrono::microseconds::max();
     bool stopping_ = false;
     bool roomWanted_ = false;         // as many listings were out as may be, and not half taken since
     bool shortOfDescriptors_ = false; // until the walk takes or ends a listing

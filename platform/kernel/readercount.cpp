@@ -1,0 +1,127 @@
+#include "platform/kernel/readercount.h"
+
+#include <algorithm>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr std::size_t kLeast = 2;
+// A run spans a few listings of every thread, and never fewer than this.
+constexpr std::size_t kShortestRun = 16;
+// Runs at a count that was weighed before the next trial: the kept count is the usual case.
+constexpr int kHeldRuns = 4;
+// A step is worth its threads when the pace changes by at least this share of the step: more
+// readers than the server serves at once bring nothing but queueing, fewer than it serves lose
+// pace in proportion, and the fast requests of each listing (opening, closing) let a little
+// past that still gain.
+constexpr double kWorth = 0.25;
+
+} // namespace
+
+ReaderCount::ReaderCount(std::size_t start, std::size_t most)
+    : most_(std::max(most, kLeast))
+    , count_(start)
+    , kept_(start)
+{
+    Set(start);
+}
+
+void ReaderCount::Set(std::size_t count)
+{
+    kept_ = std::clamp<std::size_t>(count, 1, most_);
+    keptPace_ = 0;
+    settled_ = false;
+    nextMore_ = true;
+    held_ = 0;
+    Begin(kept_, Trial::None);
+}
+
+void ReaderCount::Begin(std::size_t count, Trial trial)
+{
+    count_ = count;
+    trial_ = trial;
+    settling_ = count;
+    measured_ = 0;
+    readingSum_ = 0;
+    tookSum_ = 0;
+}
+
+void ReaderCount::Ended(std::chrono::microseconds took, std::size_t reading, bool starved)
+{
+    if (starved) {
+        Begin(count_, trial_);
+        return;
+    }
+    if (settling_ > 0) {
+        --settling_;
+        return;
+    }
+    readingSum_ += double(reading);
+    tookSum_ += double(std::max<std::chrono::microseconds::rep>(took.count(), 1));
+    if (++measured_ >= std::max(kShortestRun, 2 * count_))
+        Weigh(readingSum_ / tookSum_);
+}
+
+void ReaderCount::Weigh(double pace)
+{
+    // Until a step up is turned down, or the most are reading, the count is taken to be far
+    // from the server's and grows in large steps; near it, in small ones.
+    const auto stepUp = [&] {
+        return std::min(most_, std::max(kept_ + 1, settled_ ? kept_ * 5 / 4 : kept_ * 3 / 2));
+    };
+    const auto stepDown = [&] { return std::max(kLeast, std::min(kept_ - 1, kept_ * 4 / 5)); };
+    const double share = double(count_) / double(kept_);
+    switch (trial_) {
+    case Trial::More:
+        if (pace / keptPace_ - 1 >= (share - 1) * kWorth) {
+            kept_ = count_;
+            keptPace_ = pace;
+            if (kept_ < most_) {
+                Begin(stepUp(), Trial::More);
+                return;
+            }
+        } else if (!settled_) {
+            // The gain ran out somewhere in a large step: half of it is the better guess.
+            kept_ = (kept_ + count_ + 1) / 2;
+            keptPace_ = 0;
+        }
+        settled_ = true;
+        nextMore_ = false;
+        held_ = 0;
+        Begin(kept_, Trial::None);
+        return;
+    case Trial::Fewer:
+        if (1 - pace / keptPace_ <= (1 - share) * kWorth) {
+            kept_ = count_;
+            keptPace_ = pace;
+            if (kept_ > kLeast) {
+                Begin(stepDown(), Trial::Fewer);
+                return;
+            }
+        }
+        nextMore_ = true;
+        held_ = 0;
+        Begin(kept_, Trial::None);
+        return;
+    case Trial::None:
+        break;
+    }
+    // A run at the kept count: only the first is followed by a trial at once.
+    keptPace_ = pace;
+    if (++held_ < (settled_ ? kHeldRuns : 1)) {
+        Begin(kept_, Trial::None);
+        return;
+    }
+    held_ = 0;
+    const bool more = kept_ < most_ && (nextMore_ || kept_ <= kLeast);
+    nextMore_ = !more;
+    if (more)
+        Begin(stepUp(), Trial::More);
+    else if (kept_ > kLeast)
+        Begin(stepDown(), Trial::Fewer);
+    else
+        Begin(kept_, Trial::None);
+}
+
+} // namespace tarnwick

@@ -1,0 +1,55 @@
+#pragma once
+
+// How many threads read listings at once where each listing waits on a server. More threads gain
+// while the server answers more listings in the same time; past the requests it serves at once,
+// they only queue there, ahead of the listing the walk is waiting for. So the count is tried a
+// step higher and kept while each step brings listings faster by a good share of what it adds in
+// threads, and tried a step lower now and then, as the server's load may change.
+//
+// How fast listings come is the threads reading over the time each listing took (Little's law),
+// averaged over a run of listings at one count: steadier than counting them against the clock,
+// as listings of like folders end in bursts.
+
+#include <chrono>
+#include <cstddef>
+
+namespace tarnwick {
+
+class ReaderCount {
+public:
+    ReaderCount(std::size_t start, std::size_t most);
+
+    // A listing ended, having taken `took`, while `reading` listings were being read, itself
+    // included. `starved`: no folder waited to be read, so threads were short of work and the
+    // pace says nothing about their count.
+    void Ended(std::chrono::microseconds took, std::size_t reading, bool starved);
+
+    // Listings stopped waiting on the server: the count is set, and weighed again from there.
+    void Set(std::size_t count);
+
+    std::size_t Get() const { return count_; }
+
+private:
+    enum class Trial { None, More, Fewer };
+
+    void Begin(std::size_t count, Trial trial);
+    void Weigh(double pace);
+
+    const std::size_t most_;
+    std::size_t count_;
+    Trial trial_ = Trial::None;
+    std::size_t kept_;        // the count a trial is weighed against
+    double keptPace_ = 0;     // listings per microsecond at the kept count; 0 until measured
+    bool settled_ = false;    // a step up was turned down, or the most read: later steps are small
+    bool nextMore_ = true;    // which way the next trial from a held count goes
+    int held_ = 0;            // runs measured at the kept count since the last trial
+
+    // The run being measured. The first listings after a change were mostly begun before it,
+    // so as many as there are threads end before measuring starts.
+    std::size_t settling_ = 0;
+    std::size_t measured_ = 0;
+    double readingSum_ = 0;
+    double tookSum_ = 0; // microseconds
+};
+
+} // namespace tarnwick
