@@ -114,6 +114,20 @@ FindState* LiveFind(HANDLE handle)
     return liveFinds.count(state) != 0 ? state : nullptr;
 }
 
+// Where in the listing's block the entry named `name` is, looked for among those given out: a
+// caller may be an entry ahead of the one it opens. The block starts with the entry when it is
+// not among them, as when the entry ended the block before.
+std::size_t OffsetOf(const FindState& state, const char* name)
+{
+    for (std::size_t offset = 0; offset < state.offset && offset < state.filled;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(state.block.get() + offset);
+        if (std::strcmp(entry->d_name, name) == 0)
+            return offset;
+        offset += entry->d_reclen;
+    }
+    return 0;
+}
+
 // Opens a listing's folder from a live listing of its parent, which spares the kernel a lookup
 // of every component of a long path and stays with the folder the parent's listing reads. Where
 // listings are slow, the subfolders of both are read ahead from then on; elsewhere the walk's
@@ -124,8 +138,8 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
     if (tarnwick::ReadsAhead(parent.opened->fd)) {
         if (!parent.readsAhead) {
             parent.readsAhead = true;
-            const std::size_t unread = parent.offset < parent.filled ? parent.filled - parent.offset : 0;
-            tarnwick::ReadSubfoldersAhead(parent.serial, parent.opened, parent.block.get() + parent.offset, unread);
+            const std::size_t from = OffsetOf(parent, name);
+            tarnwick::ReadSubfoldersAhead(parent.serial, parent.opened, parent.block.get() + from, parent.filled - from);
         }
         state.readsAhead = true;
     }

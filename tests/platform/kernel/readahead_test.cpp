@@ -161,6 +161,43 @@ TEST(ReadAhead, AWalkEndedEarlyLeavesNoFolderOpen)
     EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
+// Reading ahead begins where the walk first goes down, and the folder it goes into is the one
+// it lists next: were it queued after its later siblings, it and everything in it would be read
+// last, and the walk would wait on each. The walk is a name ahead of the folder it opens, as
+// CFileFind is. Whether the folder inside was read ahead shows once it is removed: a listing
+// read before still lists it.
+TEST(ReadAhead, TheFolderAWalkGoesIntoFirstIsReadAheadFirst)
+{
+    ReadingAheadAlways always;
+    TempTree tree;
+    // More subfolders, each with one inside, than one reader keeps out at once.
+    for (int folder = 0; folder < 150; ++folder)
+        tree.AddFolder("f" + std::to_string(folder) + "/inner");
+
+    WIN32_FIND_DATAA data;
+    HANDLE root = FindFirstFileA((tree.path() + "/*").c_str(), &data);
+    ASSERT_NE(root, INVALID_HANDLE_VALUE);
+    std::string first;
+    do {
+        if (data.cFileName[0] != '.')
+            first = data.cFileName;
+    } while (first.empty() && FindNextFileA(root, &data));
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(FindNextFileA(root, &data));
+
+    HANDLE folder = tarnwick::FindFirstFileInFolder(root, first.c_str(), &data);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    tarnwick::WaitForReadingAhead();
+    ASSERT_EQ(rmdir(tree.path(first + "/inner").c_str()), 0);
+    while (std::string(data.cFileName) != "inner")
+        ASSERT_TRUE(FindNextFileA(folder, &data));
+    HANDLE inner = tarnwick::FindFirstFileInFolder(folder, "inner", &data);
+    EXPECT_NE(inner, INVALID_HANDLE_VALUE) << "the folder inside was not read ahead";
+    for (HANDLE find : {inner, folder, root})
+        if (find != INVALID_HANDLE_VALUE)
+            FindClose(find);
+}
+
 // A subfolder the reader could not open fails to list with the reason the open gave.
 TEST(ReadAhead, ASubfolderThatCannotBeOpenedFailsAsItWould)
 {
