@@ -73,7 +73,7 @@ constexpr std::chrono::milliseconds kStopGrace{50};
 constexpr std::size_t kMostReaders = 32;
 constexpr std::chrono::microseconds kSlowListing{500};
 // On a file system known to be remote, this many start, before any listing is timed.
-constexpr std::size_t kRemoteReaders = 8;
+constexpr std::size_t kRemoteReaders = 12;
 // Where the file system is not known to be remote, reading ahead starts once this many of the
 // walk's own listing calls in a row were slow: one alone may only have lost the processor.
 constexpr int kSlowInARow = 3;

@@ -31,7 +31,8 @@ void ReaderCount::Set(std::size_t count)
 {
     kept_ = std::clamp<std::size_t>(count, 1, most_);
     keptPace_ = 0;
-    settled_ = false;
+    moreTurnedDown_ = false;
+    fewerTurnedDown_ = false;
     nextMore_ = true;
     held_ = 0;
     Begin(kept_, Trial::None);
@@ -65,12 +66,12 @@ void ReaderCount::Ended(std::chrono::microseconds took, std::size_t reading, boo
 
 void ReaderCount::Weigh(double pace)
 {
-    // Until a step up is turned down, or the most are reading, the count is taken to be far
-    // from the server's and grows in large steps; near it, in small ones.
-    const auto stepUp = [&] {
-        return std::min(most_, std::max(kept_ + 1, settled_ ? kept_ * 5 / 4 : kept_ * 3 / 2));
-    };
-    const auto stepDown = [&] { return std::max(kLeast, std::min(kept_ - 1, kept_ * 4 / 5)); };
+    // Until steps both ways have been turned down, the count may be far from the server's: it
+    // moves in large steps, and tries the other way at once. Near it, in small steps, after a
+    // few runs at the kept count.
+    const bool near = moreTurnedDown_ && fewerTurnedDown_;
+    const auto stepUp = [&] { return std::min(most_, std::max(kept_ + 1, near ? kept_ * 5 / 4 : kept_ * 3 / 2)); };
+    const auto stepDown = [&] { return std::max(kLeast, std::min(kept_ - 1, near ? kept_ * 4 / 5 : kept_ * 2 / 3)); };
     const double share = double(count_) / double(kept_);
     switch (trial_) {
     case Trial::More:
@@ -81,16 +82,10 @@ void ReaderCount::Weigh(double pace)
                 Begin(stepUp(), Trial::More);
                 return;
             }
-        } else if (!settled_) {
-            // The gain ran out somewhere in a large step: half of it is the better guess.
-            kept_ = (kept_ + count_ + 1) / 2;
-            keptPace_ = 0;
         }
-        settled_ = true;
+        moreTurnedDown_ = true;
         nextMore_ = false;
-        held_ = 0;
-        Begin(kept_, Trial::None);
-        return;
+        break;
     case Trial::Fewer:
         if (1 - pace / keptPace_ <= (1 - share) * kWorth) {
             kept_ = count_;
@@ -100,16 +95,18 @@ void ReaderCount::Weigh(double pace)
                 return;
             }
         }
+        fewerTurnedDown_ = true;
         nextMore_ = true;
-        held_ = 0;
-        Begin(kept_, Trial::None);
-        return;
+        break;
     case Trial::None:
+        keptPace_ = pace;
+        ++held_;
         break;
     }
-    // A run at the kept count: only the first is followed by a trial at once.
-    keptPace_ = pace;
-    if (++held_ < (settled_ ? kHeldRuns : 1)) {
+    const bool nearNow = moreTurnedDown_ && fewerTurnedDown_;
+    if (nearNow && trial_ != Trial::None)
+        held_ = 0;
+    if (nearNow && held_ < kHeldRuns) {
         Begin(kept_, Trial::None);
         return;
     }

@@ -3,8 +3,9 @@
 // How many threads read listings at once where each listing waits on a server. More threads gain
 // while the server answers more listings in the same time; past the requests it serves at once,
 // they only queue there, ahead of the listing the walk is waiting for. So the count is tried a
-// step higher and kept while each step brings listings faster by a good share of what it adds in
-// threads, and tried a step lower now and then, as the server's load may change.
+// step higher, kept while each step brings listings faster by a good share of what it adds in
+// threads, and a step lower, kept while each loses little; once steps both ways have been
+// turned down, it is tried again now and then, as the server's load may change.
 //
 // How fast listings come is the threads reading over the time each listing took (Little's law),
 // averaged over a run of listings at one count: steadier than counting them against the clock,
@@ -40,7 +41,8 @@ private:
     Trial trial_ = Trial::None;
     std::size_t kept_;        // the count a trial is weighed against
     double keptPace_ = 0;     // listings per microsecond at the kept count; 0 until measured
-    bool settled_ = false;    // a step up was turned down, or the most read: later steps are small
+    bool moreTurnedDown_ = false;  // a step up brought too little, or the most are reading
+    bool fewerTurnedDown_ = false; // a step down lost too much, or the least are reading
     bool nextMore_ = true;    // which way the next trial from a held count goes
     int held_ = 0;            // runs measured at the kept count since the last trial
 

@@ -27,7 +27,7 @@ struct Server {
 // next as soon as its own has ended, and gives the mean count over the last `tail` of them.
 double MeanCountAtTheEnd(const Server& server, std::size_t listings, std::size_t tail)
 {
-    tarnwick::ReaderCount count(4, 32);
+    tarnwick::ReaderCount count(12, 32);
     struct Request {
         double asked = 0;
         double ends = 0;
@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         // One that serves all there are gains from every reader, even with the processors shared.
         ServerCase{"AllAtOnce", {1000, 5000, 0}, 28, 32},
         ServerCase{"AllAtOnceOnBusyProcessors", {1000, 5000, 0.02}, 24, 32},
+        // One that serves fewer than start is asked less of at once.
+        ServerCase{"FourAtOnce", {4, 5000, 0}, 4, 7},
         ServerCase{"OneAtATime", {1, 5000, 0}, 2, 3},
         // A server that gets busy with another client mid-walk is asked less of.
         ServerCase{"LoadedLater", {1000, 5000, 0, 2000, 6}, 2, 9}),
