@@ -20,8 +20,9 @@
 #
 # With --network, TREE is read through slowfs, a FUSE mount whose every folder listing takes MS
 # milliseconds, as on a network share. Each round runs `rawwalk -p`, fd on its default threads,
-# fd on 16 threads, GO! headless and GO! on the Qt driver, all over the mount; ratios are to
-# `fd -j 16`, with GO!'s targets beside them. The client keeps what the mount told it (names
+# fd on 16 threads, `parwalk -j 16` (bench/parwalk.c: 16 threads list every folder in no order
+# and do nothing else, the least a walk can take on that server), GO! headless and GO! on the
+# Qt driver, all over the mount; ratios are to `fd -j 16`, with GO!'s targets beside them. The client keeps what the mount told it (names
 # and attributes) for 60 s, so every run gets a mount of its own and no walker finds the lookups
 # of another one cached: `echo 2 > /proc/sys/vm/drop_caches` forgets most of them too, but not
 # those still in use, and for the whole machine. Mounting is not timed.
@@ -137,6 +138,7 @@ run() {
 }
 rawwalk_p() { "$rawwalk" -p "$tree" "$limit" 2> /dev/null | wc -l; }
 fd_walk() { "$fd" "$@" -H -I -t f "^(?-u:.){$((limit + 1)),}\$" "$tree" | wc -l; }
+parwalk() { "$work/parwalk" "$tree" "$limit" 16; }
 find_walk() { find "$tree" -type f -name "$glob" -printf '%f\t%h\n' | wc -l; }
 tarnwick_walk() { "$build/bench/tarnwick_walk" -p "$tree" "$limit" 2>> "$work/walk.peaks" | wc -l; }
 # The dialog's own clock runs from the click to the rows shown: that is the time taken.
@@ -244,8 +246,10 @@ if [ -z "$ms" ]; then
     walkers+=("GO! on Xvfb:x11:x11_go")
   fi
 else
+  cc -O2 -pthread -o "$work/parwalk" "$here/parwalk.c"
   walkers=("rawwalk -p:rawwalk:run rawwalk rawwalk_p" "fd:fd:run fd fd_walk" "fd -j 16:fd16:run fd16 fd_walk -j 16"
-           "GO! headless:headless:go headless" "GO! on the screen:screen:go screen --screen")
+           "parwalk -j 16:parwalk:run parwalk parwalk" "GO! headless:headless:go headless"
+           "GO! on the screen:screen:go screen --screen")
   base=fd16
 fi
 for _ in $(seq "$rounds"); do
