@@ -12,8 +12,8 @@
 # each time the X server says the window was drawn (bench/screenwatch.c); the caption is then
 # read with tesseract, and the count it gives is that run's rows. That row is left out, with
 # the reason, where Xvfb, openbox, xdotool, tesseract, ImageMagick or the X headers (libx11-dev,
-# libxtst-dev, libxdamage-dev) are missing, or with NO_X11 set. Times are the medians of ROUNDS rounds (3 by default);
-# ratios are to `rawwalk -p`. Then the row counts of every walker, a page scroll with all the rows
+# libxtst-dev, libxdamage-dev) are missing, or with NO_X11 set. Times are the medians of ROUNDS
+# rounds (3 by default); ratios are to `rawwalk -p`. Then the row counts of every walker, a page scroll with all the rows
 # against the same scroll with 1,000, the memory per row beyond the rows' texts (also with a text
 # repeated from the row above counted once, as the list stores it), and the column
 # widths checked against measuring every cell (on the screen, once).
@@ -21,11 +21,12 @@
 # With --network, TREE is read through slowfs, a FUSE mount whose every folder listing takes MS
 # milliseconds, as on a network share. Each round runs `rawwalk -p`, fd on its default threads,
 # fd on 16 threads, `parwalk -j 16` (bench/parwalk.c: 16 threads list every folder in no order
-# and do nothing else, the least a walk can take on that server), GO! headless and GO! on the
-# Qt driver, all over the mount; ratios are to `fd -j 16`, with GO!'s targets beside them. The client keeps what the mount told it (names
-# and attributes) for 60 s, so every run gets a mount of its own and no walker finds the lookups
-# of another one cached: `echo 2 > /proc/sys/vm/drop_caches` forgets most of them too, but not
-# those still in use, and for the whole machine. Mounting is not timed.
+# and do nothing else: the least a walk on 16 threads takes on that server), GO! headless and
+# GO! on the Qt driver, all over the mount; ratios are to `fd -j 16`, with GO!'s targets beside
+# them. The client keeps what the mount told it (names and attributes) for 60 s, so every run
+# gets a mount of its own and no walker finds the lookups of another one cached:
+# `echo 2 > /proc/sys/vm/drop_caches` forgets most of them too, but not those still in use, and
+# for the whole machine. Mounting is not timed.
 #
 # Tarnwick's walkers also give the most threads and open descriptors they held during the walk
 # (the most over the rounds, sampled every 5 ms, the standard three descriptors included);
@@ -38,7 +39,7 @@
 # counted in bytes.
 set -euo pipefail
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
-usage() { sed -n '2,37p' "$0"; exit 2; }
+usage() { sed -n '2,39p' "$0"; exit 2; }
 ms=
 if [ "${1:-}" = --network ]; then
   [ $# -ge 2 ] || usage
