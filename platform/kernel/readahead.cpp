@@ -431,9 +431,18 @@ public:
     {
         std::vector<std::thread> threads;
         std::vector<bool> reading;
+        std::vector<int> done;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            done = std::exchange(toClose_, {});
+        }
+        // The folders the walk is done with are closed before anything is waited for: a read in
+        // hand may hold the threads a while, and the process wants its descriptors back.
+        for (const int fd : done)
+            close(fd);
         {
             std::unique_lock lock(mutex_);
-            stopping_ = true;
             work_.notify_all();
             done_.notify_all();
             // A folder that answers ends its read in a moment, and its thread is joined with
