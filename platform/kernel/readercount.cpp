@@ -9,7 +9,8 @@ namespace {
 constexpr std::size_t kLeast = 2;
 // A run spans a few listings of every thread, and never fewer than this.
 constexpr std::size_t kShortestRun = 16;
-// Runs at a count that was weighed before the next trial: the kept count is the usual case.
+// Runs at the kept count between trials once it is near the server's: a trial of a step the
+// wrong way costs pace while it lasts.
 constexpr int kHeldRuns = 4;
 // A step is worth its threads when the pace changes by at least this share of the step: more
 // readers than the server serves at once bring nothing but queueing, fewer than it serves lose

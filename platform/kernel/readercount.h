@@ -39,12 +39,12 @@ private:
     const std::size_t most_;
     std::size_t count_;
     Trial trial_ = Trial::None;
-    std::size_t kept_;        // the count a trial is weighed against
-    double keptPace_ = 0;     // listings per microsecond at the kept count; 0 until measured
+    std::size_t kept_;             // the count a trial is weighed against
+    double keptPace_ = 0;          // listings per microsecond at the kept count; 0 until measured
     bool moreTurnedDown_ = false;  // a step up brought too little, or the most are reading
     bool fewerTurnedDown_ = false; // a step down lost too much, or the least are reading
-    bool nextMore_ = true;    // which way the next trial from a held count goes
-    int held_ = 0;            // runs measured at the kept count since the last trial
+    bool nextMore_ = true;         // which way the next trial from a held count goes
+    int held_ = 0;                 // runs measured at the kept count since the last trial
 
     // The run being measured. The first listings after a change were mostly begun before it,
     // so as many as there are threads end before measuring starts.
