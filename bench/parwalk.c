@@ -109,9 +109,14 @@ int main(int argc, char **argv)
     strcpy(root->path, argv[1]);
     root->next = NULL;
     queue = root;
-    for (int index = 0; index < threads; ++index)
-        pthread_create(&ids[index], NULL, work, NULL);
-    for (int index = 0; index < threads; ++index)
+    int started = 0;
+    while (started < threads && pthread_create(&ids[started], NULL, work, NULL) == 0)
+        ++started;
+    if (started == 0) {
+        fprintf(stderr, "parwalk: no thread could be started\n");
+        return 1;
+    }
+    for (int index = 0; index < started; ++index)
         pthread_join(ids[index], NULL);
     printf("%ld\n", matches);
     return 0;

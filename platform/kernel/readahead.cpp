@@ -431,15 +431,15 @@ public:
     {
         std::vector<std::thread> threads;
         std::vector<bool> reading;
-        std::vector<int> done;
+        std::vector<int> finished;
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
-            done = std::exchange(toClose_, {});
+            finished = std::exchange(toClose_, {});
         }
         // The folders the walk is done with are closed before anything is waited for: a read in
         // hand may hold the threads a while, and the process wants its descriptors back.
-        for (const int fd : done)
+        for (const int fd : finished)
             close(fd);
         {
             std::unique_lock lock(mutex_);

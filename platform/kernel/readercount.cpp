@@ -22,8 +22,6 @@ constexpr double kWorth = 0.25;
 
 ReaderCount::ReaderCount(std::size_t start, std::size_t most)
     : most_(std::max(most, kLeast))
-    , count_(start)
-    , kept_(start)
 {
     Set(start);
 }
@@ -73,41 +71,25 @@ void ReaderCount::Weigh(double pace)
     const bool near = moreTurnedDown_ && fewerTurnedDown_;
     const auto stepUp = [&] { return std::min(most_, std::max(kept_ + 1, near ? kept_ * 5 / 4 : kept_ * 3 / 2)); };
     const auto stepDown = [&] { return std::max(kLeast, std::min(kept_ - 1, near ? kept_ * 4 / 5 : kept_ * 2 / 3)); };
-    const double share = double(count_) / double(kept_);
-    switch (trial_) {
-    case Trial::More:
-        if (pace / keptPace_ - 1 >= (share - 1) * kWorth) {
-            kept_ = count_;
-            keptPace_ = pace;
-            if (kept_ < most_) {
-                Begin(stepUp(), Trial::More);
-                return;
-            }
-        }
-        moreTurnedDown_ = true;
-        nextMore_ = false;
-        break;
-    case Trial::Fewer:
-        if (1 - pace / keptPace_ <= (1 - share) * kWorth) {
-            kept_ = count_;
-            keptPace_ = pace;
-            if (kept_ > kLeast) {
-                Begin(stepDown(), Trial::Fewer);
-                return;
-            }
-        }
-        fewerTurnedDown_ = true;
-        nextMore_ = true;
-        break;
-    case Trial::None:
+    if (trial_ == Trial::None) {
         keptPace_ = pace;
         ++held_;
-        break;
-    }
-    const bool nearNow = moreTurnedDown_ && fewerTurnedDown_;
-    if (nearNow && trial_ != Trial::None)
+    } else {
+        // Up, a step must gain kWorth of its share in pace; down, it may lose no more.
+        const bool up = trial_ == Trial::More;
+        if (pace / keptPace_ - 1 >= (double(count_) / double(kept_) - 1) * kWorth) {
+            kept_ = count_;
+            keptPace_ = pace;
+            if (up ? kept_ < most_ : kept_ > kLeast) {
+                Begin(up ? stepUp() : stepDown(), trial_);
+                return;
+            }
+        }
+        (up ? moreTurnedDown_ : fewerTurnedDown_) = true;
+        nextMore_ = !up;
         held_ = 0;
-    if (nearNow && held_ < kHeldRuns) {
+    }
+    if (moreTurnedDown_ && fewerTurnedDown_ && held_ < kHeldRuns) {
         Begin(kept_, Trial::None);
         return;
     }

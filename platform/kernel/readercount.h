@@ -37,9 +37,9 @@ private:
     void Weigh(double pace);
 
     const std::size_t most_;
-    std::size_t count_;
+    std::size_t count_ = 1;
     Trial trial_ = Trial::None;
-    std::size_t kept_;             // the count a trial is weighed against
+    std::size_t kept_ = 1;         // the count a trial is weighed against
     double keptPace_ = 0;          // listings per microsecond at the kept count; 0 until measured
     bool moreTurnedDown_ = false;  // a step up brought too little, or the most are reading
     bool fewerTurnedDown_ = false; // a step down lost too much, or the least are reading

@@ -1,7 +1,9 @@
 #include "platform/kernel/readercount.h"
 
-#include <algorithm>
+#include <functional>
 #include <cstdint>
+#include <cstddef>
+#include <chrono>
 #include <deque>
 #include <gtest/gtest.h>
 #include <ostream>
