@@ -26,6 +26,7 @@ CString FormatCount(int nCount)
 
 void CSearchRun::Start(LPCTSTR lpszFolder, UINT nLimit, BOOL bStepwise)
 {
+    ++m_nSerial;
     m_bStopped = FALSE;
     m_bRootUnreadable = FALSE;
     m_nUnreadable = 0;

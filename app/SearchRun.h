@@ -11,6 +11,8 @@ public:
     // Starts the walk; with bStepwise the walk waits for the window's look at each of its steps.
     void Start(LPCTSTR lpszFolder, UINT nLimit, BOOL bStepwise);
     CBackgroundSearch& Walk() { return m_search; }
+    // Which search this is, counted from 1; 0 before the first.
+    int GetSerial() const { return m_nSerial; }
 
     // Whether the window looks at the search now: every dwInterval milliseconds (0: only when
     // the walk waits for it), and whenever the walk has waited long on one folder.
@@ -36,6 +38,7 @@ private:
     BOOL m_bRootUnreadable = FALSE;
     BOOL m_bStopped = FALSE;
     int m_nUnreadable = 0;
+    int m_nSerial = 0;
     // The folder a stopped search was still waiting for, or empty.
     CString m_strNoAnswer;
     // The last look at the running search; its start, before the first.

@@ -59,6 +59,7 @@ const MessageMap* CTarnwickDlg::GetThisMessageMap()
         MapNotify(NM_CUSTOMDRAW, IDC_RESULTS, &CTarnwickDlg::OnCustomDrawResults),
         MapNotify(LVN_GETINFOTIPA, IDC_RESULTS, &CTarnwickDlg::OnGetInfoTipResults),
         MapMessage(WM_CONTEXTMENU, &CTarnwickDlg::OnContextMenu),
+        MapMessage(WM_TIMER, &CTarnwickDlg::OnTimer),
     }};
     return &map;
 }

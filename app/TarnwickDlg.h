@@ -4,11 +4,15 @@
 #include "app/FoundRows.h"
 #include "app/ResultsList.h"
 #include "app/SearchRun.h"
+#include "app/WorkPump.h"
 #include "banner/BitmapWnd.h"
+#include "platform/kernel/lasterror.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/ox/oxstatic.h"
 #include "search/RenameJournal.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 // Tarnwick's main dialog: the starting folder and limit, GO!, the results list and its
@@ -73,9 +77,15 @@ protected:
     BOOL IsOverLimit(int nItem) const;
     // A row whose file now has another name; the caption's count follows.
     void ShowRenamedRow(int nItem, const CString& strNewName);
-    // Writes a rename made to the journal; FALSE, said once a run, when it could not.
-    BOOL JournalRename(const CString& strBatch, int nItem, const FILE_ID_INFO& fileId, const CString& strOldName,
-                       const CString& strNewName);
+    // Says, once a run, that a rename made could not be written to the journal.
+    void WarnJournalNotWritten();
+    // Waits for a call on a file system; one that takes long has the caption say `strWaiting`,
+    // and GO! reads Stop. FALSE when the person gave up waiting (ESC, Stop or the close box).
+    BOOL WaitForFileSystem(const tarnwick::DetachedCall& call, const CString& strWaiting);
+    // A call the window gave up waiting for, which may still make `nRenames` renames; `onEnded`
+    // runs on the window's thread once it ends.
+    void AddLateCall(const tarnwick::DetachedCall& call, std::function<void()> onEnded, int nRenames);
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
 
     // Keys and the clipboard.
     // A key on the list: Ctrl+C, Ctrl+S, Ctrl+Shift+S, Ctrl+Z, and RETURN or F2 that open the
@@ -115,6 +125,18 @@ protected:
     HICON m_hIcon;
 
 private:
+    // One rename of a row in the list, made on a thread of its own with its journal line.
+    struct CRenameCall {
+        void Run();
+        JOURNALENTRY entry{}; // what to rename; once renamed, the file's identity and the time too
+        CString strJournal;  // the journal's path
+        BOOL bRenamed = FALSE;
+        DWORD dwError = ERROR_SUCCESS;
+        BOOL bJournalled = FALSE;
+    };
+    // A rename the person gave up waiting for: the row shows it if the file system does it later.
+    void WaitForLateRename(int nItem, const std::shared_ptr<CRenameCall>& pRename, const tarnwick::DetachedCall& call);
+
     // The last search, and what it found beside the list's texts.
     CSearchRun m_run;
     CFoundRows m_rows;
@@ -126,6 +148,8 @@ private:
     // Every rename made, so that the last ones can be undone, also after a restart.
     CRenameJournal m_journal;
     BOOL m_bJournalWarned = FALSE;
+    // Calls on file systems that did not answer while the window waited.
+    CLateCalls m_late;
     CString m_strGoText;
     // The template's size, frame included: the dialog never gets smaller.
     SIZE m_sizeMinTrack;

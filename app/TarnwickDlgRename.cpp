@@ -2,6 +2,8 @@
 
 #include "app/AppMessages.h"
 #include "app/ReadableColor.h"
+#include "app/WorkPump.h"
+#include "resources/resource.h"
 #include "platform/kernel/lasterror.h"
 #include "search/RenameRules.h"
 
@@ -12,6 +14,11 @@ namespace {
 
 // The Length of a name still over the limit.
 constexpr COLORREF crOverLimit = RGB(204, 0, 0);
+
+// The timer that looks, a few times a second, whether a call the window gave up waiting for has
+// ended.
+constexpr UINT_PTR nLateCallsTimer = 1;
+constexpr UINT dwLateCallsLook = 250;
 
 } // namespace
 
@@ -44,21 +51,97 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     const CString strOldName = m_list.GetItemText(nItem, 0);
     const DWORD_PTR nFolder = m_rows.GetFolder(nItem);
     const std::vector<FILE_ID_INFO>& folderIds = m_rows.GetFolderIds();
-    FILE_ID_INFO fileId{};
-    SetLastError(ERROR_SUCCESS);
-    if (nFolder >= folderIds.size() || !RenameInFolder(strFolder, folderIds[nFolder], strOldName, strNewName, &fileId)) {
-        const CString strReason = GetRenameFailureReason(GetLastError());
+    if (nFolder >= folderIds.size()) {
+        RefuseName(nItem, strNewName, "Unable to rename file", strNewName.GetLength());
+        return;
+    }
+
+    // The rename and its journal line are made on a thread of their own, as the folder may be on
+    // a file system that never answers; the call owns all it works on, since it may outlive the
+    // wait for it.
+    const auto pRename = std::make_shared<CRenameCall>();
+    pRename->entry.strBatch = m_journal.NewBatch();
+    pRename->entry.strFolder = strFolder;
+    pRename->entry.folderId = folderIds[nFolder];
+    pRename->entry.strOldName = strOldName;
+    pRename->entry.strNewName = strNewName;
+    pRename->strJournal = m_journal.GetPath();
+    const tarnwick::DetachedCall call([pRename] { pRename->Run(); });
+    const BOOL bAnswered = WaitForFileSystem(call, " Renaming \"" + strOldName + "\" (ESC or Stop gives up waiting) ");
+    if (!bAnswered) {
+        // The editor stays closed, as the person gave up; a rename done later still shows.
+        WaitForLateRename(nItem, pRename, call);
+        UpdateFoundCaption();
+        return;
+    }
+    if (!pRename->bRenamed) {
+        const CString strReason = GetRenameFailureReason(pRename->dwError);
         RefuseName(nItem, strNewName, strReason.IsEmpty() ? CString("Unable to rename file") : "Unable to rename file\n\n" + strReason,
                    strNewName.GetLength());
         return;
     }
-    JournalRename(m_journal.NewBatch(), nItem, fileId, strOldName, strNewName);
     ShowRenamedRow(nItem, strNewName);
     UpdateFoundCaption();
+    if (!pRename->bJournalled)
+        WarnJournalNotWritten();
     // The next editor may open only once the list has stored this label and closed its editor.
     if (!m_bLeavingEditor)
         PostMessage(WM_APP, WPARAM(nItem), 0);
     *pResult = TRUE;
+}
+
+void CTarnwickDlg::CRenameCall::Run()
+{
+    SetLastError(ERROR_SUCCESS);
+    bRenamed = RenameInFolder(entry.strFolder, entry.folderId, entry.strOldName, entry.strNewName, &entry.fileId);
+    dwError = GetLastError();
+    if (!bRenamed)
+        return;
+    entry.nTime = LONGLONG(std::time(nullptr));
+    CRenameJournal journal(strJournal);
+    bJournalled = journal.Append(entry);
+}
+
+void CTarnwickDlg::WaitForLateRename(int nItem, const std::shared_ptr<CRenameCall>& pRename, const tarnwick::DetachedCall& call)
+{
+    const int nSearch = m_run.GetSerial();
+    AddLateCall(call, [this, nItem, nSearch, pRename] {
+        // Shown on its row while the list still holds that search and the row its old name.
+        if (pRename->bRenamed && nSearch == m_run.GetSerial() && nItem < m_list.GetItemCount()
+            && m_list.GetItemText(nItem, 0) == pRename->entry.strOldName && !m_edit.IsEditing(nItem))
+            ShowRenamedRow(nItem, pRename->entry.strNewName);
+        if (pRename->bRenamed && !pRename->bJournalled)
+            WarnJournalNotWritten();
+        UpdateFoundCaption();
+    }, 1);
+}
+
+BOOL CTarnwickDlg::WaitForFileSystem(const tarnwick::DetachedCall& call, const CString& strWaiting)
+{
+    BOOL bShown = FALSE;
+    const BOOL bAnswered = WaitForCall(m_hWnd, IDC_GO, call, [&] {
+        bShown = TRUE;
+        ShowSearching(TRUE);
+        SetDlgItemTextA(m_hWnd, IDC_FOUND_FILES, strWaiting);
+    });
+    if (bShown) {
+        ShowSearching(FALSE);
+        UpdateFoundCaption();
+    }
+    return bAnswered;
+}
+
+void CTarnwickDlg::AddLateCall(const tarnwick::DetachedCall& call, std::function<void()> onEnded, int nRenames)
+{
+    m_late.Add(call, std::move(onEnded), nRenames);
+    ::SetTimer(m_hWnd, nLateCallsTimer, dwLateCallsLook, nullptr);
+}
+
+LRESULT CTarnwickDlg::OnTimer(WPARAM wParam, LPARAM)
+{
+    if (wParam == nLateCallsTimer && !m_late.TakeEnded())
+        ::KillTimer(m_hWnd, nLateCallsTimer);
+    return 0;
 }
 
 LRESULT CTarnwickDlg::OnEditNextRow(WPARAM wParam, LPARAM)
@@ -115,21 +198,15 @@ void CTarnwickDlg::ShowRenamedRow(int nItem, const CString& strNewName)
     ShowNameLength(nItem, strNewName.GetLength());
 }
 
-BOOL CTarnwickDlg::JournalRename(const CString& strBatch, int nItem, const FILE_ID_INFO& fileId, const CString& strOldName,
-                                 const CString& strNewName)
+void CTarnwickDlg::WarnJournalNotWritten()
 {
-    const JOURNALENTRY entry{strBatch, LONGLONG(std::time(nullptr)), m_list.GetItemText(nItem, 2),
-                             m_rows.GetFolderIds()[m_rows.GetFolder(nItem)], fileId, strOldName, strNewName};
-    if (m_journal.Append(entry))
-        return TRUE;
     // Said once a run: every rename after it would say the same.
-    if (!m_bJournalWarned) {
-        m_bJournalWarned = TRUE;
-        AfxMessageBox("The file was renamed, but undo will not know of it: the list of renames made cannot be written to\n\n"
-                          + m_journal.GetPath(),
-                      MB_OK);
-    }
-    return FALSE;
+    if (m_bJournalWarned)
+        return;
+    m_bJournalWarned = TRUE;
+    AfxMessageBox("The file was renamed, but undo will not know of it: the list of renames made cannot be written to\n\n"
+                      + m_journal.GetPath(),
+                  MB_OK);
 }
 
 void CTarnwickDlg::OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult)

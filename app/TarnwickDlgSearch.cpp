@@ -101,7 +101,15 @@ void CTarnwickDlg::AddFoundRows(const CFoundBatch& found)
 
 void CTarnwickDlg::UpdateFoundCaption()
 {
-    const CString strCaption = m_run.GetCaption(m_list.GetItemCount(), m_rows.GetOverLimitCount());
+    CString strCaption = m_run.GetCaption(m_list.GetItemCount(), m_rows.GetOverLimitCount());
+    // A rename given up on may still be made; the row shows it then.
+    const int nWaiting = m_late.GetWaitingRenames();
+    if (nWaiting > 0) {
+        CString strWaiting;
+        strWaiting.Format(nWaiting == 1 ? "(%d rename still waits for the file system) " : "(%d renames still wait for the file system) ",
+                          nWaiting);
+        strCaption = (strCaption.IsEmpty() ? CString(" ") : strCaption) + strWaiting;
+    }
     if (!strCaption.IsEmpty())
         SetDlgItemTextA(m_hWnd, IDC_FOUND_FILES, strCaption);
 }
