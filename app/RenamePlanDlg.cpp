@@ -3,11 +3,17 @@
 #include "app/AppMessages.h"
 #include "app/ListExport.h"
 #include "app/WorkPump.h"
+#include "platform/kernel/lasterror.h"
 #include "layout/Layout.h"
 #include "resources/resource.h"
 #include "search/RenameRules.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -41,6 +47,10 @@ enum PlanColumn { colNewName, colLength, colOldName, colFolder, colNote };
 
 // Milliseconds between two showings of the renames' progress.
 constexpr DWORD dwShowInterval = 100;
+// Between two looks at the window while the renames run.
+constexpr std::chrono::milliseconds msBetweenLooks{10};
+// How long Stop waits for the rename in hand before it is left to end by itself.
+constexpr std::chrono::milliseconds msStopGrace{100};
 
 CString FormatNumber(int nNumber)
 {
@@ -274,51 +284,189 @@ LRESULT CRenamePlanDlg::OnEditAgain(WPARAM wParam, LPARAM)
     return 0;
 }
 
+// The renames of an Apply, made one after another on a thread of their own, each written to the
+// journal before the next starts. The window takes what is done at each look.
+struct CRenamePlanDlg::CApplyCall {
+    struct CRowToRename {
+        int nRow;
+        PLANROW row;
+        FILE_ID_INFO folderId;
+        BOOL bFolderKnown;
+    };
+    struct CRowDone {
+        int nRow;
+        BOOL bRenamed;
+        DWORD dwError;
+        BOOL bJournalled;
+    };
+
+    void Run();
+    // Waits at most `timeout` (stepwise, only until a row is done), then gives what was done
+    // since the last call; TRUE in `bEnded` once the renames have ended.
+    std::vector<CRowDone> Take(std::chrono::milliseconds timeout, BOOL& bEnded);
+    // Stepwise: lets the next row be renamed.
+    void Continue();
+    void Stop();
+    // The row being renamed now, or -1.
+    int GetRowInHand();
+
+    std::vector<CRowToRename> rows;
+    CString strJournal;
+    CString strBatch;
+    BOOL bStepwise = FALSE;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<CRowDone> done; // since the window last took them
+    int nRowInHand = -1;
+    std::size_t nAllowed = 1; // stepwise: the rows the window has let start
+    BOOL bStopped = FALSE;
+    BOOL bEnded = FALSE;
+    BOOL bJournalFailed = FALSE;
+};
+
+void CRenamePlanDlg::CApplyCall::Run()
+{
+    CRenameJournal journal(strJournal);
+    int nRenamed = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const CRowToRename& next = rows[i];
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return bStopped || !bStepwise || i < nAllowed; });
+            if (bStopped)
+                break;
+            nRowInHand = next.nRow;
+        }
+        FILE_ID_INFO fileId{};
+        SetLastError(ERROR_SUCCESS);
+        const BOOL bRenamed = next.bFolderKnown
+            && RenameInFolder(next.row.strFolder, next.folderId, next.row.strOldName, next.row.strNewName, &fileId);
+        const DWORD dwError = GetLastError();
+        BOOL bJournalled = FALSE;
+        if (bRenamed) {
+            ++nRenamed;
+            JOURNALENTRY entry{};
+            entry.strBatch = strBatch;
+            entry.nTime = LONGLONG(std::time(nullptr));
+            entry.strFolder = next.row.strFolder;
+            entry.folderId = next.folderId;
+            entry.fileId = fileId;
+            entry.strOldName = next.row.strOldName;
+            entry.strNewName = next.row.strNewName;
+            bJournalled = journal.AppendMany(entry);
+        }
+        const std::lock_guard lock(mutex);
+        done.push_back({next.nRow, bRenamed, dwError, bJournalled});
+        nRowInHand = -1;
+        changed.notify_all();
+        // A rename undo would not know of ends the job.
+        if (bRenamed && !bJournalled) {
+            bJournalFailed = TRUE;
+            break;
+        }
+    }
+    const BOOL bCommitted = nRenamed == 0 || bJournalFailed || journal.Commit();
+    const std::lock_guard lock(mutex);
+    bJournalFailed = bJournalFailed || !bCommitted;
+    bEnded = TRUE;
+    changed.notify_all();
+}
+
+std::vector<CRenamePlanDlg::CApplyCall::CRowDone> CRenamePlanDlg::CApplyCall::Take(std::chrono::milliseconds timeout, BOOL& bEndedNow)
+{
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, timeout, [&] { return bEnded || (bStepwise && !done.empty()); });
+    bEndedNow = bEnded;
+    return std::exchange(done, {});
+}
+
+void CRenamePlanDlg::CApplyCall::Continue()
+{
+    const std::lock_guard lock(mutex);
+    ++nAllowed;
+    changed.notify_all();
+}
+
+void CRenamePlanDlg::CApplyCall::Stop()
+{
+    const std::lock_guard lock(mutex);
+    bStopped = TRUE;
+    changed.notify_all();
+}
+
+int CRenamePlanDlg::CApplyCall::GetRowInHand()
+{
+    const std::lock_guard lock(mutex);
+    return nRowInHand;
+}
+
 void CRenamePlanDlg::OnOK()
 {
     // A name refused while the click on Apply took the focus is typed again before anything runs.
     if (m_state != PlanState::Reviewing || m_edit.IsRetryPending() || m_plan.GetPlannedCount() == 0)
         return;
     EnterState(PlanState::Applying);
-    const CString strBatch = m_journal.NewBatch();
+    const auto pApply = std::make_shared<CApplyCall>();
+    pApply->strJournal = m_journal.GetPath();
+    pApply->strBatch = m_journal.NewBatch();
+    pApply->bStepwise = m_bStepwise;
     const std::vector<PLANROW>& rows = m_plan.GetRows();
-    const int nPlanned = m_plan.GetPlannedCount();
+    for (int nRow = 0; nRow < int(rows.size()); ++nRow) {
+        const PLANROW& row = rows[std::size_t(nRow)];
+        if (row.strNewName.IsEmpty())
+            continue;
+        const BOOL bFolderKnown = row.nFolder < m_folderIds.size() ? TRUE : FALSE;
+        pApply->rows.push_back({nRow, row, bFolderKnown ? m_folderIds[row.nFolder] : FILE_ID_INFO{}, bFolderKnown});
+    }
+    const int nPlanned = int(pApply->rows.size());
+    const tarnwick::DetachedCall call([pApply] { pApply->Run(); });
+
     int nTried = 0;
     int nRenamed = 0;
     BOOL bStopped = FALSE;
-    BOOL bJournalFailed = FALSE;
+    BOOL bEnded = FALSE;
     DWORD dwLastShown = 0;
-    for (int nRow = 0; nRow < int(rows.size()); ++nRow) {
-        if (rows[std::size_t(nRow)].strNewName.IsEmpty())
-            continue;
+    std::size_t nAllowed = 1;
+    auto showDone = [&](const std::vector<CApplyCall::CRowDone>& done) {
+        for (const CApplyCall::CRowDone& row : done) {
+            ++nTried;
+            ShowAppliedRow(row.nRow, row.bRenamed, row.dwError, row.bJournalled);
+            nRenamed += row.bRenamed ? 1 : 0;
+        }
+    };
+    m_list.SetRedraw(FALSE);
+    for (;;) {
+        showDone(pApply->Take(msBetweenLooks, bEnded));
+        if (bEnded)
+            break;
         // Shown a few times a second, drawing held between: showing each row's change lays out
         // the shown rows' text again, which would cost far more than the renames themselves.
         const DWORD dwNow = GetTickCount();
-        const BOOL bShow = nTried == 0 || dwNow - dwLastShown >= dwShowInterval;
-        if (bShow) {
+        if (nTried == 0 || dwNow - dwLastShown >= dwShowInterval || m_bStepwise) {
             dwLastShown = dwNow;
             CString strProgress;
-            strProgress.Format("Renaming %d of %d", nTried + 1, nPlanned);
+            strProgress.Format("Renaming %d of %d", std::min(nTried + 1, nPlanned), nPlanned);
             SetDlgItemTextA(m_hWnd, IDC_PLAN_STATUS, strProgress);
-            m_list.SendMessage(LVM_ENSUREVISIBLE, WPARAM(nRow), FALSE);
+            if (nTried < nPlanned)
+                m_list.SendMessage(LVM_ENSUREVISIBLE, WPARAM(pApply->rows[std::size_t(nTried)].nRow), FALSE);
             m_list.SetRedraw(TRUE);
         }
         const BOOL bGoOn = PumpWhileWorking(m_hWnd, IDCANCEL);
         m_list.SetRedraw(FALSE);
         if (!bGoOn) {
             bStopped = TRUE;
+            pApply->Stop();
+            // The rename in hand ends in a moment on a file system that answers.
+            showDone(pApply->Take(msStopGrace, bEnded));
             break;
         }
-        ++nTried;
-        bJournalFailed = !ApplyRow(nRow, strBatch);
-        nRenamed += m_renamed[std::size_t(nRow)] ? 1 : 0;
-        if (bJournalFailed)
-            break;
+        if (m_bStepwise && std::size_t(nTried) == nAllowed) {
+            pApply->Continue();
+            ++nAllowed;
+        }
     }
-
     m_list.SetRedraw(TRUE);
-    if (nRenamed > 0 && !bJournalFailed && !m_journal.Commit())
-        bJournalFailed = TRUE;
 
     CString strStatus;
     strStatus.Format("Renamed %d of %d", nRenamed, nPlanned);
@@ -326,33 +474,47 @@ void CRenamePlanDlg::OnOK()
         strStatus += ", " + FormatNumber(nTried - nRenamed) + " skipped";
     if (bStopped)
         strStatus += "; stopped";
+    if (!bEnded) {
+        // The rename in hand waits on a file system that does not answer: it is left to end by
+        // itself, and what it does is still journalled and shown in the main list.
+        const int nInHand = pApply->GetRowInHand();
+        if (nInHand != -1)
+            ShowRow(nInHand, "No answer from the file system yet: it may still be renamed");
+        strStatus += "; the file system did not answer";
+        m_leftApply = call;
+        m_lateRenamed = [pApply] {
+            std::vector<int> renamed;
+            BOOL bIgnored = FALSE;
+            for (const CApplyCall::CRowDone& row : pApply->Take(std::chrono::milliseconds(0), bIgnored))
+                if (row.bRenamed)
+                    renamed.push_back(row.nRow);
+            return renamed;
+        };
+    }
     SetDlgItemTextA(m_hWnd, IDC_PLAN_STATUS, strStatus);
     // Sized once at the end: a fit after each row would read every row each time.
     FitColumns();
     EnterState(PlanState::Done);
+    BOOL bJournalFailed = FALSE;
+    {
+        const std::lock_guard lock(pApply->mutex);
+        bJournalFailed = pApply->bJournalFailed;
+    }
     if (bJournalFailed)
         AfxMessageBox("The renames were stopped: the list of renames made, which undo reads, cannot be written to\n\n"
                           + m_journal.GetPath(),
                       MB_OK);
 }
 
-BOOL CRenamePlanDlg::ApplyRow(int nRow, const CString& strBatch)
+void CRenamePlanDlg::ShowAppliedRow(int nRow, BOOL bRenamed, DWORD dwError, BOOL bJournalled)
 {
-    const PLANROW& row = m_plan.GetRows()[std::size_t(nRow)];
-    FILE_ID_INFO fileId{};
-    SetLastError(ERROR_SUCCESS);
-    if (row.nFolder >= m_folderIds.size()
-        || !RenameInFolder(row.strFolder, m_folderIds[row.nFolder], row.strOldName, row.strNewName, &fileId)) {
-        const CString strReason = GetRenameFailureReason(GetLastError());
+    if (!bRenamed) {
+        const CString strReason = GetRenameFailureReason(dwError);
         ShowRow(nRow, strReason.IsEmpty() ? CString("Skipped: unable to rename file") : "Skipped: " + strReason);
-        return TRUE;
+        return;
     }
     m_renamed[std::size_t(nRow)] = TRUE;
-    const JOURNALENTRY entry{strBatch, LONGLONG(std::time(nullptr)), row.strFolder, m_folderIds[row.nFolder], fileId,
-                             row.strOldName, row.strNewName};
-    const BOOL bJournalled = m_journal.AppendMany(entry);
     ShowRow(nRow, bJournalled ? CString(szRenamed) : CString("Renamed, but undo will not know of it"));
-    return bJournalled;
 }
 
 void CRenamePlanDlg::OnCancel()

@@ -9,6 +9,9 @@
 #include "search/RenameJournal.h"
 #include "search/RenamePlan.h"
 
+#include "platform/kernel/detached.h"
+
+#include <functional>
 #include <vector>
 
 class CRenamePlanDlg : public CDialog {
@@ -20,6 +23,15 @@ public:
 
     // Whether each row of the plan was renamed to its new name.
     const std::vector<BOOL>& GetRenamed() const { return m_renamed; }
+    // An Apply stopped while a rename waited on a file system that did not answer is left to end
+    // by itself: its call (not started when nothing was left), and what gives, once it has
+    // ended, the rows it renamed after the window stopped waiting.
+    const tarnwick::DetachedCall& GetLeftApply() const { return m_leftApply; }
+    const std::function<std::vector<int>()>& GetLateRenamed() const { return m_lateRenamed; }
+
+    // Each rename waits for the window's look before it starts, so that what a person does
+    // happens at a known point.
+    BOOL m_bStepwise = FALSE;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -49,9 +61,8 @@ protected:
     void ShowPlannedCount();
     // Each column as wide as its widest text, so that no name or note is cut.
     void FitColumns();
-    // Renames one row and writes it to the journal; FALSE when the journal could not take it,
-    // which ends the job.
-    BOOL ApplyRow(int nRow, const CString& strBatch);
+    // A row as its rename ended.
+    void ShowAppliedRow(int nRow, BOOL bRenamed, DWORD dwError, BOOL bJournalled);
 
 private:
     enum class PlanState {
@@ -60,6 +71,7 @@ private:
         Done,      // each row shows how it ended
     };
     void EnterState(PlanState state);
+    struct CApplyCall;
 
     CRenamePlan& m_plan;
     const std::vector<FILE_ID_INFO>& m_folderIds;
@@ -73,4 +85,6 @@ private:
     CEditSession m_edit;
     // The template's size, frame included: the dialog never gets smaller.
     SIZE m_sizeMinTrack{0, 0};
+    tarnwick::DetachedCall m_leftApply;
+    std::function<std::vector<int>()> m_lateRenamed;
 };

@@ -11,6 +11,7 @@
 #include "search/RenameRules.h"
 #include "search/ShortName.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -90,16 +91,27 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
 
 void CTarnwickDlg::ShortenRow(int nItem)
 {
-    const CString strFolder = m_list.GetItemText(nItem, 2);
-    const CString strSuggested = SuggestShortName(m_list.GetItemText(nItem, 0), m_rows.GetLimit(), [&strFolder](const CString& strName) {
-        return GetFileAttributesA(strFolder + strName) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
+    // Which names are free is asked of the folder's file system, on a thread of its own.
+    struct CShortenCall {
+        CString strFolder;
+        CString strName;
+        UINT nLimit;
+        CString strSuggested;
+    };
+    const auto pShorten = std::make_shared<CShortenCall>(CShortenCall{m_list.GetItemText(nItem, 2), m_list.GetItemText(nItem, 0), m_rows.GetLimit(), CString()});
+    const tarnwick::DetachedCall call([pShorten] {
+        pShorten->strSuggested = SuggestShortName(pShorten->strName, pShorten->nLimit, [&](const CString& strName) {
+            return GetFileAttributesA(pShorten->strFolder + strName) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
+        });
     });
-    if (strSuggested.IsEmpty()) {
+    if (!WaitForFileSystem(call, " Looking for a free name in " + pShorten->strFolder + " (ESC or Stop gives up waiting) "))
+        return;
+    if (pShorten->strSuggested.IsEmpty()) {
         AfxMessageBox("No name within the limit is free in this folder.", MB_OK);
         return;
     }
     // Selected, so that typing replaces the suggestion and RETURN takes it.
-    CEditSession::OpenEditor(m_list, nItem, strSuggested, 0, strSuggested.GetLength());
+    CEditSession::OpenEditor(m_list, nItem, pShorten->strSuggested, 0, pShorten->strSuggested.GetLength());
 }
 
 void CTarnwickDlg::OpenContainingFolder(int nItem)
@@ -132,13 +144,39 @@ void CTarnwickDlg::ShortenRows(BOOL bAll)
     if (rows.empty())
         return;
 
-    CRenamePlan plan(std::move(rows), m_rows.GetLimit());
+    // Making the plan lists each row's folder, on a thread of its own.
+    struct CPlanCall {
+        std::vector<PLANROW> rows;
+        UINT nLimit;
+        std::unique_ptr<CRenamePlan> pPlan;
+    };
+    const auto pMake = std::make_shared<CPlanCall>(CPlanCall{std::move(rows), m_rows.GetLimit(), nullptr});
+    const tarnwick::DetachedCall call([pMake] { pMake->pPlan = std::make_unique<CRenamePlan>(std::move(pMake->rows), pMake->nLimit); });
+    if (!WaitForFileSystem(call, " Reading the folders for the plan (ESC or Stop gives up waiting) "))
+        return;
+
+    CRenamePlan& plan = *pMake->pPlan;
     CRenamePlanDlg dlg(plan, m_rows.GetFolderIds(), m_journal, this);
+    dlg.m_bStepwise = m_dwProgressInterval == 0;
     dlg.DoModal();
     for (std::size_t nRow = 0; nRow < items.size(); ++nRow)
         if (dlg.GetRenamed()[nRow])
             ShowRenamedRow(items[nRow], plan.GetRows()[nRow].strNewName);
     UpdateFoundCaption();
+    if (dlg.GetLeftApply().IsStarted()) {
+        // Renames the plan's window stopped waiting for still show once the file system makes them.
+        const int nSearch = m_run.GetSerial();
+        std::vector<CString> newNames;
+        for (const PLANROW& row : plan.GetRows())
+            newNames.push_back(row.strNewName);
+        AddLateCall(dlg.GetLeftApply(), [this, nSearch, items, newNames, lateRenamed = dlg.GetLateRenamed()] {
+            if (nSearch == m_run.GetSerial())
+                for (const int nRow : lateRenamed())
+                    ShowRenamedRow(items[std::size_t(nRow)], newNames[std::size_t(nRow)]);
+            UpdateFoundCaption();
+        }, 1);
+        UpdateFoundCaption();
+    }
 }
 
 void CTarnwickDlg::UndoLastRenames()

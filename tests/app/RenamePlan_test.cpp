@@ -187,7 +187,13 @@ TEST_F(RenamePlanTest, StopEndsTheRenamesBetweenTwoFiles)
         status = Status();
     });
     driver_.Key(VK_ESCAPE);
-    Run();
+    driver_.Key(VK_ESCAPE);
+    // Each rename waits for the window's look, so that the click comes between two of them.
+    class CWatchedDlg : public CTarnwickDlg {
+    public:
+        CWatchedDlg() { m_dwProgressInterval = 0; }
+    } dialog;
+    dialog.DoModal();
     EXPECT_TRUE(driver_.Finished());
     int nRenamed = 0;
     for (const auto& [oldName, row] : applied) {
@@ -196,7 +202,7 @@ TEST_F(RenamePlanTest, StopEndsTheRenamesBetweenTwoFiles)
         EXPECT_EQ(tree_.Exists(oldName), !renamed) << oldName;
         EXPECT_TRUE(renamed || row.note.empty()) << oldName << ": " << row.note;
     }
-    // The click is seen at the next look between two files, which may come after the second.
+    // The click comes at a look after the first file, between two renames.
     EXPECT_GE(nRenamed, 1);
     EXPECT_LT(nRenamed, 3);
     EXPECT_EQ(status, "Renamed " + std::to_string(nRenamed) + " of 3; stopped");
