@@ -11,6 +11,7 @@
 #include "search/RenameRules.h"
 #include "search/ShortName.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -179,9 +180,43 @@ void CTarnwickDlg::ShortenRows(BOOL bAll)
     }
 }
 
+// An undo, made on a thread of its own: the journal read, then the last batch renamed back,
+// newest first, so that a name freed by a later rename is there again for an earlier one.
+struct CTarnwickDlg::CUndoCall {
+    void ReadBatch() { batch = CRenameJournal(strJournal).GetLastBatch(); }
+    void RenameBack()
+    {
+        for (std::size_t i = batch.size(); i-- > 0;) {
+            if (bStop.load())
+                return;
+            SetLastError(ERROR_SUCCESS);
+            const BOOL bDone = RenameBackInFolder(batch[i]);
+            results[i] = {TRUE, bDone, GetLastError()};
+        }
+        // Marked only once every rename was tried, so that a stopped undo can be done again.
+        bMarked = CRenameJournal(strJournal).MarkUndone(batch.front().strBatch);
+    }
+
+    struct CResult {
+        BOOL bTried;
+        BOOL bDone;
+        DWORD dwError;
+    };
+    CString strJournal;
+    std::vector<JOURNALENTRY> batch;
+    std::vector<CResult> results; // per entry of the batch
+    BOOL bMarked = FALSE;
+    std::atomic<bool> bStop{false};
+};
+
 void CTarnwickDlg::UndoLastRenames()
 {
-    const std::vector<JOURNALENTRY> batch = m_journal.GetLastBatch();
+    const auto pUndo = std::make_shared<CUndoCall>();
+    pUndo->strJournal = m_journal.GetPath();
+    const tarnwick::DetachedCall read([pUndo] { pUndo->ReadBatch(); });
+    if (!WaitForFileSystem(read, " Reading the renames made (ESC or Stop gives up waiting) "))
+        return;
+    const std::vector<JOURNALENTRY>& batch = pUndo->batch;
     if (batch.empty()) {
         AfxMessageBox("There are no renames to undo.", MB_OK);
         return;
@@ -194,34 +229,65 @@ void CTarnwickDlg::UndoLastRenames()
     if (AfxMessageBox(strQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
 
-    CWaitCursor wait;
     std::vector<std::pair<FILE_ID_INFO, CString>> files;
     for (const JOURNALENTRY& entry : batch)
         files.emplace_back(entry.folderId, entry.strNewName);
     const std::vector<int> items = m_rows.FindRows(files, m_list);
+    pUndo->results.assign(batch.size(), {FALSE, FALSE, ERROR_SUCCESS});
+    const tarnwick::DetachedCall undo([pUndo] { pUndo->RenameBack(); });
+    CString strWaiting;
+    strWaiting.Format(" Renaming %d %s back (ESC or Stop gives up waiting) ", int(batch.size()), batch.size() == 1 ? "file" : "files");
+    if (!WaitForFileSystem(undo, strWaiting)) {
+        pUndo->bStop.store(true);
+        // What the file system does once it answers still shows.
+        const int nSearch = m_run.GetSerial();
+        AddLateCall(undo, [this, pUndo, items, nSearch] {
+            if (nSearch == m_run.GetSerial())
+                ShowRenamedBack(*pUndo, items);
+            UpdateFoundCaption();
+        }, int(batch.size()));
+        UpdateFoundCaption();
+        return;
+    }
+    ShowRenamedBack(*pUndo, items);
+}
+
+void CTarnwickDlg::ShowRenamedBack(const CUndoCall& undo, const std::vector<int>& items)
+{
     CString strFailures;
     int nFailures = 0;
-    // Newest first, so that a name freed by a later rename is there again for an earlier one.
-    for (std::size_t i = batch.size(); i-- > 0;) {
-        const JOURNALENTRY& entry = batch[i];
-        SetLastError(ERROR_SUCCESS);
-        if (RenameBackInFolder(entry)) {
+    int nUntried = 0;
+    for (std::size_t i = undo.batch.size(); i-- > 0;) {
+        const JOURNALENTRY& entry = undo.batch[i];
+        const CUndoCall::CResult& result = undo.results[i];
+        if (!result.bTried) {
+            ++nUntried;
+        } else if (result.bDone) {
             if (items[i] != -1)
                 ShowRenamedRow(items[i], entry.strOldName);
-            continue;
-        }
-        if (++nFailures <= nMaxListedFailures) {
-            const CString strReason = GetRenameFailureReason(GetLastError());
+        } else if (++nFailures <= nMaxListedFailures) {
+            const CString strReason = GetRenameFailureReason(result.dwError);
             strFailures += "\n" + entry.strFolder + entry.strNewName + (strReason.IsEmpty() ? CString() : "\n    " + strReason);
         }
     }
-    m_journal.MarkUndone(batch.front().strBatch);
     UpdateFoundCaption();
+    const int nTotal = int(undo.batch.size());
+    if (nUntried > 0) {
+        CString strMessage;
+        strMessage.Format("The undo was stopped: %d of %d files were renamed back. Undo again to rename back the rest.",
+                          nTotal - nUntried - nFailures, nTotal);
+        AfxMessageBox(strMessage, MB_OK);
+        return;
+    }
+    if (!undo.bMarked)
+        AfxMessageBox("The renames were undone, but the list of renames made cannot be written to, so undo will offer them "
+                      "again and cannot reach older ones:\n\n"
+                          + undo.strJournal,
+                      MB_OK);
     if (nFailures == 0)
         return;
     CString strMessage;
-    strMessage.Format("%d of %d files were renamed back. These were left as they are:\n", int(batch.size()) - nFailures,
-                      int(batch.size()));
+    strMessage.Format("%d of %d files were renamed back. These were left as they are:\n", nTotal - nFailures, nTotal);
     strMessage += strFailures;
     if (nFailures > nMaxListedFailures) {
         CString strMore;
