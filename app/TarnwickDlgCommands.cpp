@@ -117,10 +117,20 @@ void CTarnwickDlg::ShortenRow(int nItem)
 
 void CTarnwickDlg::OpenContainingFolder(int nItem)
 {
-    const CString strFolder = m_list.GetItemText(nItem, 2);
-    const auto nResult = reinterpret_cast<INT_PTR>(ShellExecuteA(m_hWnd, "open", strFolder, nullptr, nullptr, SW_SHOWNORMAL));
-    if (nResult <= 32)
-        AfxMessageBox("Unable to open the folder\n\n" + strFolder, MB_OK);
+    // The desktop's opener is started, and its folder looked at, on a thread of its own, and
+    // the window never waits for it: a failure is said once it is known.
+    struct COpenCall {
+        CString strFolder;
+        INT_PTR nResult;
+    };
+    const auto pOpen = std::make_shared<COpenCall>(COpenCall{m_list.GetItemText(nItem, 2), 0});
+    const tarnwick::DetachedCall call([pOpen] {
+        pOpen->nResult = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", pOpen->strFolder, nullptr, nullptr, SW_SHOWNORMAL));
+    });
+    AddLateCall(call, [pOpen] {
+        if (pOpen->nResult <= 32)
+            AfxMessageBox("Unable to open the folder\n\n" + pOpen->strFolder, MB_OK);
+    }, 0);
 }
 
 void CTarnwickDlg::ExportList()

@@ -1,6 +1,5 @@
 #include "platform/kernel/detached.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -9,7 +8,9 @@ namespace tarnwick {
 
 namespace {
 
-std::atomic<int> g_running{0};
+std::mutex g_runningMutex;
+std::condition_variable g_noneRunning;
+int g_running = 0;
 
 } // namespace
 
@@ -22,14 +23,21 @@ struct DetachedCall::State {
 DetachedCall::DetachedCall(std::function<void()> call)
     : state_(std::make_shared<State>())
 {
-    g_running.fetch_add(1, std::memory_order_relaxed);
+    {
+        const std::lock_guard lock(g_runningMutex);
+        ++g_running;
+    }
     // The thread holds the state for as long as it runs, however long its caller has been gone.
     std::thread([state = state_, call = std::move(call)] {
         call();
-        g_running.fetch_sub(1, std::memory_order_relaxed);
-        const std::lock_guard lock(state->mutex);
-        state->hasEnded = true;
-        state->ended.notify_all();
+        {
+            const std::lock_guard lock(state->mutex);
+            state->hasEnded = true;
+            state->ended.notify_all();
+        }
+        const std::lock_guard lock(g_runningMutex);
+        if (--g_running == 0)
+            g_noneRunning.notify_all();
     }).detach();
 }
 
@@ -43,7 +51,14 @@ bool DetachedCall::Wait(std::chrono::milliseconds timeout) const
 
 int DetachedCall::GetRunningCount()
 {
-    return g_running.load(std::memory_order_relaxed);
+    const std::lock_guard lock(g_runningMutex);
+    return g_running;
+}
+
+bool DetachedCall::WaitForAll(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(g_runningMutex);
+    return g_noneRunning.wait_for(lock, timeout, [] { return g_running == 0; });
 }
 
 } // namespace tarnwick

@@ -25,6 +25,8 @@ public:
 
     // Calls that have been started and not ended yet, in the whole program.
     static int GetRunningCount();
+    // Waits at most `timeout` for every call of the program to end; true when none runs.
+    static bool WaitForAll(std::chrono::milliseconds timeout);
 
 private:
     struct State;

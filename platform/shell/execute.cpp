@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -33,16 +34,21 @@ HINSTANCE Result(INT value)
 // A value above 32 that says the document was handed on.
 constexpr INT kOpened = 42;
 
-// Openers that were still running when their answer time ran out, reaped when they end.
-std::vector<pid_t>& Unreaped()
-{
-    static std::vector<pid_t> children;
-    return children;
-}
+// Openers that were still running when their answer time ran out, reaped when they end. Each
+// opening may run on a thread of its own, as its caller need not wait for the opener.
+std::mutex g_unreapedMutex;
+std::vector<pid_t> g_unreaped;
 
 void ReapEnded()
 {
-    std::erase_if(Unreaped(), [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; });
+    const std::lock_guard lock(g_unreapedMutex);
+    std::erase_if(g_unreaped, [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; });
+}
+
+void LeaveUnreaped(pid_t child)
+{
+    const std::lock_guard lock(g_unreapedMutex);
+    g_unreaped.push_back(child);
 }
 
 bool HasScheme(std::string_view file)
@@ -83,7 +89,7 @@ bool OpenerAccepted(pid_t child)
         const int ready = poll(&wait, 1, static_cast<int>(kOpenerAnswerTime.count()));
         close(handle);
         if (ready <= 0) {
-            Unreaped().push_back(child);
+            LeaveUnreaped(child);
             return true;
         }
     }

@@ -2,6 +2,8 @@
 
 #include "tests/app/TarnwickFixture.h"
 
+#include "platform/kernel/detached.h"
+
 #include "platform/user/clipboard.h"
 #include "platform/user/menu.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -202,6 +204,9 @@ TEST_F(RowCommandsTest, OpenContainingFolderStartsTheOpenerWithTheFolderAlone)
         const std::size_t boxesBefore = driver_.MessageBoxes().size();
         RightClickRow("another long file name.txt");
         driver_.Type("o");
+        // The window does not wait for the opener; it looks a few times a second whether it ended.
+        driver_.Then("the opener ends", [] { ASSERT_TRUE(tarnwick::DetachedCall::WaitForAll(std::chrono::seconds(10))); });
+        driver_.Pause(1000);
         if (c.box)
             driver_.AnswerMessageBox();
         Run();
