@@ -90,6 +90,18 @@ bool StallMount::WaitForLine(const std::string& line, int seconds)
     }
 }
 
+void StallMount::Stop()
+{
+    if (server_ > 0)
+        kill(server_, SIGSTOP);
+}
+
+void StallMount::Resume()
+{
+    if (server_ > 0)
+        kill(server_, SIGCONT);
+}
+
 void StallMount::End()
 {
     if (server_ > 0) {

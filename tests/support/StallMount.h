@@ -33,6 +33,9 @@ public:
     bool WaitForOpen(const std::string& name, int seconds = 10);
     // Ends the file system: every call waiting on it fails at once, and the mount goes.
     void End();
+    // The server stops answering, as one that hangs, and answers again on Resume.
+    void Stop();
+    void Resume();
 
 private:
     bool WaitForLine(const std::string& line, int seconds);
