@@ -1,5 +1,6 @@
 #include "platform/shell/itemlist.h"
 
+#include "platform/kernel/detached.h"
 #include "platform/kernel/find.h"
 #include "platform/kernel/fullpath.h"
 #include "platform/user/controls.h"
@@ -7,6 +8,7 @@
 #include "platform/user/treeview.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -26,7 +28,15 @@ struct Folder {
     std::string name; // the item's text
     std::size_t parent = kNoParent;
     HTREEITEM item = nullptr;
-    bool listed = false; // its subfolders are in the tree
+    bool listed = false; // its subfolders are in the tree, or being listed
+};
+
+// The listing of a folder that did not answer at once, made on a thread of its own; the chooser
+// looks a few times a second whether it has ended.
+struct PendingListing {
+    std::size_t folder;
+    DetachedCall call;
+    std::shared_ptr<std::vector<std::string>> names;
 };
 
 // The state of one run of the chooser, from SHBrowseForFolderA's start to its return.
@@ -39,7 +49,15 @@ struct BrowseRun {
     HWND status = nullptr;       // null without BIF_STATUSTEXT
     bool initializing = false;   // the callback has not yet been told of the first selection
     OwnedItemList chosen;
+    std::vector<PendingListing> pending;
 };
+
+// A listing that ends within this time is waited for, as on a local disk; a longer one is shown
+// as waiting, and the chooser goes on answering meanwhile.
+constexpr std::chrono::milliseconds kListingAtOnce{50};
+constexpr UINT_PTR kPendingTimer = 1;
+constexpr UINT kPendingLook = 250; // milliseconds
+constexpr const char* kWaitingMark = " (waiting for an answer)";
 
 struct FindCloser {
     void operator()(HANDLE find) const { FindClose(find); }
@@ -91,13 +109,18 @@ std::size_t AddFolder(BrowseRun& run, std::size_t parent, std::string path, std:
     return index;
 }
 
-void ListSubfolders(BrowseRun& run, std::size_t index)
+void SetItemText(const BrowseRun& run, std::size_t index, const std::string& text)
 {
-    if (index >= run.folders.size() || run.folders[index].listed)
-        return;
-    run.folders[index].listed = true;
+    TVITEMA item{};
+    item.mask = TVIF_HANDLE | TVIF_TEXT;
+    item.hItem = run.folders[index].item;
+    item.pszText = const_cast<LPSTR>(text.c_str());
+    SendMessageA(run.tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void AddSubfolders(BrowseRun& run, std::size_t index, const std::vector<std::string>& names)
+{
     const std::string path = run.folders[index].path;
-    const std::vector<std::string> names = SubfolderNames(path);
     for (const std::string& name : names)
         AddFolder(run, index, ChildPath(path, name), name);
     if (names.empty()) {
@@ -107,6 +130,45 @@ void ListSubfolders(BrowseRun& run, std::size_t index)
         item.cChildren = 0;
         SendMessageA(run.tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
+}
+
+// Lists a folder's subfolders into the tree: at once where the folder answers at once, and
+// otherwise once it answers, the folder marked as waiting until then. False while it waits.
+bool ListSubfolders(BrowseRun& run, std::size_t index)
+{
+    if (index >= run.folders.size())
+        return false;
+    if (run.folders[index].listed)
+        return std::none_of(run.pending.begin(), run.pending.end(), [index](const PendingListing& p) { return p.folder == index; });
+    run.folders[index].listed = true;
+    auto names = std::make_shared<std::vector<std::string>>();
+    DetachedCall call([names, path = run.folders[index].path] { *names = SubfolderNames(path); });
+    if (call.Wait(kListingAtOnce)) {
+        AddSubfolders(run, index, *names);
+        return true;
+    }
+    SetItemText(run, index, run.folders[index].name + kWaitingMark);
+    run.pending.push_back({index, std::move(call), std::move(names)});
+    SetTimer(run.dialog, kPendingTimer, kPendingLook, nullptr);
+    return false;
+}
+
+// The listings that have ended since the last look go into the tree.
+void TakePendingListings(BrowseRun& run)
+{
+    std::vector<PendingListing> ended;
+    std::erase_if(run.pending, [&ended](PendingListing& listing) {
+        if (!listing.call.HasEnded())
+            return false;
+        ended.push_back(std::move(listing));
+        return true;
+    });
+    for (const PendingListing& listing : ended) {
+        SetItemText(run, listing.folder, run.folders[listing.folder].name);
+        AddSubfolders(run, listing.folder, *listing.names);
+    }
+    if (run.pending.empty())
+        KillTimer(run.dialog, kPendingTimer);
 }
 
 std::optional<std::size_t> ChildNamed(const BrowseRun& run, std::size_t parent, std::string_view name)
@@ -132,7 +194,9 @@ std::optional<std::size_t> FindFolder(BrowseRun& run, std::string_view path)
         const std::size_t slash = rest.find('/');
         const std::string_view name = rest.substr(0, slash);
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        ListSubfolders(run, index);
+        // A folder on the way that does not answer at once is not waited for.
+        if (!ListSubfolders(run, index))
+            return std::nullopt;
         const std::optional<std::size_t> child = ChildNamed(run, index, name);
         if (!child)
             return std::nullopt;
@@ -304,6 +368,10 @@ INT_PTR ChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return Answer(dialog, SetStatusText(*run, reinterpret_cast<LPCSTR>(lParam)));
     case BFFM_SETSELECTIONA:
         return Answer(dialog, SetSelection(*run, wParam, lParam));
+    case WM_TIMER:
+        if (wParam == kPendingTimer)
+            TakePendingListings(*run);
+        return TRUE;
     default:
         return FALSE;
     }

@@ -3,9 +3,12 @@
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/treeview.h"
+#include "platform/kernel/detached.h"
+#include "tests/support/StallMount.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/WindowTest.h"
 
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -414,3 +417,40 @@ TEST_F(ChooserTest, ATopFolderRootsTheTreeAndTheStatusLineIsThereOnlyWhenAskedFo
     EXPECT_EQ(Browse(tree_.path("alpha"), BIF_RETURNONLYFSDIRS, root), tree_.path("alpha"));
     ILFree(root);
 }
+
+namespace {
+
+// A folder whose server has stopped answering is shown as waiting and the chooser goes on
+// answering; once the server answers, the folder's subfolders come in.
+TEST_F(ChooserTest, AFolderThatDoesNotAnswerIsShownAsWaitingAndListedOnceItAnswers)
+{
+    tarnwick::test::TempTree source;
+    source.AddFolder("sub");
+    tree_.AddFolder("mnt");
+    tarnwick::test::StallMount mount(source.path(), tree_.path("mnt"), {});
+    if (!mount.Unavailable().empty())
+        GTEST_SKIP() << mount.Unavailable();
+    mount.Stop();
+    std::string waiting;
+    std::vector<std::string> listed;
+    driver_.Key(VK_RIGHT)
+        .Key(VK_RIGHT)
+        .Key(VK_RIGHT)
+        .Then("the folder waits", [&] { waiting = SelectedName(); })
+        .Then("the server answers again", [&] {
+            mount.Resume();
+            ASSERT_TRUE(tarnwick::DetachedCall::WaitForAll(std::chrono::seconds(10)));
+        })
+        .Pause(1000)
+        .Then("the folder once listed", [&] {
+            listed = SelectedChildren();
+            waiting += " / " + SelectedName();
+        })
+        .Key(VK_ESCAPE);
+    EXPECT_EQ(Browse(tree_.path()), std::nullopt);
+    mount.Resume();
+    EXPECT_EQ(waiting, "mnt (waiting for an answer) / mnt");
+    EXPECT_EQ(listed, std::vector<std::string>{"sub"});
+}
+
+} // namespace
