@@ -1,5 +1,6 @@
 #include "platform/shell/commdlg.h"
 
+#include "platform/kernel/detached.h"
 #include "platform/kernel/find.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/fullpath.h"
@@ -7,7 +8,9 @@
 #include "platform/user/dialog.h"
 #include "platform/user/msgbox.h"
 
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -55,10 +58,30 @@ std::optional<std::string> PathFor(const SaveRun& run, std::string name)
     return full;
 }
 
-bool IsFolder(const std::string& path)
+bool IsFolder(DWORD attributes)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// What the checks before saving need to know of the disk: the chosen path and its folder.
+struct PathLooks {
+    DWORD path = INVALID_FILE_ATTRIBUTES;
+    DWORD folder = INVALID_FILE_ATTRIBUTES;
+};
+
+// Looks at both on a thread of its own: a folder on a file system that does not answer at once
+// is not waited for, so that the dialog never stops answering. Nothing when it did not answer.
+std::optional<PathLooks> LookAt(const std::string& path, const std::string& folder)
+{
+    constexpr std::chrono::milliseconds kAtOnce{50};
+    auto looks = std::make_shared<PathLooks>();
+    const DetachedCall call([looks, path, folder] {
+        looks->path = GetFileAttributesA(path.c_str());
+        looks->folder = GetFileAttributesA(folder.c_str());
+    });
+    if (!call.Wait(kAtOnce))
+        return std::nullopt;
+    return *looks;
 }
 
 // Back to the name, selected, so that typing starts a new one.
@@ -76,10 +99,9 @@ void Refuse(const SaveRun& run, const std::string& text)
 }
 
 // Whether the person lets an existing file be replaced.
-bool MayReplace(const SaveRun& run, const std::string& path)
+bool MayReplace(const SaveRun& run, const std::string& path, DWORD attributes)
 {
-    if ((run.info->Flags & OFN_OVERWRITEPROMPT) == 0
-        || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+    if ((run.info->Flags & OFN_OVERWRITEPROMPT) == 0 || attributes == INVALID_FILE_ATTRIBUTES)
         return true;
     const std::string text = std::string(LastComponent(path)) + " already exists.\nDo you want to replace it?";
     return MessageBoxA(run.dialog, text.c_str(), "Confirm Save As", MB_OKCANCEL | MB_ICONWARNING) == IDOK;
@@ -118,15 +140,20 @@ void OnSave(SaveRun& run)
     }
     const std::string_view name = LastComponent(*path);
     const std::string folder = path->substr(0, path->size() - name.size());
-    if (name.empty() || IsFolder(*path)) {
+    const std::optional<PathLooks> looks = LookAt(*path, folder);
+    if (!looks) {
+        Refuse(run, typed + "\nThe folder does not answer.\nTry again later, or choose another folder.");
+        return;
+    }
+    if (name.empty() || IsFolder(looks->path)) {
         Refuse(run, typed + "\nThis is a folder. Type the name of a file.");
         return;
     }
-    if (!IsFolder(folder)) {
+    if (!IsFolder(looks->folder)) {
         Refuse(run, typed + "\nThe folder does not exist.\nCheck the path and try again.");
         return;
     }
-    if (!MayReplace(run, *path)) {
+    if (!MayReplace(run, *path, looks->path)) {
         BackToName(run);
         return;
     }

@@ -3,6 +3,7 @@
 #include "platform/shell/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/msgbox.h"
+#include "tests/support/StallMount.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/WindowTest.h"
 
@@ -189,3 +190,25 @@ TEST(SaveDialogErrors, AWrongStructureOrNoBufferFailsWithoutADialog)
     EXPECT_FALSE(GetSaveFileNameA(&noBuffer));
     EXPECT_EQ(CommDlgExtendedError(), CDERR_INITIALIZATION);
 }
+
+namespace {
+
+// A folder whose server has stopped answering is not waited for: the dialog says so at once and
+// goes on answering.
+TEST_F(SaveDialogTest, AFolderThatDoesNotAnswerIsRefusedAtOnce)
+{
+    tarnwick::test::TempTree source;
+    tree_.AddFolder("mnt");
+    tarnwick::test::StallMount mount(source.path(), tree_.path("mnt"), {});
+    if (!mount.Unavailable().empty())
+        GTEST_SKIP() << mount.Unavailable();
+    initialDir_ = tree_.path();
+    mount.Stop();
+    EXPECT_EQ(Save([&] { driver_.Type("mnt/list").Key(VK_RETURN).AnswerMessageBox().Type("ok").Key(VK_RETURN); }),
+              tree_.path("ok.csv"));
+    mount.Resume();
+    ASSERT_FALSE(driver_.MessageBoxes().empty());
+    EXPECT_EQ(driver_.MessageBoxes().back().text, "mnt/list\nThe folder does not answer.\nTry again later, or choose another folder.");
+}
+
+} // namespace
