@@ -14,6 +14,9 @@ namespace {
 
 constexpr char szLineEnd[] = "\r\n";
 
+// The bytes that make a spreadsheet read a cell as a formula when it starts with one.
+constexpr char szFormulaLeads[] = "=+-@\t\r";
+
 struct FileCloser {
     void operator()(std::FILE* pFile) const { std::fclose(pFile); }
 };
@@ -41,17 +44,30 @@ BOOL WriteRecords(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows)
     return bWritten;
 }
 
+// A field that starts with a formula's lead byte, after any apostrophes: the apostrophes count,
+// since a reader takes one of them off such a field.
+BOOL NeedsFormulaGuard(const CString& strField)
+{
+    int i = 0;
+    while (i < strField.GetLength() && strField.GetAt(i) == '\'')
+        ++i;
+    return i < strField.GetLength() && strField.GetAt(i) != '\0' && std::strchr(szFormulaLeads, strField.GetAt(i)) != nullptr
+               ? TRUE
+               : FALSE;
+}
+
 } // namespace
 
 CString CsvField(const CString& strField)
 {
-    if (strField.FindOneOf(",\"\r\n") == -1)
-        return strField;
+    const CString strCell = NeedsFormulaGuard(strField) ? CString("'") + strField : strField;
+    if (strCell.FindOneOf(",\"\r\n") == -1)
+        return strCell;
     CString strQuoted("\"");
-    for (int i = 0; i < strField.GetLength(); ++i) {
-        if (strField.GetAt(i) == '"')
+    for (int i = 0; i < strCell.GetLength(); ++i) {
+        if (strCell.GetAt(i) == '"')
             strQuoted += '"';
-        strQuoted += strField.GetAt(i);
+        strQuoted += strCell.GetAt(i);
     }
     strQuoted += '"';
     return strQuoted;

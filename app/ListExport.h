@@ -4,6 +4,11 @@
 // quotes doubled, lines ended by CR LF). Names are written as the bytes they are on the disk, so
 // a name that is not valid UTF-8 keeps its exact bytes in the file; every other byte of the file
 // is ASCII, so that a list of UTF-8 names makes a clean UTF-8 file.
+//
+// A spreadsheet takes a cell that starts with = + - @ TAB or CR for a formula, so a field that
+// does (after any leading apostrophes) gets one more apostrophe in front, which makes it text
+// there. A reader gets the exact bytes back by taking off one leading apostrophe from a field
+// that starts with one or more apostrophes and then one of those six bytes.
 
 #include "platform/mfc/afxwin.h"
 
@@ -20,6 +25,8 @@ struct EXPORTROW {
 // The header row's column names, which stay as they are for the programs that read the file.
 extern const char g_szExportHeader[];
 
+// A field as the file holds it: guarded against formulas, then quoted when RFC 4180 needs it.
+// Every writer of these records makes its fields here.
 CString CsvField(const CString& strField);
 // The record for a row, without its line end: name, length in bytes, folder, full path, new name.
 CString CsvRecord(const EXPORTROW& row);

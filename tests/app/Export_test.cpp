@@ -80,6 +80,8 @@ protected:
         tree_.AddFile("caf\xc3\xa9 na\xc3\xafve long name.txt");
         tree_.AddFile("latin-1 caf\xe9 long name.txt");
         tree_.AddFile("broken \xc3( long name.txt");
+        tree_.AddFile("=HYPERLINK(\"evil\";\"open\") long name.txt");
+        tree_.AddFile("'+an apostrophe first long name.txt");
         tree_.AddFolder("sub, \"folder\"");
         tree_.AddFile("sub, \"folder\"/inner long name.txt");
         tree_.AddFile("short.txt");
@@ -108,7 +110,7 @@ TEST_F(ExportTest, PythonsCsvReadsBackTheListWithTheExactBytesOfEveryName)
     KeepRows(rows);
     ExportByKey("list", tree_.path());
     Run();
-    ASSERT_EQ(rows.size(), 8u);
+    ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(ReadBackWithPython(tree_.path("list.csv")), ExpectedRecords(rows));
     bool sawLatin1 = false;
     for (const Row& row : rows)
@@ -189,6 +191,55 @@ TEST(CsvFields, QuotedOnlyWhenTheyHoldACommaAQuoteOrALineBreak)
     EXPECT_EQ(std::string(CsvRecord({"n,1", "/f/", ""})), "\"n,1\",3,/f/,\"/f/n,1\",");
 }
 
+// A spreadsheet opens a cell starting with = + - @ TAB or CR as a formula; such a field gets one
+// apostrophe in front, as does one that starts with apostrophes and then one of those, so that a
+// reader's taking one apostrophe off gives every field's bytes back.
+TEST(CsvFields, AFieldASpreadsheetWouldTakeForAFormulaStartsWithAnApostrophe)
+{
+    struct Case {
+        const char* field;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"=1+2", "'=1+2"},
+        {"+1", "'+1"},
+        {"-rf", "'-rf"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tTAB first", "'\tTAB first"},
+        {"\rCR first", "\"'\rCR first\""},
+        {"=a,b", "\"'=a,b\""},
+        {"'=apostrophe first", "''=apostrophe first"},
+        {"''-two apostrophes", "'''-two apostrophes"},
+        {"'plain apostrophe", "'plain apostrophe"},
+        {"'", "'"},
+        {"a=b-c+d@e", "a=b-c+d@e"},
+        {" =space first", " =space first"},
+        {"/f/=x", "/f/=x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(std::string(CsvField(c.field)), c.written);
+    }
+    EXPECT_EQ(std::string(CsvRecord({"-n", "/f/", "=m"})), "'-n,2,/f/,/f/-n,'=m");
+}
+
+// The exact bytes of guarded names and new names come back through Python's csv module.
+TEST(ExportFile, GuardedFieldsReadBackWithTheirExactBytes)
+{
+    TempTree tree;
+    const std::vector<std::string> names = {"=HYPERLINK(\"x\")", "+1", "-rf", "@SUM(A1)", "\tTAB", "\rCR",
+                                            "'=apostrophe", "'plain", "''@two"};
+    std::vector<EXPORTROW> rows;
+    std::vector<std::string> expected{Record({"name", "length", "folder", "path", "new_name"})};
+    for (const std::string& name : names) {
+        rows.push_back({name.c_str(), "/f/", name.c_str()});
+        expected.push_back(Record({name, std::to_string(name.size()), "/f/", "/f/" + name, name}));
+    }
+    ASSERT_TRUE(WriteExportFile(tree.path("list.csv").c_str(), rows));
+    EXPECT_EQ(ReadBackWithPython(tree.path("list.csv")), expected);
+}
+
 // A file that cannot be written in full leaves the one it would replace as it was, and no
 // temporary file behind.
 TEST(ExportFile, AFailedWriteLeavesTheExistingFileWhole)
@@ -233,7 +284,7 @@ TEST_F(ExportTest, ThePlanExportsEachFileWithItsNewName)
     driver_.Then("the save dialog is open", [] { EXPECT_EQ(Text(GetActiveWindow()), "Export List"); });
     driver_.Type("plan").Key(VK_RETURN).Key(VK_ESCAPE);
     Run();
-    ASSERT_EQ(expected.size(), 9u);
+    ASSERT_EQ(expected.size(), 11u);
     EXPECT_EQ(ReadBackWithPython(tree_.path("plan.csv")), expected);
     EXPECT_TRUE(tree_.Exists("plain long name.txt"));
 }
