@@ -32,9 +32,22 @@ CString CsvField(const CString& strField);
 CString CsvRecord(const EXPORTROW& row);
 
 // Writes the header and the rows to a temporary file in the target's folder and renames it over
-// the target, so that an existing file is replaced whole or not at all. FALSE, with the last
-// error set, when it could not; the temporary file is then gone again.
+// the target, so that an existing file is replaced whole or not at all. A symbolic link is
+// followed: the file it leads to is replaced and the link stays. An existing file keeps its
+// permissions (a read-only one stays read-only; replacing it is the folder's permission). FALSE,
+// with the last error set, when it could not; the temporary file is then gone again. A path
+// ending in a separator fails with ERROR_INVALID_NAME; a folder, FIFO, socket or device there
+// (or where a link leads) with ERROR_BAD_FILE_TYPE, and nothing is written. It makes no window
+// call, so it may run on a worker thread; the last error is then that thread's.
 BOOL WriteExportFile(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows);
 
-// Asks for a file in the save dialog and writes the rows to it; says so when it could not.
+// Asks in the save dialog for the file to export to, which asks before an existing file is
+// replaced; FALSE when the person cancels.
+BOOL AskExportFileName(HWND hOwner, CString& strFile);
+
+// Tells the person that the list could not be written to the file, and why, from the last
+// error WriteExportFile left.
+void ShowExportFailure(LPCTSTR lpszFile, DWORD dwError);
+
+// Asks for a file, writes the rows to it and says so when it could not, all on this thread.
 void SaveListAs(HWND hOwner, const std::vector<EXPORTROW>& rows);
