@@ -163,7 +163,8 @@ BOOL AskExportFileName(HWND hOwner, CString& strFile)
 void ShowExportFailure(LPCTSTR lpszFile, DWORD dwError)
 {
     if (dwError == ERROR_BAD_FILE_TYPE)
-        AfxMessageBox(CString(lpszFile) + " is not a regular file.\n\nThe list can be written only to a regular file.", MB_OK);
+        AfxMessageBox(CString(lpszFile) + " is not a regular file.\n\nThe list can be written only to a regular file.",
+                      MB_OK);
     else
         AfxMessageBox(CString("Unable to write the list to\n\n") + lpszFile, MB_OK);
 }

@@ -7,7 +7,6 @@
 #include "platform/kernel/lasterror.h"
 #include "tests/support/TempTree.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -66,16 +65,6 @@ int __wrap_rename(const char* from, const char* to)
 
 namespace {
 
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const std::string& name : tarnwick::test::FolderNames(folder))
-        if (name != "." && name != "..")
-            names.push_back(name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class ExportFaultTest : public ::testing::Test {
 protected:
     ~ExportFaultTest() override { g_fault = Fault::None; }
@@ -115,7 +104,8 @@ TEST_F(ExportFaultTest, AFailedExportLeavesTheOldFileAndNoTemporaryFile)
         EXPECT_EQ(GetLastError(), c.error);
         if (c.existing)
             EXPECT_EQ(tree.ReadFile("list.csv"), "old list");
-        EXPECT_EQ(Entries(tree.path()), c.existing ? std::vector<std::string>{"list.csv"} : std::vector<std::string>{});
+        const std::vector<std::string> left = c.existing ? std::vector<std::string>{"list.csv"} : std::vector<std::string>{};
+        EXPECT_EQ(tarnwick::test::FolderEntries(tree.path()), left);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "platform/shell/commdlg.h"
 #include "platform/user/menu.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -57,17 +56,6 @@ std::vector<std::string> ReadBackWithPython(const std::string& path)
         start = end == std::string::npos ? output.size() : end + 1;
     }
     return records;
-}
-
-// A folder's entries but "." and "..", sorted.
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const std::string& name : tarnwick::test::FolderNames(folder))
-        if (name != "." && name != "..")
-            names.push_back(name);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::string Record(std::initializer_list<std::string> fields)
@@ -295,7 +283,7 @@ TEST(ExportFile, AReplacedFileKeepsItsPermissions)
         struct stat status {};
         ASSERT_EQ(stat(tree.path("list.csv").c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, mode);
-        EXPECT_EQ(Entries(tree.path()), std::vector<std::string>{"list.csv"});
+        EXPECT_EQ(tarnwick::test::FolderEntries(tree.path()), std::vector<std::string>{"list.csv"});
     }
 }
 
@@ -326,8 +314,8 @@ TEST(ExportFile, ThroughALinkTheFileItLeadsToIsReplacedAndTheLinkStays)
             ASSERT_EQ(stat(tree.path("dotfiles/list.csv").c_str(), &status), 0);
             EXPECT_EQ(status.st_mode & 07777, 0600u);
         }
-        EXPECT_EQ(Entries(tree.path("dotfiles")), std::vector<std::string>{"list.csv"});
-        EXPECT_EQ(Entries(tree.path()), (std::vector<std::string>{"chain.csv", "dotfiles", "list.csv"}));
+        EXPECT_EQ(tarnwick::test::FolderEntries(tree.path("dotfiles")), std::vector<std::string>{"list.csv"});
+        EXPECT_EQ(tarnwick::test::FolderEntries(tree.path()), (std::vector<std::string>{"chain.csv", "dotfiles", "list.csv"}));
     }
 }
 
@@ -376,7 +364,7 @@ TEST(ExportFile, WhatIsNotARegularFileIsRefusedAndLeftAsItWas)
         ASSERT_EQ(lstat(tree.path("entry").c_str(), &after), 0);
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(Entries(tree.path()), std::vector<std::string>{"entry"});
+        EXPECT_EQ(tarnwick::test::FolderEntries(tree.path()), std::vector<std::string>{"entry"});
     }
 }
 
