@@ -1,6 +1,7 @@
 #include "app/ListExport.h"
 
 #include "platform/kernel/files.h"
+#include "platform/kernel/find.h"
 #include "platform/kernel/fullpath.h"
 #include "platform/kernel/lasterror.h"
 #include "platform/shell/commdlg.h"
@@ -14,9 +15,8 @@ namespace {
 
 constexpr char szLineEnd[] = "\r\n";
 
-struct FileCloser {
-    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
-};
+// The bytes that make a spreadsheet read a cell as a formula when it starts with one.
+constexpr char szFormulaLeads[] = "=+-@\t\r";
 
 BOOL WriteText(std::FILE* pFile, const CString& strText)
 {
@@ -41,17 +41,65 @@ BOOL WriteRecords(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows)
     return bWritten;
 }
 
+// A field that starts with a formula's lead byte, after any apostrophes: the apostrophes count,
+// since a reader takes one of them off such a field.
+BOOL NeedsFormulaGuard(const CString& strField)
+{
+    int i = 0;
+    while (i < strField.GetLength() && strField.GetAt(i) == '\'')
+        ++i;
+    return i < strField.GetLength() && strField.GetAt(i) != '\0' && std::strchr(szFormulaLeads, strField.GetAt(i)) != nullptr
+               ? TRUE
+               : FALSE;
+}
+
+// The folder part of a path, ending in its separator; empty when the path names no file.
+CString FolderOf(LPCTSTR lpszPath)
+{
+    char szFull[MAX_PATH];
+    LPSTR lpszFilePart = nullptr;
+    const DWORD nFull = GetFullPathNameA(lpszPath, MAX_PATH, szFull, &lpszFilePart);
+    if (nFull == 0 || nFull >= MAX_PATH || lpszFilePart == nullptr || *lpszFilePart == '\0')
+        return CString();
+    return CString(szFull, int(lpszFilePart - szFull));
+}
+
+// The temporary file an export writes, deleted on every way out but the one that puts it in
+// place; the last error stays the one that made the export fail.
+class CExportTempFile {
+public:
+    CExportTempFile() { m_szPath[0] = '\0'; }
+    ~CExportTempFile()
+    {
+        if (m_szPath[0] == '\0')
+            return;
+        const DWORD dwError = GetLastError();
+        DeleteFileA(m_szPath);
+        SetLastError(dwError);
+    }
+    CExportTempFile(const CExportTempFile&) = delete;
+    CExportTempFile& operator=(const CExportTempFile&) = delete;
+
+    BOOL Create(LPCTSTR lpszFolder) { return GetTempFileNameA(lpszFolder, "twk", 0, m_szPath) != 0 ? TRUE : FALSE; }
+    LPCTSTR Path() const { return m_szPath; }
+    void Keep() { m_szPath[0] = '\0'; }
+
+private:
+    char m_szPath[MAX_PATH];
+};
+
 } // namespace
 
 CString CsvField(const CString& strField)
 {
-    if (strField.FindOneOf(",\"\r\n") == -1)
-        return strField;
+    const CString strCell = NeedsFormulaGuard(strField) ? CString("'") + strField : strField;
+    if (strCell.FindOneOf(",\"\r\n") == -1)
+        return strCell;
     CString strQuoted("\"");
-    for (int i = 0; i < strField.GetLength(); ++i) {
-        if (strField.GetAt(i) == '"')
+    for (int i = 0; i < strCell.GetLength(); ++i) {
+        if (strCell.GetAt(i) == '"')
             strQuoted += '"';
-        strQuoted += strField.GetAt(i);
+        strQuoted += strCell.GetAt(i);
     }
     strQuoted += '"';
     return strQuoted;
@@ -67,33 +115,34 @@ CString CsvRecord(const EXPORTROW& row)
 
 BOOL WriteExportFile(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows)
 {
-    char szFull[MAX_PATH];
-    LPSTR lpszFilePart = nullptr;
-    const DWORD nFull = GetFullPathNameA(lpszPath, MAX_PATH, szFull, &lpszFilePart);
-    if (nFull == 0 || nFull >= MAX_PATH || lpszFilePart == nullptr || *lpszFilePart == '\0') {
-        SetLastError(ERROR_INVALID_NAME);
+    // Through a link, the file it leads to is written beside and replaced, so the link stays.
+    char szTarget[MAX_PATH];
+    const DWORD nTarget = GetReplacedFileNameA(lpszPath, MAX_PATH, szTarget);
+    if (nTarget == 0)
+        return FALSE;
+    if (nTarget >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return FALSE;
     }
-    const CString strFolder(szFull, int(lpszFilePart - szFull));
 
-    char szTemp[MAX_PATH];
-    if (GetTempFileNameA(strFolder, "twk", 0, szTemp) == 0)
+    CExportTempFile temp;
+    if (!temp.Create(FolderOf(szTarget)))
         return FALSE;
-    if (!WriteRecords(szTemp, rows)) {
-        DeleteFileA(szTemp);
+    if (!WriteRecords(temp.Path(), rows)) {
         SetLastError(ERROR_WRITE_FAULT);
         return FALSE;
     }
-    if (!MoveFileExA(szTemp, szFull, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD dwError = GetLastError();
-        DeleteFileA(szTemp);
-        SetLastError(dwError);
+    // An existing file keeps its permissions; a new one gets those of any new file.
+    const BOOL bMoved = GetFileAttributesA(szTarget) != INVALID_FILE_ATTRIBUTES
+                            ? ReplaceFileA(szTarget, temp.Path(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)
+                            : MoveFileExA(temp.Path(), szTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!bMoved)
         return FALSE;
-    }
+    temp.Keep();
     return TRUE;
 }
 
-void SaveListAs(HWND hOwner, const std::vector<EXPORTROW>& rows)
+BOOL AskExportFileName(HWND hOwner, CString& strFile)
 {
     char szFile[MAX_PATH] = "long names.csv";
     OPENFILENAMEA ofn{};
@@ -106,7 +155,25 @@ void SaveListAs(HWND hOwner, const std::vector<EXPORTROW>& rows)
     ofn.lpstrDefExt = "csv";
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (!GetSaveFileNameA(&ofn))
+        return FALSE;
+    strFile = szFile;
+    return TRUE;
+}
+
+void ShowExportFailure(LPCTSTR lpszFile, DWORD dwError)
+{
+    if (dwError == ERROR_BAD_FILE_TYPE)
+        AfxMessageBox(CString(lpszFile) + " is not a regular file.\n\nThe list can be written only to a regular file.",
+                      MB_OK);
+    else
+        AfxMessageBox(CString("Unable to write the list to\n\n") + lpszFile, MB_OK);
+}
+
+void SaveListAs(HWND hOwner, const std::vector<EXPORTROW>& rows)
+{
+    CString strFile;
+    if (!AskExportFileName(hOwner, strFile))
         return;
-    if (!WriteExportFile(szFile, rows))
-        AfxMessageBox(CString("Unable to write the list to\n\n") + szFile, MB_OK);
+    if (!WriteExportFile(strFile, rows))
+        ShowExportFailure(strFile, GetLastError());
 }

@@ -4,6 +4,11 @@
 // quotes doubled, lines ended by CR LF). Names are written as the bytes they are on the disk, so
 // a name that is not valid UTF-8 keeps its exact bytes in the file; every other byte of the file
 // is ASCII, so that a list of UTF-8 names makes a clean UTF-8 file.
+//
+// A spreadsheet takes a cell that starts with = + - @ TAB or CR for a formula, so a field that
+// does (after any leading apostrophes) gets one more apostrophe in front, which makes it text
+// there. A reader gets the exact bytes back by taking off one leading apostrophe from a field
+// that starts with one or more apostrophes and then one of those six bytes.
 
 #include "platform/mfc/afxwin.h"
 
@@ -20,14 +25,29 @@ struct EXPORTROW {
 // The header row's column names, which stay as they are for the programs that read the file.
 extern const char g_szExportHeader[];
 
+// A field as the file holds it: guarded against formulas, then quoted when RFC 4180 needs it.
+// Every writer of these records makes its fields here.
 CString CsvField(const CString& strField);
 // The record for a row, without its line end: name, length in bytes, folder, full path, new name.
 CString CsvRecord(const EXPORTROW& row);
 
 // Writes the header and the rows to a temporary file in the target's folder and renames it over
-// the target, so that an existing file is replaced whole or not at all. FALSE, with the last
-// error set, when it could not; the temporary file is then gone again.
+// the target, so that an existing file is replaced whole or not at all. A symbolic link is
+// followed: the file it leads to is replaced and the link stays. An existing file keeps its
+// permissions (a read-only one stays read-only; replacing it is the folder's permission). FALSE,
+// with the last error set, when it could not; the temporary file is then gone again. A path
+// ending in a separator fails with ERROR_INVALID_NAME; a folder, FIFO, socket or device there
+// (or where a link leads) with ERROR_BAD_FILE_TYPE, and nothing is written. It makes no window
+// call, so it may run on a worker thread; the last error is then that thread's.
 BOOL WriteExportFile(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows);
 
-// Asks for a file in the save dialog and writes the rows to it; says so when it could not.
+// Asks in the save dialog for the file to export to, which asks before an existing file is
+// replaced; FALSE when the person cancels.
+BOOL AskExportFileName(HWND hOwner, CString& strFile);
+
+// Tells the person that the list could not be written to the file, and why, from the last
+// error WriteExportFile left.
+void ShowExportFailure(LPCTSTR lpszFile, DWORD dwError);
+
+// Asks for a file, writes the rows to it and says so when it could not, all on this thread.
 void SaveListAs(HWND hOwner, const std::vector<EXPORTROW>& rows);

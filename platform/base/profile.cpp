@@ -1,9 +1,10 @@
 #include "platform/base/profile.h"
 
+#include "platform/base/linktarget.h"
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -58,28 +59,6 @@ bool IsKey(std::string_view line, std::string_view key)
 {
     const auto equals = line.find('=');
     return equals != std::string_view::npos && SameName(Trim(line.substr(0, equals)), key);
-}
-
-
-// The file a profile's name stands for: the end of its chain of symbolic links, which may not
-// exist yet. A profile kept elsewhere through a link (a folder of dotfiles) stays there.
-std::string RealTarget(std::string path)
-{
-    // As many links as the kernel follows in one lookup before it gives up.
-    constexpr int kMaxLinks = 40;
-    for (int links = 0; links < kMaxLinks; ++links) {
-        struct stat status {};
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return path;
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-        if (length < 0 || std::size_t(length) >= target.size())
-            return path;
-        target.resize(std::size_t(length));
-        const auto slash = path.rfind('/');
-        path = target.front() == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
-    }
-    return path;
 }
 
 // A file this write made and has not yet put in place; it is removed unless it was.
@@ -225,5 +204,6 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     std::string text;
     for (const std::string& line : lines)
         text.append(line).push_back('\n');
-    return WriteWhole(RealTarget(fileName), text) ? TRUE : FALSE;
+    // A profile kept elsewhere through a link (a folder of dotfiles) stays there.
+    return WriteWhole(tarnwick::FinalLinkTarget(fileName), text) ? TRUE : FALSE;
 }

@@ -1,13 +1,16 @@
 #include "platform/kernel/files.h"
 
 #include "platform/base/codepage.h"
+#include "platform/base/linktarget.h"
 #include "platform/kernel/fullpath.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/lasterror.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -286,6 +289,84 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
             return tarnwick::FailWithErrno();
     }
     if ((flags & MOVEFILE_WRITE_THROUGH) != 0 && !SyncFolderOf(*to))
+        return tarnwick::FailWithErrno();
+    return TRUE;
+}
+
+DWORD GetReplacedFileNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer)
+{
+    const auto full = tarnwick::BoundedFullPath(fileName);
+    if (!full)
+        return 0;
+    const std::string target = tarnwick::FinalLinkTarget(*full);
+    const std::string_view name = tarnwick::LastComponent(target);
+    if (name.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return 0;
+    }
+    // The folder resolved, so that a path made from it lexically still leads there.
+    const std::string folder = target.size() == name.size() + 1 ? "/" : target.substr(0, target.size() - name.size() - 1);
+    char resolved[PATH_MAX];
+    if (realpath(folder.c_str(), resolved) == nullptr)
+        return tarnwick::FailWithErrno();
+    const std::string path = (std::strcmp(resolved, "/") == 0 ? "/" : std::string(resolved) + "/") + std::string(name);
+    if (path.size() > tarnwick::kMaxPathLength) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return 0;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        SetLastError(ERROR_BAD_FILE_TYPE);
+        return 0;
+    }
+    if (buffer == nullptr || path.size() + 1 > bufferLength)
+        return DWORD(path.size() + 1);
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return DWORD(path.size());
+}
+
+BOOL ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LPCSTR backupFileName, DWORD replaceFlags,
+                  LPVOID exclude, LPVOID reserved)
+{
+    if (backupFileName != nullptr || exclude != nullptr || reserved != nullptr
+        || (replaceFlags & ~REPLACEFILE_WRITE_THROUGH) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const auto replaced = tarnwick::BoundedFullPath(replacedFileName);
+    if (!replaced)
+        return FALSE;
+    const auto replacement = tarnwick::BoundedFullPath(replacementFileName);
+    if (!replacement)
+        return FALSE;
+    struct stat old {};
+    if (lstat(replaced->c_str(), &old) != 0)
+        return tarnwick::FailWithErrno();
+    if (!S_ISREG(old.st_mode)) {
+        SetLastError(ERROR_BAD_FILE_TYPE);
+        return FALSE;
+    }
+    const int descriptor = open(replacement->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return tarnwick::FailWithErrno();
+    struct stat fresh {};
+    bool ready = fstat(descriptor, &fresh) == 0;
+    if (ready && !S_ISREG(fresh.st_mode)) {
+        close(descriptor);
+        SetLastError(ERROR_BAD_FILE_TYPE);
+        return FALSE;
+    }
+    ready = ready && fchmod(descriptor, old.st_mode & 07777) == 0
+            && ((replaceFlags & REPLACEFILE_WRITE_THROUGH) == 0 || fsync(descriptor) == 0);
+    const int error = errno;
+    close(descriptor);
+    if (!ready) {
+        errno = error;
+        return tarnwick::FailWithErrno();
+    }
+    if (rename(replacement->c_str(), replaced->c_str()) != 0)
+        return tarnwick::FailWithErrno();
+    if ((replaceFlags & REPLACEFILE_WRITE_THROUGH) != 0 && !SyncFolderOf(*replaced))
         return tarnwick::FailWithErrno();
     return TRUE;
 }

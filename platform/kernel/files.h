@@ -48,6 +48,29 @@ inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 // on the disk. Other flags fail with ERROR_INVALID_PARAMETER.
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 
+// Where a file written to replace `fileName` whole must go: the file at the end of its symbolic
+// links (it need not exist yet), so that the links stay links and the file they lead to gets the
+// new content. The path is full, its folder without links or "." and "..", so that a temporary
+// file made there is beside that file. Returns its length as GetFullPathNameA does, or the bytes
+// needed, terminator included, when `bufferLength` is too small. Fails with ERROR_BAD_FILE_TYPE
+// when something other than a regular file is there (a folder, a FIFO, a socket, a device): no
+// file can stand in for it.
+DWORD GetReplacedFileNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer);
+
+inline constexpr DWORD REPLACEFILE_WRITE_THROUGH = 0x1;
+
+// Puts `replacementFileName` in place of the regular file `replacedFileName` in the same folder
+// in one step, as MoveFileExA with MOVEFILE_REPLACE_EXISTING, and, as Windows' ReplaceFileA keeps
+// the replaced file's attributes, with the replaced file's permissions: a read-only file stays
+// read-only, a private one private. The new file is the caller's own. A missing replaced file
+// fails with ERROR_FILE_NOT_FOUND; a link, a folder, a FIFO, a socket or a device there with
+// ERROR_BAD_FILE_TYPE (pass GetReplacedFileNameA's path to replace what a link leads to).
+// REPLACEFILE_WRITE_THROUGH returns once the content and the rename are on the disk. No backup is
+// made: `backupFileName`, `exclude` and `reserved` must be null, and other flags fail with
+// ERROR_INVALID_PARAMETER. Until the rename the replaced file is untouched.
+BOOL ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LPCSTR backupFileName, DWORD replaceFlags,
+                  LPVOID exclude, LPVOID reserved);
+
 // Deletes a file (never a folder).
 BOOL DeleteFileA(LPCSTR fileName);
 

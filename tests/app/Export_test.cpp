@@ -4,13 +4,19 @@
 #include "tests/app/TarnwickFixture.h"
 
 #include "app/ListExport.h"
+#include "platform/kernel/lasterror.h"
 #include "platform/shell/commdlg.h"
 #include "platform/user/menu.h"
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using tarnwick::test::Row;
 using tarnwick::test::TarnwickTest;
@@ -80,6 +86,8 @@ protected:
         tree_.AddFile("caf\xc3\xa9 na\xc3\xafve long name.txt");
         tree_.AddFile("latin-1 caf\xe9 long name.txt");
         tree_.AddFile("broken \xc3( long name.txt");
+        tree_.AddFile("=HYPERLINK(\"evil\";\"open\") long name.txt");
+        tree_.AddFile("'+an apostrophe first long name.txt");
         tree_.AddFolder("sub, \"folder\"");
         tree_.AddFile("sub, \"folder\"/inner long name.txt");
         tree_.AddFile("short.txt");
@@ -108,7 +116,7 @@ TEST_F(ExportTest, PythonsCsvReadsBackTheListWithTheExactBytesOfEveryName)
     KeepRows(rows);
     ExportByKey("list", tree_.path());
     Run();
-    ASSERT_EQ(rows.size(), 8u);
+    ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(ReadBackWithPython(tree_.path("list.csv")), ExpectedRecords(rows));
     bool sawLatin1 = false;
     for (const Row& row : rows)
@@ -189,6 +197,55 @@ TEST(CsvFields, QuotedOnlyWhenTheyHoldACommaAQuoteOrALineBreak)
     EXPECT_EQ(std::string(CsvRecord({"n,1", "/f/", ""})), "\"n,1\",3,/f/,\"/f/n,1\",");
 }
 
+// A spreadsheet opens a cell starting with = + - @ TAB or CR as a formula; such a field gets one
+// apostrophe in front, as does one that starts with apostrophes and then one of those, so that a
+// reader's taking one apostrophe off gives every field's bytes back.
+TEST(CsvFields, AFieldASpreadsheetWouldTakeForAFormulaStartsWithAnApostrophe)
+{
+    struct Case {
+        const char* field;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"=1+2", "'=1+2"},
+        {"+1", "'+1"},
+        {"-rf", "'-rf"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tTAB first", "'\tTAB first"},
+        {"\rCR first", "\"'\rCR first\""},
+        {"=a,b", "\"'=a,b\""},
+        {"'=apostrophe first", "''=apostrophe first"},
+        {"''-two apostrophes", "'''-two apostrophes"},
+        {"'plain apostrophe", "'plain apostrophe"},
+        {"'", "'"},
+        {"a=b-c+d@e", "a=b-c+d@e"},
+        {" =space first", " =space first"},
+        {"/f/=x", "/f/=x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(std::string(CsvField(c.field)), c.written);
+    }
+    EXPECT_EQ(std::string(CsvRecord({"-n", "/f/", "=m"})), "'-n,2,/f/,/f/-n,'=m");
+}
+
+// The exact bytes of guarded names and new names come back through Python's csv module.
+TEST(ExportFile, GuardedFieldsReadBackWithTheirExactBytes)
+{
+    TempTree tree;
+    const std::vector<std::string> names = {"=HYPERLINK(\"x\")", "+1", "-rf", "@SUM(A1)", "\tTAB", "\rCR",
+                                            "'=apostrophe", "'plain", "''@two"};
+    std::vector<EXPORTROW> rows;
+    std::vector<std::string> expected{Record({"name", "length", "folder", "path", "new_name"})};
+    for (const std::string& name : names) {
+        rows.push_back({name.c_str(), "/f/", name.c_str()});
+        expected.push_back(Record({name, std::to_string(name.size()), "/f/", "/f/" + name, name}));
+    }
+    ASSERT_TRUE(WriteExportFile(tree.path("list.csv").c_str(), rows));
+    EXPECT_EQ(ReadBackWithPython(tree.path("list.csv")), expected);
+}
+
 // A file that cannot be written in full leaves the one it would replace as it was, and no
 // temporary file behind.
 TEST(ExportFile, AFailedWriteLeavesTheExistingFileWhole)
@@ -212,6 +269,105 @@ TEST(ExportFile, AFailedWriteLeavesTheExistingFileWhole)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.path("locked")), {}), 1);
 }
 
+// A file the export replaces keeps its permissions: a private list stays private, a read-only
+// one read-only (replacing it is the folder's permission, as for any rename).
+TEST(ExportFile, AReplacedFileKeepsItsPermissions)
+{
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0444), mode_t(0664)}) {
+        SCOPED_TRACE(mode);
+        TempTree tree;
+        tree.AddFile("list.csv", "old list");
+        ASSERT_EQ(chmod(tree.path("list.csv").c_str(), mode), 0);
+        ASSERT_TRUE(WriteExportFile(tree.path("list.csv").c_str(), {{"name", "/f/", ""}}));
+        EXPECT_EQ(tree.ReadFile("list.csv"), "name,length,folder,path,new_name\r\nname,4,/f/,/f/name,\r\n");
+        struct stat status {};
+        ASSERT_EQ(stat(tree.path("list.csv").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        EXPECT_EQ(tarnwick::test::FolderEntries(tree.path()), std::vector<std::string>{"list.csv"});
+    }
+}
+
+// Through a symbolic link (or a chain of them, or one whose file is not there yet) the file at
+// its end gets the list, written beside it, and every link stays a link to where it led.
+TEST(ExportFile, ThroughALinkTheFileItLeadsToIsReplacedAndTheLinkStays)
+{
+    struct Case {
+        const char* name;
+        bool exists; // whether the file at the end of the links is there before
+    };
+    for (const Case& c : {Case{"an existing file", true}, Case{"a file not there yet", false}}) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        tree.AddFolder("dotfiles");
+        if (c.exists) {
+            tree.AddFile("dotfiles/list.csv", "old list");
+            ASSERT_EQ(chmod(tree.path("dotfiles/list.csv").c_str(), 0600), 0);
+        }
+        ASSERT_EQ(symlink("dotfiles/list.csv", tree.path("list.csv").c_str()), 0);
+        ASSERT_EQ(symlink(tree.path("list.csv").c_str(), tree.path("chain.csv").c_str()), 0);
+        ASSERT_TRUE(WriteExportFile(tree.path("chain.csv").c_str(), {{"name", "/f/", ""}}));
+        EXPECT_TRUE(tree.ReadFile("dotfiles/list.csv").starts_with("name,length,folder,path,new_name\r\n"));
+        EXPECT_EQ(std::filesystem::read_symlink(tree.path("chain.csv")), tree.path("list.csv"));
+        EXPECT_EQ(std::filesystem::read_symlink(tree.path("list.csv")), "dotfiles/list.csv");
+        if (c.exists) {
+            struct stat status {};
+            ASSERT_EQ(stat(tree.path("dotfiles/list.csv").c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, 0600u);
+        }
+        EXPECT_EQ(tarnwick::test::FolderEntries(tree.path("dotfiles")), std::vector<std::string>{"list.csv"});
+        EXPECT_EQ(tarnwick::test::FolderEntries(tree.path()), (std::vector<std::string>{"chain.csv", "dotfiles", "list.csv"}));
+    }
+}
+
+// Something no file can stand in for (a FIFO, a socket, a device behind a link, a folder) is
+// refused before anything is written, and stays what it was; a path ending in a separator names
+// no file at all.
+TEST(ExportFile, WhatIsNotARegularFileIsRefusedAndLeftAsItWas)
+{
+    struct Case {
+        const char* name;
+        const char* target;
+        std::function<int(const std::string&)> make;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"a FIFO", "entry", [](const std::string& path) { return mkfifo(path.c_str(), 0644); }, ERROR_BAD_FILE_TYPE},
+        {"a socket", "entry",
+         [](const std::string& path) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             if (path.size() >= sizeof address.sun_path)
+                 return -1;
+             std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             close(fd);
+             return bound;
+         },
+         ERROR_BAD_FILE_TYPE},
+        {"a link to a device", "entry", [](const std::string& path) { return symlink("/dev/null", path.c_str()); },
+         ERROR_BAD_FILE_TYPE},
+        {"a folder", "entry", [](const std::string& path) { return mkdir(path.c_str(), 0755); }, ERROR_BAD_FILE_TYPE},
+        {"a path ending in a separator", "entry/", [](const std::string& path) { return mkdir(path.c_str(), 0755); },
+         ERROR_INVALID_NAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        ASSERT_EQ(c.make(tree.path("entry")), 0);
+        struct stat before {};
+        ASSERT_EQ(lstat(tree.path("entry").c_str(), &before), 0);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(WriteExportFile(tree.path(c.target).c_str(), {{"name", "/f/", ""}}));
+        EXPECT_EQ(GetLastError(), c.error);
+        struct stat after {};
+        ASSERT_EQ(lstat(tree.path("entry").c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(tarnwick::test::FolderEntries(tree.path()), std::vector<std::string>{"entry"});
+    }
+}
+
 // The plan exports its files with the new name each gets, read back by Python with their
 // exact bytes; nothing is renamed by it.
 TEST_F(ExportTest, ThePlanExportsEachFileWithItsNewName)
@@ -233,7 +389,24 @@ TEST_F(ExportTest, ThePlanExportsEachFileWithItsNewName)
     driver_.Then("the save dialog is open", [] { EXPECT_EQ(Text(GetActiveWindow()), "Export List"); });
     driver_.Type("plan").Key(VK_RETURN).Key(VK_ESCAPE);
     Run();
-    ASSERT_EQ(expected.size(), 9u);
+    ASSERT_EQ(expected.size(), 11u);
     EXPECT_EQ(ReadBackWithPython(tree_.path("plan.csv")), expected);
     EXPECT_TRUE(tree_.Exists("plain long name.txt"));
+}
+
+// Exporting onto a FIFO says that it is not a regular file, once the replacing is confirmed.
+TEST_F(ExportTest, AFifoIsNotARegularFileToThePerson)
+{
+    ASSERT_EQ(mkfifo(tree_.path("pipe.csv").c_str(), 0644), 0);
+    Search(tree_.path(), "12");
+    ExportByKey("pipe.csv", tree_.path());
+    driver_.AnswerMessageBox().AnswerMessageBox();
+    Run();
+    EXPECT_TRUE(driver_.Finished());
+    ASSERT_EQ(driver_.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver_.MessageBoxes()[1].text,
+              tree_.path("pipe.csv") + " is not a regular file.\n\nThe list can be written only to a regular file.");
+    struct stat status {};
+    ASSERT_EQ(lstat(tree_.path("pipe.csv").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }

@@ -143,6 +143,16 @@ std::vector<std::string> FolderNames(const std::string& folder)
     return names;
 }
 
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (std::string& name : FolderNames(folder))
+        if (name != "." && name != "..")
+            names.push_back(std::move(name));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 int RunUnprivileged(const std::function<int()>& body)
 {
     const pid_t child = fork();

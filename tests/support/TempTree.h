@@ -38,6 +38,9 @@ private:
 // (which the layer's calls and their wraps do not reach); none when it cannot be listed.
 std::vector<std::string> FolderNames(const std::string& folder);
 
+// The same names without "." and "..", sorted, for comparing with what a folder should hold.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
 // Runs `body` in a child process without root's power to bypass permissions (as user and group
 // nobody when the tests run as root) and returns the child's exit status, or -1 when the child
 // could not be run or did not exit normally.

@@ -169,6 +169,79 @@ TEST_F(MoveFileTest, MoveFileExReplacesOnlyWhenAskedAndNeverAFolder)
     EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
 }
 
+TEST_F(MoveFileTest, ReplaceFileTakesTheReplacedFilesPermissionsOrChangesNothing)
+{
+    tree_.AddFolder("folder");
+    ASSERT_EQ(symlink("taken.txt", Path("link.txt").c_str()), 0);
+    ASSERT_EQ(chmod(Path("taken.txt").c_str(), 0640), 0);
+    struct Case {
+        const char* name;
+        std::string replaced;
+        LPCSTR backup;
+        DWORD flags;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"a missing file", Path("missing.txt"), nullptr, 0, ERROR_FILE_NOT_FOUND},
+        {"a folder", Path("folder"), nullptr, 0, ERROR_BAD_FILE_TYPE},
+        {"a link, itself", Path("link.txt"), nullptr, 0, ERROR_BAD_FILE_TYPE},
+        {"a backup", Path("taken.txt"), "backup.txt", 0, ERROR_INVALID_PARAMETER},
+        {"an unknown flag", Path("taken.txt"), nullptr, 0x2, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastError(0);
+        EXPECT_FALSE(ReplaceFileA(c.replaced.c_str(), Path("old name.txt").c_str(), c.backup, c.flags, nullptr, nullptr));
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_EQ(tree_.ReadFile("old name.txt"), "old content");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.txt")));
+    ASSERT_TRUE(ReplaceFileA(Path("taken.txt").c_str(), Path("old name.txt").c_str(), nullptr, REPLACEFILE_WRITE_THROUGH,
+                             nullptr, nullptr));
+    EXPECT_FALSE(tree_.Exists("old name.txt"));
+    EXPECT_EQ(tree_.ReadFile("taken.txt"), "old content");
+    struct stat status {};
+    ASSERT_EQ(stat(Path("taken.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(MoveFileTest, TheReplacedFileNameIsWhereTheLinksEnd)
+{
+    tree_.AddFolder("real");
+    tree_.AddFolder("real/sub");
+    ASSERT_EQ(symlink("real/sub", Path("sub link").c_str()), 0);
+    // The link's own ".." is taken from where it really is, not folded away as text.
+    ASSERT_EQ(symlink("../list.csv", Path("real/sub/up.csv").c_str()), 0);
+    ASSERT_EQ(symlink("sub link/up.csv", Path("chain.csv").c_str()), 0);
+    char buffer[MAX_PATH];
+    const std::string expected = Path("real/list.csv");
+    EXPECT_EQ(GetReplacedFileNameA("chain.csv", MAX_PATH, buffer), expected.size());
+    EXPECT_EQ(std::string(buffer), expected);
+    EXPECT_EQ(GetReplacedFileNameA("taken.txt", MAX_PATH, buffer), Path("taken.txt").size());
+    EXPECT_EQ(std::string(buffer), Path("taken.txt"));
+    char small[4] = "old";
+    EXPECT_EQ(GetReplacedFileNameA("chain.csv", sizeof small, small), expected.size() + 1);
+    EXPECT_STREQ(small, "old");
+    struct Case {
+        const char* name;
+        const char* path;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"a folder", "real", ERROR_BAD_FILE_TYPE},
+        {"a link to a folder", "sub link", ERROR_BAD_FILE_TYPE},
+        {"a device", "/dev/null", ERROR_BAD_FILE_TYPE},
+        {"a separator at the end", "real/", ERROR_INVALID_NAME},
+        {"a missing folder", "missing/list.csv", ERROR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastError(0);
+        EXPECT_EQ(GetReplacedFileNameA(c.path, MAX_PATH, buffer), 0u);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+}
+
 TEST_F(MoveFileTest, TempFileNamesAreNewEmptyFilesInTheFolder)
 {
     char first[MAX_PATH];
