@@ -1,5 +1,7 @@
 #include "app/ListExport.h"
 
+#include "app/WorkPump.h"
+
 #include "platform/kernel/files.h"
 #include "platform/kernel/find.h"
 #include "platform/kernel/fullpath.h"
@@ -8,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 const char g_szExportHeader[] = "name,length,folder,path,new_name";
 
@@ -169,11 +172,40 @@ void ShowExportFailure(LPCTSTR lpszFile, DWORD dwError)
         AfxMessageBox(CString("Unable to write the list to\n\n") + lpszFile, MB_OK);
 }
 
-void SaveListAs(HWND hOwner, const std::vector<EXPORTROW>& rows)
+void SaveListAs(HWND hOwner, int nStopButton, int nStatus, std::vector<EXPORTROW> rows)
 {
     CString strFile;
     if (!AskExportFileName(hOwner, strFile))
         return;
-    if (!WriteExportFile(strFile, rows))
-        ShowExportFailure(strFile, GetLastError());
+    // Written on a thread of its own, as the folder may be on a file system that never answers;
+    // the call owns the rows, since it may outlive the wait for it.
+    struct CExportCall {
+        CString strFile;
+        std::vector<EXPORTROW> rows;
+        BOOL bWritten;
+        DWORD dwError;
+    };
+    const auto pExport = std::make_shared<CExportCall>(CExportCall{strFile, std::move(rows), FALSE, ERROR_SUCCESS});
+    const tarnwick::DetachedCall call([pExport] {
+        pExport->bWritten = WriteExportFile(pExport->strFile, pExport->rows);
+        pExport->dwError = GetLastError();
+    });
+    CString strStatus;
+    BOOL bShown = FALSE;
+    const BOOL bAnswered = WaitForCall(hOwner, nStopButton, call, [&] {
+        bShown = TRUE;
+        const HWND hStatus = ::GetDlgItem(hOwner, nStatus);
+        const int nLength = ::GetWindowTextLengthA(hStatus);
+        ::GetWindowTextA(hStatus, strStatus.GetBuffer(nLength + 1), nLength + 1);
+        strStatus.ReleaseBuffer(nLength);
+        SetDlgItemTextA(hOwner, nStatus, " Writing the list to " + strFile + " (ESC gives up waiting) ");
+    });
+    if (bShown)
+        SetDlgItemTextA(hOwner, nStatus, strStatus);
+    if (!bAnswered)
+        AfxMessageBox("The folder did not answer. The list may still be written to\n\n" + strFile
+                          + "\n\nonce it answers: whole, or not at all.",
+                      MB_OK);
+    else if (!pExport->bWritten)
+        ShowExportFailure(strFile, pExport->dwError);
 }

@@ -49,5 +49,7 @@ BOOL AskExportFileName(HWND hOwner, CString& strFile);
 // error WriteExportFile left.
 void ShowExportFailure(LPCTSTR lpszFile, DWORD dwError);
 
-// Asks for a file, writes the rows to it and says so when it could not, all on this thread.
-void SaveListAs(HWND hOwner, const std::vector<EXPORTROW>& rows);
+// Asks for a file, writes the rows to it on a thread of its own and says so when it could not.
+// While a slow file system is waited for, the control `nStatus` says so and ESC or the button
+// `nStopButton` gives up waiting.
+void SaveListAs(HWND hOwner, int nStopButton, int nStatus, std::vector<EXPORTROW> rows);

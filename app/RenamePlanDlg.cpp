@@ -210,7 +210,7 @@ void CRenamePlanDlg::ExportPlan()
     std::vector<EXPORTROW> rows;
     for (const PLANROW& row : m_plan.GetRows())
         rows.push_back({row.strOldName, row.strFolder, row.strNewName});
-    SaveListAs(m_hWnd, rows);
+    SaveListAs(m_hWnd, IDCANCEL, IDC_PLAN_STATUS, std::move(rows));
 }
 
 void CRenamePlanDlg::OnLeaveOut()

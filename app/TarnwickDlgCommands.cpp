@@ -139,7 +139,7 @@ void CTarnwickDlg::ExportList()
     rows.reserve(std::size_t(m_list.GetItemCount()));
     for (int nItem = 0; nItem < m_list.GetItemCount(); ++nItem)
         rows.push_back({m_list.GetItemText(nItem, 0), m_list.GetItemText(nItem, 2), CString()});
-    SaveListAs(m_hWnd, rows);
+    SaveListAs(m_hWnd, IDC_GO, IDC_FOUND_FILES, std::move(rows));
 }
 
 void CTarnwickDlg::ShortenRows(BOOL bAll)
