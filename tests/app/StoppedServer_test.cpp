@@ -162,3 +162,27 @@ TEST_F(StoppedServerTest, EscGivesUpWaitingAtOnceAndWhatTheServerDoesLaterShows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoppedServerTest, TheCloseBoxEndsTheWindowWhileARenameWaits)
+{
+    if (!Mount("mnt"))
+        GTEST_SKIP() << mount_->Unavailable();
+    Search(tree_.path("mnt"), "12");
+    driver_.Then("the server stops answering", [this] { mount_->Stop(); });
+    FocusFirstRow();
+    driver_.Key(VK_F2).Type("short.txt").Key(VK_RETURN);
+    driver_.WatchUntil("the caption says the rename waits", [] { return Caption().rfind(" Renaming", 0) == 0; });
+    driver_.WhileBusy().Close();
+    CTarnwickDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(driver_.Finished());
+    mount_->Resume();
+    ASSERT_TRUE(tarnwick::DetachedCall::WaitForAll(std::chrono::seconds(10)));
+    // Made once the server answered, with the window gone: the journal still knows of it.
+    EXPECT_TRUE(source_.Exists("short.txt"));
+    EXPECT_EQ(CRenameJournal().GetLastBatch().size(), 1u);
+}
+
+} // namespace
