@@ -70,6 +70,7 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     const BOOL bAnswered = WaitForFileSystem(call, " Renaming \"" + strOldName + "\" (ESC or Stop gives up waiting) ");
     if (!bAnswered) {
         // The editor stays closed, as the person gave up; a rename done later still shows.
+        ShowNameLength(nItem, int(m_rows.GetLength(nItem)));
         WaitForLateRename(nItem, pRename, call);
         UpdateFoundCaption();
         return;

@@ -129,6 +129,7 @@ TEST_F(StoppedServerTest, EscGivesUpWaitingAtOnceAndWhatTheServerDoesLaterShows)
         std::string goText;
         Clock::time_point escPressed;
         Clock::time_point answered;
+        std::vector<Row> given;
         std::vector<Row> rows;
         Search(tree_.path(folder), "12");
         if (c.before)
@@ -144,7 +145,10 @@ TEST_F(StoppedServerTest, EscGivesUpWaitingAtOnceAndWhatTheServerDoesLaterShows)
             escPressed = Clock::now();
             tarnwick::input::PressKey(VK_ESCAPE);
         });
-        driver_.Then("the window answers", [&] { answered = Clock::now(); });
+        driver_.Then("the window answers", [&] {
+            answered = Clock::now();
+            given = Rows();
+        });
         if (c.after)
             c.after();
         ResumeAndLook();
@@ -154,6 +158,11 @@ TEST_F(StoppedServerTest, EscGivesUpWaitingAtOnceAndWhatTheServerDoesLaterShows)
         EXPECT_EQ(goText, "Stop") << waitingCaption;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(answered - escPressed).count();
         EXPECT_LT(ms, 200) << "ESC waited for the server";
+        // Given up on, the row is as it was until the server answers.
+        if (c.captionId == IDC_FOUND_FILES) {
+            const std::string nameBefore = c.before ? "short.txt" : kLongName;
+            EXPECT_EQ(given, (std::vector<Row>{{nameBefore, std::to_string(nameBefore.size()), Folder(folder)}}));
+        }
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].name, c.nameAfter);
         EXPECT_TRUE(source_.Exists(c.nameAfter));

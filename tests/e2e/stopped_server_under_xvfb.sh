@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A rename in the list while the folder's server has stopped answering, on a real screen: the
+# window goes on painting (it is resized and drawn anew) and says what it waits for, ESC gives up
+# waiting at once, and once the server answers again the row shows the rename the file system
+# made; the program then ends cleanly.
+#
+#     on_xvfb.sh stopped_server_under_xvfb.sh PATH/TO/tarnwick SCREENSHOTS PATH/TO/tarnwick_stallfs
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/screen.sh"
+screen_begin "$1" "$2"
+stallfs=$3
+
+end_mount() {
+  kill -CONT "${server:-}" 2>/dev/null || true
+  kill -9 "${server:-}" 2>/dev/null || true
+  umount -l "$work/nas" 2>/dev/null || true
+  screen_end
+}
+trap end_mount EXIT
+
+mkdir -p "$work/source" "$work/nas"
+printf 'kept' > "$work/source/a rather long file name.txt"
+STALLFS_SOURCE=$work/source STALLFS_NOTIFY_FD=3 "$stallfs" "$work/nas" -f 3>"$work/notices" 2>"$work/stallfs.log" &
+server=$!
+timeout 20 bash -c "until grep -q '^ready' '$work/notices'; do kill -0 $server || exit 1; done" \
+  || { echo "FUSE could not mount here: $(cat "$work/stallfs.log"); skipped: 0 passed, 0 failed"; exit 0; }
+
+start_wm
+start_program "$work/nas"
+xdotool key Tab Tab
+xdotool type "12"
+xdotool key Return
+find_word "rather" >/dev/null
+xdotool key Tab Tab Down F2
+xdotool key ctrl+a
+xdotool type "short.txt"
+
+kill -STOP "$server"
+xdotool key Return
+find_word "Renaming" >/dev/null
+shot "the rename waits" >/dev/null
+
+# The window still paints: resized, it is drawn anew at its new size.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool windowsize --sync "$window" $((WIDTH + 120)) $((HEIGHT + 80))
+timeout 10 bash -c "until [[ \$(xwininfo -id $window | awk '/Width:/ { print \$2 }') == $((WIDTH + 120)) ]]; do :; done" \
+  || fail "the window was not resized while the rename waited"
+find_word "Renaming" >/dev/null
+shot "resized while the rename waits" >/dev/null
+
+before=$(import -window "$window" png:- | md5sum)
+start=$(date +%s%N)
+xdotool key Escape
+until [[ $(import -window "$window" png:- | md5sum) != "$before" ]]; do
+  (( ($(date +%s%N) - start) / 1000000 < 5000 )) || fail "the window did not change within 5 s of ESC"
+done
+echo "ESC to the window answering again on the screen: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+find_word "waits" >/dev/null
+shot "given up waiting" >/dev/null
+kill -0 "$pid" || fail "the program ended on ESC"
+
+# The server answers again: the rename it now makes shows on its row.
+kill -CONT "$server"
+find_word "short.txt" >/dev/null
+wait_word_gone "waits"
+shot "renamed once the server answered" >/dev/null
+[[ -f $work/source/short.txt && $(cat "$work/source/short.txt") == kept ]] || fail "the file was not renamed on the server"
+grep -q 'short.txt' "$XDG_STATE_HOME/tarnwick/renames.journal" || fail "the rename made later is not in the journal"
+
+xdotool key alt+F4
+wait_program_end
+echo "stopped server on the screen: 1 passed, 0 failed"
