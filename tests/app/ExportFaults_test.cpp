@@ -102,8 +102,9 @@ TEST_F(ExportFaultTest, AFailedExportLeavesTheOldFileAndNoTemporaryFile)
         g_fault = Fault::None;
         EXPECT_FALSE(written);
         EXPECT_EQ(GetLastError(), c.error);
-        if (c.existing)
+        if (c.existing) {
             EXPECT_EQ(tree.ReadFile("list.csv"), "old list");
+        }
         const std::vector<std::string> left = c.existing ? std::vector<std::string>{"list.csv"} : std::vector<std::string>{};
         EXPECT_EQ(tarnwick::test::FolderEntries(tree.path()), left);
     }
