@@ -1,8 +1,25 @@
 #include "app/FoundRows.h"
 
-#include <cstring>
 #include <string>
 #include <unordered_map>
+
+namespace {
+
+// A folder's identity as bytes, a key for maps.
+std::string FolderKey(const FILE_ID_INFO& folderId)
+{
+    return std::string(reinterpret_cast<const char*>(&folderId), sizeof folderId);
+}
+
+// A file as the folder's identity and the name's bytes, one key for both.
+std::string FileKey(const FILE_ID_INFO& folderId, const CString& strName)
+{
+    std::string key = FolderKey(folderId);
+    key.append(strName, std::size_t(strName.GetLength()));
+    return key;
+}
+
+} // namespace
 
 void CFoundRows::Reset(UINT nLimit)
 {
@@ -10,17 +27,23 @@ void CFoundRows::Reset(UINT nLimit)
     m_nOverLimit = 0;
     m_rows.clear();
     m_folderIds.clear();
+    m_mapFolderIndex.clear();
+    m_nCurrentFolder = 0;
 }
 
 void CFoundRows::AddFolder(const FILE_ID_INFO& id)
 {
-    if (m_folderIds.empty() || std::memcmp(&m_folderIds.back(), &id, sizeof id) != 0)
+    // The walk comes back to a folder after each of its subfolders, so a folder met again keeps
+    // the index it was given first: a plan groups rows by it and must see the whole folder.
+    const auto [it, bNew] = m_mapFolderIndex.emplace(FolderKey(id), m_folderIds.size());
+    if (bNew)
         m_folderIds.push_back(id);
+    m_nCurrentFolder = it->second;
 }
 
 void CFoundRows::AddRow(UINT nLength)
 {
-    m_rows.push_back({nLength, m_folderIds.empty() ? DWORD_PTR(0) : DWORD_PTR(m_folderIds.size() - 1)});
+    m_rows.push_back({nLength, DWORD_PTR(m_nCurrentFolder)});
     m_nOverLimit += nLength > m_nLimit ? 1 : 0;
 }
 
@@ -37,18 +60,6 @@ DWORD_PTR CFoundRows::GetFolder(int nItem) const
         return DWORD_PTR(-1);
     return m_rows[std::size_t(nItem)].nFolder;
 }
-
-namespace {
-
-// A file as the folder's identity and the name's bytes, one key for both.
-std::string FileKey(const FILE_ID_INFO& folderId, const CString& strName)
-{
-    std::string key(reinterpret_cast<const char*>(&folderId), sizeof folderId);
-    key.append(strName, std::size_t(strName.GetLength()));
-    return key;
-}
-
-} // namespace
 
 std::vector<int> CFoundRows::FindRows(const std::vector<std::pair<FILE_ID_INFO, CString>>& files, const CListCtrl& list) const
 {

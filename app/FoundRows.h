@@ -7,6 +7,8 @@
 #include "platform/kernel/handles.h"
 #include "platform/mfc/afxwin.h"
 
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,7 +18,8 @@ public:
     void Reset(UINT nLimit);
     UINT GetLimit() const { return m_nLimit; }
 
-    // A folder the rows to come were found in, unless it is the last one added.
+    // The folder the rows to come were found in. A folder keeps one index however often it is
+    // added, in the order folders were first added.
     void AddFolder(const FILE_ID_INFO& id);
     // A row found in the last folder added.
     void AddRow(UINT nLength);
@@ -26,8 +29,8 @@ public:
     // The length of a row's name; 0 for a row that is not there.
     UINT GetLength(int nItem) const;
     BOOL IsOverLimit(int nItem) const { return GetLength(nItem) > m_nLimit; }
-    // The index of a row's folder among those added, which plans and the journal carry; -1 for a
-    // row that is not there.
+    // The index of a row's folder among those added, which plans and the journal carry: rows of
+    // one folder have one index, rows of two folders two; -1 for a row that is not there.
     DWORD_PTR GetFolder(int nItem) const;
     const std::vector<FILE_ID_INFO>& GetFolderIds() const { return m_folderIds; }
     // Which row shows each name of `files` (folder identity and name), found in one pass over
@@ -46,5 +49,7 @@ private:
     UINT m_nLimit = 0;
     int m_nOverLimit = 0;
     std::vector<ROWRECORD> m_rows;
-    std::vector<FILE_ID_INFO> m_folderIds;
+    std::vector<FILE_ID_INFO> m_folderIds;          // each folder once
+    std::unordered_map<std::string, std::size_t> m_mapFolderIndex; // identity bytes to index in m_folderIds
+    std::size_t m_nCurrentFolder = 0;               // of the last folder added
 };

@@ -84,7 +84,7 @@ void CTarnwickDlg::AddFoundRows(const CFoundBatch& found)
 {
     int nBatchFolder = -1;
     for (const CFoundBatch::CFile& file : found.files) {
-        // Rows of one listing come together, so one identity serves a run of them.
+        // Rows of one folder come in runs, so one identity serves a run of them.
         if (file.nFolder != nBatchFolder) {
             nBatchFolder = file.nFolder;
             m_rows.AddFolder(found.folders[std::size_t(nBatchFolder)].id);

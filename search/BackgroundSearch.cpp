@@ -124,8 +124,8 @@ public:
 
     void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) override
     {
-        // A listing's files come together, and a walk lists each folder once, so one folder
-        // entry serves them all.
+        // A folder's files come in runs, one before each of its subfolders and one after, so one
+        // folder entry serves a run; the list gives every run of one folder the same index.
         if (m_found.folders.empty() || std::memcmp(&m_found.folders.back().id, &folderId, sizeof folderId) != 0)
             m_found.folders.push_back({AddText(m_found.strText, lpszFolder), folderId});
         m_found.files.push_back({AddText(m_found.strText, lpszName), nLength, int(m_found.folders.size() - 1)});

@@ -75,9 +75,9 @@ bool IsNameFreeFor(int folder, const char* name, const struct stat& info)
     return other.st_dev == info.st_dev && other.st_ino == info.st_ino && (S_ISDIR(info.st_mode) || info.st_nlink == 1);
 }
 
-// Renames where the file system can neither refuse to replace nor link: the new name is checked
-// free and taken at once. Another program can still create that name in the moment between,
-// and lose it; nothing safer is offered there.
+// Renames where the file system can neither refuse to replace nor link, nor make the entry that
+// would hold the new name: the new name is checked free and taken at once. Another program can
+// still create that name in the moment between, and lose it.
 BOOL RenameIfFree(int fromFolder, const char* from, int toFolder, const char* to, const struct stat& info)
 {
     if (!IsNameFreeFor(toFolder, to, info))
@@ -87,9 +87,125 @@ BOOL RenameIfFree(int fromFolder, const char* from, int toFolder, const char* to
     return TRUE;
 }
 
+// An empty entry made under the new name to hold it until the rename takes it: a file for a file,
+// a folder for a folder, since a folder can be renamed only over a folder (and only an empty
+// one). It is kept open, so that its inode cannot go to another file while it is checked.
+class Placeholder {
+public:
+    enum class Outcome { Made, Taken, NotMade };
+
+    Placeholder(int folder, const char* name, bool isFolder)
+        : folder_(folder)
+        , name_(name)
+        , isFolder_(isFolder)
+    {
+        if (isFolder_ ? mkdirat(folder_, name_, 0700) != 0
+                      : (descriptor_ = openat(folder_, name_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)) < 0) {
+            outcome_ = errno == EEXIST ? Outcome::Taken : Outcome::NotMade;
+            return;
+        }
+        made_ = true;
+        if (isFolder_)
+            descriptor_ = openat(folder_, name_, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor_ < 0 || fstat(descriptor_, &held_) != 0) {
+            // Without its identity the entry cannot be told from one put there since: a file
+            // stays, a folder goes only while it is empty.
+            made_ = false;
+            outcome_ = Outcome::NotMade;
+            if (isFolder_)
+                unlinkat(folder_, name_, AT_REMOVEDIR);
+            return;
+        }
+        outcome_ = Outcome::Made;
+    }
+
+    ~Placeholder()
+    {
+        const int error = errno;
+        Remove();
+        if (descriptor_ >= 0)
+            close(descriptor_);
+        errno = error;
+    }
+
+    Placeholder(const Placeholder&) = delete;
+    Placeholder& operator=(const Placeholder&) = delete;
+
+    Outcome outcome() const { return outcome_; }
+
+    // Whether the name still holds the empty entry made here: no other program has renamed its
+    // own entry onto it or written into it.
+    bool StillHeld() const
+    {
+        struct stat now {};
+        if (!made_ || fstatat(folder_, name_, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != held_.st_dev
+            || now.st_ino != held_.st_ino)
+            return false;
+        if (isFolder_)
+            return true;
+        struct stat content {};
+        return fstat(descriptor_, &content) == 0 && content.st_size == 0;
+    }
+
+    // The rename has replaced the entry; nothing is left to remove.
+    void TakenByRename() { made_ = false; }
+
+    // Removes the entry while it is still the empty one made here; a folder that another program
+    // has put something in is never removed, as rmdir refuses it.
+    bool Remove()
+    {
+        if (!StillHeld())
+            return false;
+        made_ = false;
+        return unlinkat(folder_, name_, isFolder_ ? AT_REMOVEDIR : 0) == 0;
+    }
+
+private:
+    int folder_;
+    const char* name_;
+    bool isFolder_;
+    int descriptor_ = -1;
+    bool made_ = false; // an entry of ours holds the name, to be removed unless a rename takes it
+    struct stat held_ {};
+    Outcome outcome_ = Outcome::NotMade;
+};
+
+// Renames where the file system can neither refuse to replace nor link: the new name is first
+// taken by an exclusive create of an empty placeholder, which the rename then replaces once it is
+// checked to be still that placeholder. A program that creates the name before the placeholder,
+// renames its file onto it or writes into it is told the name is taken, and keeps its file; only
+// one that does so in the instant between the last check and the rename can still lose it.
+BOOL RenameOverPlaceholder(int fromFolder, const char* from, int toFolder, const char* to, const struct stat& info)
+{
+    Placeholder placeholder(toFolder, to, S_ISDIR(info.st_mode));
+    switch (placeholder.outcome()) {
+    case Placeholder::Outcome::Made: break;
+    // A taken name may be the entry itself in another case, on a file system that ignores case;
+    // a file system that cannot make the entry, or has no room for one, still renames.
+    case Placeholder::Outcome::Taken:
+    case Placeholder::Outcome::NotMade: return RenameIfFree(fromFolder, from, toFolder, to, info);
+    }
+    if (!placeholder.StillHeld()) {
+        errno = EEXIST;
+        return tarnwick::FailWithErrno();
+    }
+    if (renameat(fromFolder, from, toFolder, to) == 0) {
+        placeholder.TakenByRename();
+        return TRUE;
+    }
+    // A file system that refuses to rename over any entry refuses to replace by itself; once the
+    // placeholder is gone, the plain rename is safe there. A folder placeholder that another
+    // program has put something in has become its folder.
+    const int error = errno;
+    if ((error == EEXIST || error == ENOTEMPTY) && placeholder.Remove())
+        return RenameIfFree(fromFolder, from, toFolder, to, info);
+    errno = error == ENOTEMPTY ? EEXIST : error;
+    return tarnwick::FailWithErrno();
+}
+
 // Renames without ever replacing what holds the new name: atomically where the file system
 // can; elsewhere by a hard link, which fails when the new name exists, and an unlink; where
-// neither exists, by a check that the name is free and a plain rename.
+// neither exists, by a plain rename over a placeholder that holds the name.
 BOOL RenameNoReplace(int fromFolder, const char* from, int toFolder, const char* to)
 {
     if (renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
@@ -103,10 +219,10 @@ BOOL RenameNoReplace(int fromFolder, const char* from, int toFolder, const char*
     // A folder has no hard links. A plain rename can replace only an empty folder, never a
     // file or a folder with anything in it.
     if (S_ISDIR(info.st_mode))
-        return RenameIfFree(fromFolder, from, toFolder, to, info);
+        return RenameOverPlaceholder(fromFolder, from, toFolder, to, info);
     if (linkat(fromFolder, from, toFolder, to, 0) != 0) {
         if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)
-            return RenameIfFree(fromFolder, from, toFolder, to, info);
+            return RenameOverPlaceholder(fromFolder, from, toFolder, to, info);
         // On a file system that ignores case, the link meets the file itself.
         if (errno == EEXIST && IsNameFreeFor(toFolder, to, info))
             return RenameIfFree(fromFolder, from, toFolder, to, info);

@@ -16,8 +16,12 @@ BOOL SetCurrentDirectoryA(LPCSTR pathName);
 // Renames a file or folder. Never replaces an existing entry, refuses names Windows refuses
 // (control characters and < > : " | ? *), and fails on paths over the path bound. Renaming a
 // path to itself succeeds and changes nothing. On failure nothing has changed. Where the file
-// system can neither refuse to replace nor link, the new name is checked free just before a
-// plain rename: a name another program creates in that moment can still be replaced.
+// system can neither refuse to replace nor link, the new name is first taken by an empty
+// placeholder made with an exclusive create (a folder for a folder), which a plain rename
+// replaces once it is checked to be still that placeholder, unwritten; a file another program
+// renames onto the name or writes into the placeholder in the instant between that check and the
+// rename can still be replaced. Where not even the placeholder can be made, the name is checked
+// free just before the plain rename, and a name created in that moment can be replaced.
 BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 
 // Renames one entry of an opened folder (a handle from CreateFileA or a find handle) to another

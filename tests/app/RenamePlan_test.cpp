@@ -5,7 +5,10 @@
 
 #include "platform/user/menu.h"
 #include "search/RenameRules.h"
+#include "tests/support/StallMount.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -133,6 +136,43 @@ TEST_F(RenamePlanTest, ShortenAllProposesNamesUniqueInTheFolderAndApplyRenamesTh
     EXPECT_EQ(tree_.ReadFile(planned[kReport].newName), "report");
     EXPECT_EQ(tree_.ReadFile(planned[kList].newName), "list");
     EXPECT_EQ(tree_.ReadFile(kTaken), "taken");
+}
+
+// The walk lists a folder's files, goes into a subfolder met among them and comes back for the
+// rest; the plan still sees the folder whole. The mount lists names sorted, so the subfolder
+// comes between the two reports, which shorten to one name but for case.
+TEST_F(RenamePlanTest, FilesTheWalkMeetsEitherSideOfASubfolderGetNamesUniqueInTheirFolder)
+{
+    tarnwick::test::TempTree source;
+    source.AddFile("Quarterly_Report_for_the_year_2023_final.txt", "final");
+    source.AddFile("middle/Quarterly_Report_for_the_year_2023_notes.txt", "notes");
+    source.AddFile("quarterly_report_for_the_year_2023_draft.txt", "draft");
+    tree_.AddFolder("mnt");
+    tarnwick::test::StallMount mount(source.path(), tree_.path("mnt"), tarnwick::test::StallOptions{});
+    if (!mount.Unavailable().empty())
+        GTEST_SKIP() << mount.Unavailable();
+
+    std::map<std::string, PlanRow> planned;
+    std::string status;
+    Search(tree_.path("mnt"), "20");
+    ShortenAll();
+    driver_.Then("read the plan", [&] { planned = PlanRows(); });
+    driver_.Click(IDOK);
+    driver_.Then("read the plan applied", [&] { status = Status(); });
+    driver_.Key(VK_ESCAPE);
+    Run();
+
+    ASSERT_EQ(planned.size(), 3u);
+    EXPECT_EQ(status, "Renamed 3 of 3");
+    std::set<std::string> folded;
+    for (const std::string& name : tarnwick::test::FolderNames(source.path())) {
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+        EXPECT_TRUE(folded.insert(lower).second) << name << " shares its name but for case with another in the folder";
+    }
+    EXPECT_EQ(source.ReadFile(planned["Quarterly_Report_for_the_year_2023_final.txt"].newName), "final");
+    EXPECT_EQ(source.ReadFile(planned["quarterly_report_for_the_year_2023_draft.txt"].newName), "draft");
+    EXPECT_EQ(source.ReadFile("middle/" + planned["Quarterly_Report_for_the_year_2023_notes.txt"].newName), "notes");
 }
 
 // A typed name gets the list's checks and the plan's own: it may not take a name of the folder

@@ -78,6 +78,7 @@ TEST(RenamePlan, CollisionKeysJoinOnlyWhatATargetWouldJoin)
         {"NFC and NFD e acute", "caf\xC3\xA9", "cafe\xCC\x81", true},
         {"NFD upper and NFC lower", "CAFE\xCC\x81", "caf\xC3\xA9", true},
         {"an accent is not case", "cafe", "caf\xC3\xA9", false},
+        {"a folding mark inside a precomposed letter", "\xE1\xBE\xB3\xCC\x81", "\xE1\xBE\xB4", true},
         {"Hangul syllable and its jamo", "\xED\x95\x9C", "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB", true},
         {"Hangul syllables that differ", "\xED\x95\x9C", "\xED\x95\x9B", false},
         {"invalid bytes, ASCII case apart", "Name\xFF.TXT", "name\xFF.txt", true},

@@ -9,7 +9,7 @@
  *   STALLFS_DENY=NAME           opening any folder named NAME fails with EACCES, even for root
  *   STALLFS_PLAIN_RENAME=1      renames with flags (RENAME_NOREPLACE) are refused with EINVAL, as
  *                               on a server that cannot refuse to replace; hard links are never
- *                               offered either way
+ *                               offered either way, while new files and folders can be made
  *   STALLFS_NOTIFY_FD=N         writes "ready\n" once mounted, and "open NAME\n" as a folder
  *                               named NAME or its slow one starts to be opened
  * Listings come sorted by name, so a walk meets entries in a known order, and inode numbers are
@@ -71,6 +71,8 @@ static void *stall_init(struct fuse_conn_info *conn, struct fuse_config *config)
 {
     (void)conn;
     config->use_ino = 1;
+    /* An open file that a rename replaces goes at once, not to a hidden name until it is closed. */
+    config->hard_remove = 1;
     notify("ready", NULL);
     return NULL;
 }
@@ -163,6 +165,45 @@ static int stall_rename(const char *from, const char *to, unsigned int flags)
     return renameat2(AT_FDCWD, realFrom, AT_FDCWD, realTo, flags) == 0 ? 0 : -errno;
 }
 
+static int stall_create(const char *path, mode_t mode, struct fuse_file_info *info)
+{
+    char real[PATH_MAX];
+    in_source(real, path);
+    const int file = open(real, info->flags, mode);
+    if (file < 0)
+        return -errno;
+    info->fh = (uint64_t)file;
+    return 0;
+}
+
+static int stall_release(const char *path, struct fuse_file_info *info)
+{
+    (void)path;
+    close((int)info->fh);
+    return 0;
+}
+
+static int stall_mkdir(const char *path, mode_t mode)
+{
+    char real[PATH_MAX];
+    in_source(real, path);
+    return mkdir(real, mode) == 0 ? 0 : -errno;
+}
+
+static int stall_unlink(const char *path)
+{
+    char real[PATH_MAX];
+    in_source(real, path);
+    return unlink(real) == 0 ? 0 : -errno;
+}
+
+static int stall_rmdir(const char *path)
+{
+    char real[PATH_MAX];
+    in_source(real, path);
+    return rmdir(real) == 0 ? 0 : -errno;
+}
+
 static const struct fuse_operations operations = {
     .init = stall_init,
     .getattr = stall_getattr,
@@ -170,6 +211,11 @@ static const struct fuse_operations operations = {
     .opendir = stall_opendir,
     .readdir = stall_readdir,
     .rename = stall_rename,
+    .create = stall_create,
+    .release = stall_release,
+    .mkdir = stall_mkdir,
+    .unlink = stall_unlink,
+    .rmdir = stall_rmdir,
 };
 
 int main(int argc, char *argv[])

@@ -1,7 +1,8 @@
 // Renames on file systems that refuse RENAME_NOREPLACE, hard links or the unlink that follows
 // one. The calls are refused through the linker's wraps of renameat2, linkat, unlinkat and
 // renameat (see CMakeLists.txt), so each case runs on real files in a temporary folder; and once
-// on a FUSE mount that refuses them itself.
+// on a FUSE mount that refuses them itself. The wraps of openat, mkdirat and fstatat let another
+// program act on the new name in the moment the layer first touches it.
 
 #include "platform/kernel/files.h"
 
@@ -11,6 +12,7 @@
 #include "tests/support/TempTree.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fcntl.h>
@@ -18,7 +20,10 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -29,9 +34,69 @@ struct Refusals {
     int link = 0;
     int unlinkOnce = 0;
     int plainRename = 0;
+    bool plainRenameKeepsTaken = false; // a plain rename onto an existing entry fails with EEXIST
 };
 
 Refusals g_refusals;
+
+// What another program does with the new name while the layer renames onto it.
+enum class Intruder { None, WritesAFile, RenamesItsFileOnto, MakesAFolder, WritesAFileInsideIt };
+
+struct Intrusion {
+    Intruder what = Intruder::None;
+    std::string newPath;    // the name both want
+    std::string theirsPath; // the file it renames onto that name
+    bool succeeded = false;
+};
+
+Intrusion g_intrusion;
+
+bool IsNewName(const char* name)
+{
+    const std::string_view text(name);
+    return text == "new" || text.ends_with("/new");
+}
+
+} // namespace
+
+extern "C" {
+
+int __real_openat(int, const char*, int, ...);
+int __real_mkdirat(int, const char*, mode_t);
+int __real_renameat(int, const char*, int, const char*);
+
+} // extern "C"
+
+namespace {
+
+void Intrude(const char* name)
+{
+    if (g_intrusion.what == Intruder::None || !IsNewName(name))
+        return;
+    const Intruder what = std::exchange(g_intrusion.what, Intruder::None);
+    switch (what) {
+    case Intruder::None: break;
+    case Intruder::WritesAFile: {
+        const int file = __real_openat(AT_FDCWD, g_intrusion.newPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        g_intrusion.succeeded = file >= 0 && write(file, "their content", 13) == 13;
+        if (file >= 0)
+            close(file);
+        break;
+    }
+    case Intruder::RenamesItsFileOnto:
+        g_intrusion.succeeded = __real_renameat(AT_FDCWD, g_intrusion.theirsPath.c_str(), AT_FDCWD, g_intrusion.newPath.c_str()) == 0;
+        break;
+    case Intruder::MakesAFolder: g_intrusion.succeeded = __real_mkdirat(AT_FDCWD, g_intrusion.newPath.c_str(), 0755) == 0; break;
+    case Intruder::WritesAFileInsideIt: {
+        const std::string inside = g_intrusion.newPath + "/theirs";
+        const int file = __real_openat(AT_FDCWD, inside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        g_intrusion.succeeded = file >= 0 && write(file, "their content", 13) == 13;
+        if (file >= 0)
+            close(file);
+        break;
+    }
+    }
+}
 
 } // namespace
 
@@ -70,13 +135,54 @@ int __wrap_unlinkat(int folder, const char* name, int flags)
     return __real_unlinkat(folder, name, flags);
 }
 
+int __real_fstatat(int, const char*, struct stat*, int);
+
 int __wrap_renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
     if (g_refusals.plainRename != 0) {
         errno = g_refusals.plainRename;
         return -1;
     }
+    struct stat taken {};
+    if (g_refusals.plainRenameKeepsTaken && __real_fstatat(toFolder, to, &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
     return __real_renameat(fromFolder, from, toFolder, to);
+}
+
+int __wrap_openat(int folder, const char* name, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = mode_t(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    const int result = __real_openat(folder, name, flags, mode);
+    const int error = errno;
+    Intrude(name);
+    errno = error;
+    return result;
+}
+
+int __wrap_mkdirat(int folder, const char* name, mode_t mode)
+{
+    const int result = __real_mkdirat(folder, name, mode);
+    const int error = errno;
+    Intrude(name);
+    errno = error;
+    return result;
+}
+
+int __wrap_fstatat(int folder, const char* name, struct stat* status, int flags)
+{
+    const int result = __real_fstatat(folder, name, status, flags);
+    const int error = errno;
+    Intrude(name);
+    errno = error;
+    return result;
 }
 
 } // extern "C"
@@ -149,6 +255,7 @@ struct Case {
     int unlinkOnce;
     int plainRename;
     DWORD error; // ERROR_SUCCESS when the rename is done
+    bool plainRenameKeepsTaken = false;
 };
 
 void Prepare(const TempTree& tree, Old old, New taken)
@@ -185,6 +292,9 @@ TEST(RenameWhereReplacingCannotBeRefused, NeverReplacesNeverLosesAndLeavesNothin
         {"a folder, name free", Old::Folder, New::Free, 0, 0, 0, ERROR_SUCCESS},
         {"a folder, name taken by an empty folder", Old::Folder, New::EmptyFolder, 0, 0, 0, ERROR_ALREADY_EXISTS},
         {"a folder, name taken by a file", Old::Folder, New::File, 0, 0, 0, ERROR_ALREADY_EXISTS},
+        {"a folder, the plain rename refused", Old::Folder, New::Free, 0, 0, EACCES, ERROR_ACCESS_DENIED},
+        {"no links, the plain rename never replaces", Old::File, New::Free, EPERM, 0, 0, ERROR_SUCCESS, true},
+        {"a folder, the plain rename never replaces", Old::Folder, New::Free, 0, 0, 0, ERROR_SUCCESS, true},
     };
     for (const Call& call : kCalls) {
         for (const int renameRefusal : kRenameRefusals) {
@@ -194,7 +304,7 @@ TEST(RenameWhereReplacingCannotBeRefused, NeverReplacesNeverLosesAndLeavesNothin
                 Prepare(tree, c.old, c.taken);
                 const auto before = Entries(tree.root());
 
-                g_refusals = {renameRefusal, c.link, c.unlinkOnce, c.plainRename};
+                g_refusals = {renameRefusal, c.link, c.unlinkOnce, c.plainRename, c.plainRenameKeepsTaken};
                 SetLastError(ERROR_SUCCESS);
                 const BOOL renamed = call.rename(tree);
                 const DWORD error = GetLastError();
@@ -211,6 +321,60 @@ TEST(RenameWhereReplacingCannotBeRefused, NeverReplacesNeverLosesAndLeavesNothin
                 }
                 EXPECT_EQ(Entries(tree.root()), after);
             }
+        }
+    }
+}
+
+// Where the rename can neither refuse to replace nor link, another program may take the new name
+// while the layer renames onto it. Whoever takes the name first keeps it, and the other is told.
+TEST(RenameWhereReplacingCannotBeRefused, ANameTakenDuringTheRenameIsNeverReplaced)
+{
+    struct Case {
+        const char* what;
+        Old old;
+        Intruder intruder;
+    };
+    const Case cases[] = {
+        {"a file; another program writes a file of that name", Old::File, Intruder::WritesAFile},
+        {"a file; another program renames its file onto that name", Old::File, Intruder::RenamesItsFileOnto},
+        {"a file; another program makes a folder of that name", Old::File, Intruder::MakesAFolder},
+        {"a folder; another program writes a file of that name", Old::Folder, Intruder::WritesAFile},
+        {"a folder; another program renames its file onto that name", Old::Folder, Intruder::RenamesItsFileOnto},
+        {"a folder; another program makes a folder of that name", Old::Folder, Intruder::MakesAFolder},
+        {"a folder; another program writes a file inside the name", Old::Folder, Intruder::WritesAFileInsideIt},
+    };
+    for (const Call& call : kCalls) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(call.name) + ": " + c.what);
+            TempTree tree;
+            Prepare(tree, c.old, New::Free);
+            tree.AddFile("theirs", "their content");
+            const auto before = Entries(tree.root());
+
+            g_refusals = {EINVAL, EPERM, 0, 0};
+            g_intrusion = {c.intruder, tree.path("new"), tree.path("theirs"), false};
+            SetLastError(ERROR_SUCCESS);
+            const bool renamed = call.rename(tree) != FALSE;
+            const DWORD error = GetLastError();
+            g_refusals = {};
+            g_intrusion.what = Intruder::None;
+
+            EXPECT_NE(renamed, g_intrusion.succeeded) << "the name must go to exactly one of the two";
+            auto after = before;
+            if (renamed) {
+                after["new"] = after["old"];
+                after.erase("old");
+            } else {
+                EXPECT_EQ(error, DWORD(ERROR_ALREADY_EXISTS));
+            }
+            if (g_intrusion.succeeded) {
+                after["new"] = c.intruder == Intruder::MakesAFolder          ? "<folder>"
+                               : c.intruder == Intruder::WritesAFileInsideIt ? "<folder> theirs=their content"
+                                                                             : "their content";
+                if (c.intruder == Intruder::RenamesItsFileOnto)
+                    after.erase("theirs");
+            }
+            EXPECT_EQ(Entries(tree.root()), after);
         }
     }
 }
