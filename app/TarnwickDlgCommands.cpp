@@ -143,7 +143,11 @@ void CTarnwickDlg::ShortenRows(BOOL bAll)
 
 void CTarnwickDlg::UndoLastRenames()
 {
-    const std::vector<JOURNALENTRY> batch = m_journal.GetLastBatch();
+    std::vector<JOURNALENTRY> batch;
+    if (!m_journal.GetLastBatch(batch)) {
+        AfxMessageBox("Nothing can be undone: the list of renames made cannot be read\n\n" + m_journal.GetPath(), MB_OK);
+        return;
+    }
     if (batch.empty()) {
         AfxMessageBox("There are no renames to undo.", MB_OK);
         return;
@@ -177,18 +181,24 @@ void CTarnwickDlg::UndoLastRenames()
             strFailures += "\n" + entry.strFolder + entry.strNewName + (strReason.IsEmpty() ? CString() : "\n    " + strReason);
         }
     }
-    m_journal.MarkUndone(batch.front().strBatch);
+    const BOOL bMarked = m_journal.MarkUndone(batch.front().strBatch);
     UpdateFoundCaption();
-    if (nFailures == 0)
-        return;
     CString strMessage;
-    strMessage.Format("%d of %d files were renamed back. These were left as they are:\n", int(batch.size()) - nFailures,
-                      int(batch.size()));
-    strMessage += strFailures;
-    if (nFailures > nMaxListedFailures) {
-        CString strMore;
-        strMore.Format("\n\nand %d more.", nFailures - nMaxListedFailures);
-        strMessage += strMore;
+    if (nFailures > 0) {
+        strMessage.Format("%d of %d files were renamed back. These were left as they are:\n", int(batch.size()) - nFailures,
+                          int(batch.size()));
+        strMessage += strFailures;
+        if (nFailures > nMaxListedFailures) {
+            CString strMore;
+            strMore.Format("\n\nand %d more.", nFailures - nMaxListedFailures);
+            strMessage += strMore;
+        }
     }
-    AfxMessageBox(strMessage, MB_OK);
+    // Until a restart this journal passes over the batch; after one it would offer it again.
+    if (!bMarked)
+        strMessage += CString(strMessage.IsEmpty() ? "" : "\n\n")
+                      + "The list of renames made cannot be written to, so after a restart undo will offer these renames again:\n\n"
+                      + m_journal.GetPath();
+    if (!strMessage.IsEmpty())
+        AfxMessageBox(strMessage, MB_OK);
 }
