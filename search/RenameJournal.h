@@ -11,9 +11,9 @@
 //
 // B begins a batch, R is a rename made, U marks a whole batch undone. Journals written before
 // batches had a beginning hold no B; their batches are read as well, only the file is read to
-// its start to find all of one. The time is in seconds since 1970 (UTC).
-// An id is a volume and a file number in hexadecimal, "volume:file"; a file's number holds its
-// inode and, where the file system keeps one, its birth time (zero in records written before). Texts keep their exact
+// its start to find all of one. The time is in seconds since 1970 (UTC). An id is a volume and
+// a file number in hexadecimal, "volume:file"; a file's number holds its inode and, where the
+// file system keeps one, its birth time (zero in records written before). Texts keep their exact
 // bytes, except that '%', the bytes up to the space and DEL are written as %XX, so that any
 // name stays on one line. The last field, ".", ends a record: a line cut short by a crash
 // lacks it, or has fields missing or malformed, and is not read as a record. Records are only
@@ -50,6 +50,7 @@ inline constexpr LONGLONG g_nJournalSetAsideSize = 8 * 1024 * 1024;
 // XDG_STATE_HOME is unset, empty or not absolute.
 CString GetJournalPath();
 
+// One object keeps the journal open across its appends; it is used by one thread at a time.
 class CRenameJournal {
 public:
     explicit CRenameJournal(CString strPath = GetJournalPath());
@@ -80,8 +81,9 @@ private:
     BOOL OpenForAppend(BOOL bBatchStart);
     // Appends one rename's record, with its batch's beginning when it is the batch's first.
     BOOL AppendRename(const JOURNALENTRY& entry, BOOL bCommit);
-    // Appends records (each without its line end) in one write, opening the journal anew with
-    // bBatchStart, and with bCommit waits for the disk.
+    // Appends records (each without its line end) in one write, with bBatchStart first making
+    // sure that the path still names the file and that it is not due to be set aside, and with
+    // bCommit waits for the disk.
     BOOL AppendRecords(std::string strRecords, BOOL bBatchStart, BOOL bCommit);
 
     // When AppendMany last waited for the disk, in milliseconds of the steady clock.

@@ -108,6 +108,18 @@ protected:
         driver_.Key(VK_APPS).Type("a");
     }
 
+    // Runs a search and applies the plan of all its files, as an earlier run; the plan's rows.
+    std::map<std::string, PlanRow> ApplyAPlanOfAll()
+    {
+        std::map<std::string, PlanRow> planned;
+        Search(tree_.path(), "12");
+        ShortenAll();
+        driver_.Then("read the plan", [&] { planned = PlanRows(); });
+        driver_.Click(IDOK).Key(VK_ESCAPE);
+        Run();
+        return planned;
+    }
+
     // Queues the focus on a plan row, as the arrow keys would leave it.
     void FocusPlanRow(const std::string& oldName)
     {
@@ -239,12 +251,7 @@ TEST_F(RenamePlanTest, StopEndsTheRenamesBetweenTwoFiles)
 // left as it is and named in the report; a batch undone is not undone twice.
 TEST_F(RenamePlanTest, UndoRenamesTheLastBatchBackAfterARestartAndLeavesAFileRenamedSince)
 {
-    std::map<std::string, PlanRow> planned;
-    Search(tree_.path(), "12");
-    ShortenAll();
-    driver_.Then("read the plan", [&] { planned = PlanRows(); });
-    driver_.Click(IDOK).Key(VK_ESCAPE);
-    Run();
+    std::map<std::string, PlanRow> planned = ApplyAPlanOfAll();
     ASSERT_TRUE(tree_.Exists(planned[kReport].newName));
     std::filesystem::rename(tree_.path(planned[kList].newName), tree_.path("moved away.txt"));
 
@@ -285,12 +292,7 @@ TEST_F(RenamePlanTest, UndoSaysWhenTheJournalCannotBeRead)
 // restart, and names the journal; until then the batch is passed over.
 TEST_F(RenamePlanTest, UndoSaysWhenItCannotMarkTheBatchUndone)
 {
-    std::map<std::string, PlanRow> planned;
-    Search(tree_.path(), "12");
-    ShortenAll();
-    driver_.Then("read the plan", [&] { planned = PlanRows(); });
-    driver_.Click(IDOK).Key(VK_ESCAPE);
-    Run();
+    ApplyAPlanOfAll();
     const std::string journal = config_.path("state/tarnwick/renames.journal");
     const ScopedImmutable readOnly(journal);
     if (!readOnly.IsSet())

@@ -379,8 +379,9 @@ TEST(RenameJournal, TellsNoBatchFromAJournalThatCannotBeRead)
         SetLastError(ERROR_SUCCESS);
         EXPECT_EQ(CRenameJournal(c.path.c_str()).GetLastBatch(batch), c.read);
         EXPECT_TRUE(batch.empty());
-        if (!c.read)
+        if (!c.read) {
             EXPECT_NE(GetLastError(), ERROR_SUCCESS);
+        }
     }
 }
 
