@@ -15,7 +15,10 @@
 #include <vector>
 #include <filesystem>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -473,4 +476,35 @@ TEST(RenameRules, RenamesBackOnlyWithinThePathBound)
     EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
     EXPECT_EQ(faccessat(descriptor, "n.txt", F_OK, AT_SYMLINK_NOFOLLOW), 0);
     close(descriptor);
+}
+
+// An overlay mount copies a file of its lower layer up to rename it: the inode it shows stays,
+// the birth time is the copy's. The identity undo compares is the one after the rename, so the
+// rename is undone there too. The mount is made in a mount namespace of a child of its own.
+TEST(RenameRules, RenamesBackAFileAnOverlayCopiedUpToRenameIt)
+{
+    TempTree tree;
+    tree.AddFile("lower/a very long name.txt", "lower");
+    for (const char* folder : {"upper", "work", "merged"})
+        tree.AddFolder(folder);
+    const std::string options = "lowerdir=" + tree.path("lower") + ",upperdir=" + tree.path("upper") + ",workdir=" + tree.path("work");
+    const std::string merged = tree.path("merged");
+    enum Outcome { kUndone = 0, kNoOverlay = 10, kNotRenamed, kNotUndone };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("overlay", merged.c_str(), "overlay", 0, options.c_str()) != 0)
+            _exit(kNoOverlay);
+        JOURNALENTRY entry{"batch", 0, (merged + "/").c_str(), FolderId(merged), {}, "a very long name.txt", "short.txt"};
+        if (!::RenameInFolder(entry.strFolder, entry.folderId, entry.strOldName, entry.strNewName, &entry.fileId))
+            _exit(kNotRenamed);
+        _exit(RenameBackInFolder(entry) && access((merged + "/a very long name.txt").c_str(), F_OK) == 0 ? kUndone : kNotUndone);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoOverlay)
+        GTEST_SKIP() << "no overlay mount can be made here";
+    EXPECT_EQ(WEXITSTATUS(status), kUndone);
 }
