@@ -61,12 +61,12 @@ CString FormatNumber(int nNumber)
 
 } // namespace
 
-CRenamePlanDlg::CRenamePlanDlg(CRenamePlan& plan, const std::vector<FILE_ID_INFO>& folderIds, CRenameJournal& journal,
-                               CWnd* pParent)
+CRenamePlanDlg::CRenamePlanDlg(CRenamePlan& plan, const std::vector<FILE_ID_INFO>& folderIds,
+                               std::shared_ptr<CSharedJournal> pJournal, CWnd* pParent)
     : CDialog(IDD_RENAME_PLAN, pParent)
     , m_plan(plan)
     , m_folderIds(folderIds)
-    , m_journal(journal)
+    , m_pJournal(std::move(pJournal))
     , m_renamed(plan.GetRows().size(), FALSE)
 {
     for (int nRow = 0; nRow < int(plan.GetRows().size()); ++nRow) {
@@ -311,7 +311,7 @@ struct CRenamePlanDlg::CApplyCall {
     int GetRowInHand();
 
     std::vector<CRowToRename> rows;
-    CString strJournal;
+    std::shared_ptr<CSharedJournal> pJournal;
     CString strBatch;
     BOOL bStepwise = FALSE;
 
@@ -327,7 +327,6 @@ struct CRenamePlanDlg::CApplyCall {
 
 void CRenamePlanDlg::CApplyCall::Run()
 {
-    CRenameJournal journal(strJournal);
     int nRenamed = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const CRowToRename& next = rows[i];
@@ -354,7 +353,7 @@ void CRenamePlanDlg::CApplyCall::Run()
             entry.fileId = fileId;
             entry.strOldName = next.row.strOldName;
             entry.strNewName = next.row.strNewName;
-            bJournalled = journal.AppendMany(entry);
+            bJournalled = pJournal->With([&entry](CRenameJournal& journal) { return journal.AppendMany(entry); });
         }
         const std::lock_guard lock(mutex);
         done.push_back({next.nRow, bRenamed, dwError, bJournalled});
@@ -366,7 +365,8 @@ void CRenamePlanDlg::CApplyCall::Run()
             break;
         }
     }
-    const BOOL bCommitted = nRenamed == 0 || bJournalFailed || journal.Commit();
+    const BOOL bCommitted
+        = nRenamed == 0 || bJournalFailed || pJournal->With([](CRenameJournal& journal) { return journal.Commit(); });
     const std::lock_guard lock(mutex);
     bJournalFailed = bJournalFailed || !bCommitted;
     bEnded = TRUE;
@@ -408,8 +408,8 @@ void CRenamePlanDlg::OnOK()
         return;
     EnterState(PlanState::Applying);
     const auto pApply = std::make_shared<CApplyCall>();
-    pApply->strJournal = m_journal.GetPath();
-    pApply->strBatch = m_journal.NewBatch();
+    pApply->pJournal = m_pJournal;
+    pApply->strBatch = CSharedJournal::NewBatch();
     pApply->bStepwise = m_bStepwise;
     const std::vector<PLANROW>& rows = m_plan.GetRows();
     for (int nRow = 0; nRow < int(rows.size()); ++nRow) {
@@ -502,7 +502,7 @@ void CRenamePlanDlg::OnOK()
     }
     if (bJournalFailed)
         AfxMessageBox("The renames were stopped: the list of renames made, which undo reads, cannot be written to\n\n"
-                          + m_journal.GetPath(),
+                          + m_pJournal->GetPath(),
                       MB_OK);
 }
 

@@ -6,19 +6,20 @@
 
 #include "app/EditSession.h"
 #include "platform/mfc/afxwin.h"
-#include "search/RenameJournal.h"
+#include "app/SharedJournal.h"
 #include "search/RenamePlan.h"
 
 #include "platform/kernel/detached.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CRenamePlanDlg : public CDialog {
 public:
     // A row's nFolder indexes `folderIds`, the identities its folder had when it was listed. Every
     // rename made is written to `journal` before the next one starts.
-    CRenamePlanDlg(CRenamePlan& plan, const std::vector<FILE_ID_INFO>& folderIds, CRenameJournal& journal,
+    CRenamePlanDlg(CRenamePlan& plan, const std::vector<FILE_ID_INFO>& folderIds, std::shared_ptr<CSharedJournal> pJournal,
                    CWnd* pParent = nullptr);
 
     // Whether each row of the plan was renamed to its new name.
@@ -75,7 +76,7 @@ private:
 
     CRenamePlan& m_plan;
     const std::vector<FILE_ID_INFO>& m_folderIds;
-    CRenameJournal& m_journal;
+    std::shared_ptr<CSharedJournal> m_pJournal;
     CListCtrl m_list;
     PlanState m_state = PlanState::Reviewing;
     std::vector<BOOL> m_renamed;

@@ -9,6 +9,7 @@
 #include "platform/kernel/lasterror.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/ox/oxstatic.h"
+#include "app/SharedJournal.h"
 #include "search/RenameJournal.h"
 
 #include <functional>
@@ -132,7 +133,7 @@ private:
     struct CRenameCall {
         void Run();
         JOURNALENTRY entry{}; // what to rename; once renamed, the file's identity and the time too
-        CString strJournal;  // the journal's path
+        std::shared_ptr<CSharedJournal> pJournal;
         BOOL bRenamed = FALSE;
         DWORD dwError = ERROR_SUCCESS;
         BOOL bJournalled = FALSE;
@@ -149,7 +150,7 @@ private:
     // next row.
     BOOL m_bLeavingEditor = FALSE;
     // Every rename made, so that the last ones can be undone, also after a restart.
-    CRenameJournal m_journal;
+    std::shared_ptr<CSharedJournal> m_pJournal = std::make_shared<CSharedJournal>();
     BOOL m_bJournalWarned = FALSE;
     // Calls on file systems that did not answer while the window waited.
     CLateCalls m_late;

@@ -167,7 +167,7 @@ void CTarnwickDlg::ShortenRows(BOOL bAll)
         return;
 
     CRenamePlan& plan = *pMake->pPlan;
-    CRenamePlanDlg dlg(plan, m_rows.GetFolderIds(), m_journal, this);
+    CRenamePlanDlg dlg(plan, m_rows.GetFolderIds(), m_pJournal, this);
     dlg.m_bStepwise = m_dwProgressInterval == 0;
     dlg.DoModal();
     for (std::size_t nRow = 0; nRow < items.size(); ++nRow)
@@ -193,7 +193,10 @@ void CTarnwickDlg::ShortenRows(BOOL bAll)
 // An undo, made on a thread of its own: the journal read, then the last batch renamed back,
 // newest first, so that a name freed by a later rename is there again for an earlier one.
 struct CTarnwickDlg::CUndoCall {
-    void ReadBatch() { batch = CRenameJournal(strJournal).GetLastBatch(); }
+    void ReadBatch()
+    {
+        pJournal->With([this](CRenameJournal& journal) { bRead = journal.GetLastBatch(batch); });
+    }
     void RenameBack()
     {
         for (std::size_t i = batch.size(); i-- > 0;) {
@@ -204,7 +207,7 @@ struct CTarnwickDlg::CUndoCall {
             results[i] = {TRUE, bDone, GetLastError()};
         }
         // Marked only once every rename was tried, so that a stopped undo can be done again.
-        bMarked = CRenameJournal(strJournal).MarkUndone(batch.front().strBatch);
+        pJournal->With([this](CRenameJournal& journal) { bMarked = journal.MarkUndone(batch.front().strBatch); });
     }
 
     struct CResult {
@@ -212,7 +215,8 @@ struct CTarnwickDlg::CUndoCall {
         BOOL bDone;
         DWORD dwError;
     };
-    CString strJournal;
+    std::shared_ptr<CSharedJournal> pJournal;
+    BOOL bRead = FALSE;
     std::vector<JOURNALENTRY> batch;
     std::vector<CResult> results; // per entry of the batch
     BOOL bMarked = FALSE;
@@ -222,11 +226,15 @@ struct CTarnwickDlg::CUndoCall {
 void CTarnwickDlg::UndoLastRenames()
 {
     const auto pUndo = std::make_shared<CUndoCall>();
-    pUndo->strJournal = m_journal.GetPath();
+    pUndo->pJournal = m_pJournal;
     const tarnwick::DetachedCall read([pUndo] { pUndo->ReadBatch(); });
     if (!WaitForFileSystem(read, " Reading the renames made (ESC or Stop gives up waiting) "))
         return;
     const std::vector<JOURNALENTRY>& batch = pUndo->batch;
+    if (!pUndo->bRead) {
+        AfxMessageBox("Nothing can be undone: the list of renames made cannot be read\n\n" + m_pJournal->GetPath(), MB_OK);
+        return;
+    }
     if (batch.empty()) {
         AfxMessageBox("There are no renames to undo.", MB_OK);
         return;
@@ -282,27 +290,25 @@ void CTarnwickDlg::ShowRenamedBack(const CUndoCall& undo, const std::vector<int>
     }
     UpdateFoundCaption();
     const int nTotal = int(undo.batch.size());
+    CString strMessage;
     if (nUntried > 0) {
-        CString strMessage;
+        // Not marked undone, so that the next undo takes the rest.
         strMessage.Format("The undo was stopped: %d of %d files were renamed back. Undo again to rename back the rest.",
                           nTotal - nUntried - nFailures, nTotal);
+    } else if (nFailures > 0) {
+        strMessage.Format("%d of %d files were renamed back. These were left as they are:\n", nTotal - nFailures, nTotal);
+        strMessage += strFailures;
+        if (nFailures > nMaxListedFailures) {
+            CString strMore;
+            strMore.Format("\n\nand %d more.", nFailures - nMaxListedFailures);
+            strMessage += strMore;
+        }
+    }
+    // Until a restart the journal passes over the batch; after one it would offer it again.
+    if (nUntried == 0 && !undo.bMarked)
+        strMessage += CString(strMessage.IsEmpty() ? "" : "\n\n")
+                      + "The list of renames made cannot be written to, so after a restart undo will offer these renames again:\n\n"
+                      + m_pJournal->GetPath();
+    if (!strMessage.IsEmpty())
         AfxMessageBox(strMessage, MB_OK);
-        return;
-    }
-    if (!undo.bMarked)
-        AfxMessageBox("The renames were undone, but the list of renames made cannot be written to, so undo will offer them "
-                      "again and cannot reach older ones:\n\n"
-                          + undo.strJournal,
-                      MB_OK);
-    if (nFailures == 0)
-        return;
-    CString strMessage;
-    strMessage.Format("%d of %d files were renamed back. These were left as they are:\n", nTotal - nFailures, nTotal);
-    strMessage += strFailures;
-    if (nFailures > nMaxListedFailures) {
-        CString strMore;
-        strMore.Format("\n\nand %d more.", nFailures - nMaxListedFailures);
-        strMessage += strMore;
-    }
-    AfxMessageBox(strMessage, MB_OK);
 }

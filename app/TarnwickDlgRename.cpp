@@ -60,12 +60,12 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     // a file system that never answers; the call owns all it works on, since it may outlive the
     // wait for it.
     const auto pRename = std::make_shared<CRenameCall>();
-    pRename->entry.strBatch = m_journal.NewBatch();
+    pRename->entry.strBatch = CSharedJournal::NewBatch();
     pRename->entry.strFolder = strFolder;
     pRename->entry.folderId = folderIds[nFolder];
     pRename->entry.strOldName = strOldName;
     pRename->entry.strNewName = strNewName;
-    pRename->strJournal = m_journal.GetPath();
+    pRename->pJournal = m_pJournal;
     const tarnwick::DetachedCall call([pRename] { pRename->Run(); });
     const BOOL bAnswered = WaitForFileSystem(call, " Renaming \"" + strOldName + "\" (ESC or Stop gives up waiting) ");
     if (!bAnswered) {
@@ -99,8 +99,7 @@ void CTarnwickDlg::CRenameCall::Run()
     if (!bRenamed)
         return;
     entry.nTime = LONGLONG(std::time(nullptr));
-    CRenameJournal journal(strJournal);
-    bJournalled = journal.Append(entry);
+    bJournalled = pJournal->With([this](CRenameJournal& journal) { return journal.Append(entry); });
 }
 
 void CTarnwickDlg::WaitForLateRename(int nItem, const std::shared_ptr<CRenameCall>& pRename, const tarnwick::DetachedCall& call)
@@ -206,7 +205,7 @@ void CTarnwickDlg::WarnJournalNotWritten()
         return;
     m_bJournalWarned = TRUE;
     AfxMessageBox("The file was renamed, but undo will not know of it: the list of renames made cannot be written to\n\n"
-                      + m_journal.GetPath(),
+                      + m_pJournal->GetPath(),
                   MB_OK);
 }
 

@@ -1,19 +1,15 @@
 #include "search/RenameJournal.h"
 
-#include "platform/crt/io.h"
-#include "platform/kernel/files.h"
 #include "platform/kernel/lasterror.h"
 #include "platform/kernel/process.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,9 +19,11 @@ namespace {
 
 constexpr char g_chRename = 'R';
 constexpr char g_chUndone = 'U';
+constexpr char g_chBegin = 'B';
 constexpr const char* g_szEndMark = ".";
 constexpr std::size_t g_nRenameFields = 9;
-constexpr std::size_t g_nUndoneFields = 4;
+constexpr std::size_t g_nMarkFields = 4;
+constexpr std::size_t g_nLongestRecord = 64 * 1024;
 
 const char g_szHexDigits[] = "0123456789ABCDEF";
 
@@ -167,9 +165,9 @@ std::optional<JOURNALRECORD> ParseRecord(std::string_view line)
         return std::nullopt;
     JOURNALRECORD record;
     record.chKind = fields.front()[0];
-    const std::size_t nFields = record.chKind == g_chRename ? g_nRenameFields
-                                : record.chKind == g_chUndone ? g_nUndoneFields
-                                                              : 0;
+    const std::size_t nFields = record.chKind == g_chRename                              ? g_nRenameFields
+                                : record.chKind == g_chUndone || record.chKind == g_chBegin ? g_nMarkFields
+                                                                                            : 0;
     if (fields.size() != nFields)
         return std::nullopt;
     const auto batch = Unescape(fields[1]);
@@ -178,7 +176,7 @@ std::optional<JOURNALRECORD> ParseRecord(std::string_view line)
         return std::nullopt;
     record.entry.strBatch = *batch;
     record.entry.nTime = *time;
-    if (record.chKind == g_chUndone)
+    if (record.chKind != g_chRename)
         return record;
     const auto folder = Unescape(fields[3]);
     const auto folderId = ParseId(fields[4]);
@@ -195,28 +193,84 @@ std::optional<JOURNALRECORD> ParseRecord(std::string_view line)
     return record;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-BOOL FailWithCrtError()
-{
-    SetLastError(tarnwick::ErrorFromErrno(errno));
-    return FALSE;
-}
-
-// Creates the folder a file is to be in, and the folders above it, as needed.
-BOOL CreateFolderOf(const CString& strFile)
-{
-    const std::string_view path = View(strFile);
-    for (std::size_t slash = path.find('/', 1); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
-        const std::string folder(path.substr(0, slash));
-        if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-            return FALSE;
+// The lines of a journal file from the last to the first, read backwards a block at a time, so
+// that finding the newest batch reads only as far back as it lies.
+class CBackwardLines {
+public:
+    explicit CBackwardLines(const tarnwick::PrivateFile& file)
+        : m_file(file)
+        , m_nOffset(file.Size())
+    {
+        m_bFailed = m_nOffset < 0;
     }
-    return TRUE;
-}
+
+    // The next line back, without its line end; FALSE at the start of the file or on a
+    // failure to read (IsFailed).
+    BOOL Next(std::string& strLine)
+    {
+        for (;;) {
+            if (m_bFailed)
+                return FALSE;
+            const std::size_t nEnd = m_strPending.rfind('\n');
+            if (nEnd != std::string::npos && m_bSkipping) {
+                m_strPending.resize(nEnd);
+                m_bSkipping = FALSE;
+                continue;
+            }
+            if (nEnd != std::string::npos) {
+                strLine.assign(m_strPending, nEnd + 1);
+                m_strPending.resize(nEnd);
+                return TRUE;
+            }
+            // No record is this long (a folder's path and two names, each byte escaped at
+            // most): what is, is no record, and is passed over without being held.
+            if (m_strPending.size() > g_nLongestRecord) {
+                m_strPending.clear();
+                m_bSkipping = TRUE;
+            }
+            if (m_nOffset == 0) {
+                if (m_bDone || m_bSkipping)
+                    return FALSE;
+                m_bDone = TRUE;
+                strLine = std::move(m_strPending);
+                m_strPending.clear();
+                return TRUE;
+            }
+            ReadBlock();
+        }
+    }
+
+    BOOL IsFailed() const { return m_bFailed; }
+
+private:
+    void ReadBlock()
+    {
+        constexpr LONGLONG nBlock = 64 * 1024;
+        const LONGLONG nStart = std::max<LONGLONG>(0, m_nOffset - nBlock);
+        std::string strBlock(std::size_t(m_nOffset - nStart), '\0');
+        for (std::size_t nDone = 0; nDone < strBlock.size();) {
+            const long long nRead = m_file.ReadAt(std::uint64_t(nStart) + nDone, strBlock.data() + nDone,
+                                                  strBlock.size() - nDone);
+            if (nRead <= 0) {
+                // A journal cut shorter while it is read is not read on from a guess.
+                if (nRead == 0)
+                    SetLastError(ERROR_GEN_FAILURE);
+                m_bFailed = TRUE;
+                return;
+            }
+            nDone += std::size_t(nRead);
+        }
+        m_strPending.insert(0, strBlock);
+        m_nOffset = nStart;
+    }
+
+    const tarnwick::PrivateFile& m_file;
+    LONGLONG m_nOffset; // where the bytes not read yet end
+    std::string m_strPending; // read, and not yet given as lines
+    BOOL m_bDone = FALSE;
+    BOOL m_bSkipping = FALSE; // within a line too long to be a record
+    BOOL m_bFailed = FALSE;
+};
 
 } // namespace
 
@@ -261,6 +315,12 @@ CString CRenameJournal::NewBatch()
 
 namespace {
 
+std::string MarkRecord(char chKind, const CString& strBatch)
+{
+    return std::string(1, chKind) + "\t" + Escape(View(strBatch)) + "\t"
+         + std::to_string(static_cast<long long>(std::time(nullptr))) + "\t" + g_szEndMark;
+}
+
 std::string RenameRecord(const JOURNALENTRY& entry)
 {
     return std::string(1, g_chRename) + "\t" + Escape(View(entry.strBatch)) + "\t" + std::to_string(entry.nTime) + "\t"
@@ -272,7 +332,7 @@ std::string RenameRecord(const JOURNALENTRY& entry)
 
 BOOL CRenameJournal::Append(const JOURNALENTRY& entry)
 {
-    return AppendRecord(CString(std::string_view(RenameRecord(entry))), TRUE);
+    return AppendRename(entry, TRUE);
 }
 
 BOOL CRenameJournal::AppendMany(const JOURNALENTRY& entry)
@@ -282,7 +342,7 @@ BOOL CRenameJournal::AppendMany(const JOURNALENTRY& entry)
                                     std::chrono::steady_clock::now().time_since_epoch())
                                     .count());
     const BOOL bCommit = nNow - m_nLastCommit >= nCommitInterval;
-    if (!AppendRecord(CString(std::string_view(RenameRecord(entry))), bCommit))
+    if (!AppendRename(entry, bCommit))
         return FALSE;
     if (bCommit)
         m_nLastCommit = nNow;
@@ -291,81 +351,121 @@ BOOL CRenameJournal::AppendMany(const JOURNALENTRY& entry)
 
 BOOL CRenameJournal::Commit()
 {
-    const FilePtr file(std::fopen(m_strPath, "rb"));
-    if (!file)
-        return FailWithCrtError();
-    if (_commit(_fileno(file.get())) != 0)
-        return FailWithCrtError();
-    return TRUE;
+    if (!m_file.IsOpen() && !OpenForAppend(FALSE))
+        return FALSE;
+    return m_file.Sync() ? TRUE : FALSE;
 }
 
 BOOL CRenameJournal::MarkUndone(const CString& strBatch)
 {
-    const std::string record = std::string(1, g_chUndone) + "\t" + Escape(View(strBatch)) + "\t"
-                               + std::to_string(static_cast<long long>(std::time(nullptr))) + "\t" + g_szEndMark;
-    return AppendRecord(CString(std::string_view(record)), TRUE);
+    m_setUndone.insert(std::string(View(strBatch)));
+    // Opened anew if it was set aside since, so that the mark never lands in an older file than
+    // the batch it marks.
+    return AppendRecords(MarkRecord(g_chUndone, strBatch), TRUE, TRUE);
 }
 
-BOOL CRenameJournal::AppendRecord(const CString& strRecord, BOOL bCommit)
+BOOL CRenameJournal::AppendRename(const JOURNALENTRY& entry, BOOL bCommit)
 {
-    if (!CreateFolderOf(m_strPath))
+    const BOOL bBatchStart = entry.strBatch != m_strLastBatch;
+    std::string strRecords = RenameRecord(entry);
+    if (bBatchStart)
+        strRecords = MarkRecord(g_chBegin, entry.strBatch) + "\n" + strRecords;
+    if (!AppendRecords(std::move(strRecords), bBatchStart, bCommit))
         return FALSE;
-    FilePtr file(std::fopen(m_strPath, "ab+"));
-    if (!file)
-        return FailWithCrtError();
-    // A line torn by a crash must not run into this record, so it is ended first, in the same
-    // write. One write of the whole line past the stream's buffer keeps it whole when another
-    // instance appends at the same time, and lets a crash tear at most this line.
-    std::string line;
-    if (std::fseek(file.get(), -1, SEEK_END) == 0 && std::fgetc(file.get()) != '\n')
-        line += '\n';
-    line += View(strRecord);
-    line += '\n';
-    const int nWritten = _write(_fileno(file.get()), line.data(), unsigned(line.size()));
-    if (nWritten < 0)
-        return FailWithCrtError();
-    if (std::size_t(nWritten) != line.size()) {
-        SetLastError(ERROR_DISK_FULL);
-        return FALSE;
-    }
-    if (bCommit && _commit(_fileno(file.get())) != 0)
-        return FailWithCrtError();
+    m_strLastBatch = entry.strBatch;
     return TRUE;
 }
 
-std::vector<JOURNALENTRY> CRenameJournal::GetLastBatch() const
+BOOL CRenameJournal::OpenForAppend(BOOL bBatchStart)
 {
-    std::vector<JOURNALENTRY> entries;
-    std::set<std::string> undone;
-    const FilePtr file(std::fopen(m_strPath, "rb"));
-    if (!file)
-        return {};
-    std::string text;
-    char chunk[65536];
-    for (std::size_t nRead; (nRead = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
-        text.append(chunk, nRead);
-    // A last line without its line end is read like any other: cut short, it lacks its end
-    // mark; whole, the next record's write ends it.
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const auto record = ParseRecord(std::string_view(text).substr(start, end - start));
-        start = end + 1;
-        if (!record)
-            continue;
-        if (record->chKind == g_chUndone)
-            undone.insert(std::string(record->entry.strBatch));
-        else
-            entries.push_back(record->entry);
+    if (m_file.IsOpen() && !m_file.IsStillNamed())
+        m_file.Close();
+    // Set aside only between batches, so that a batch is never split between the two files.
+    if (m_file.IsOpen() && bBatchStart && m_file.SetAside(".1", g_nJournalSetAsideSize))
+        m_file.Close();
+    const BOOL bOpened = !m_file.IsOpen();
+    if (bOpened && !m_file.OpenForAppend(std::string(View(m_strPath))))
+        return FALSE;
+    // Another instance's crash may have torn the last line since. A rename's record after it
+    // makes a line of too many fields, never read; a short record (a batch's beginning, a
+    // batch undone) could complete a torn rename's line, so before one the end is looked at.
+    if (!bOpened && !bBatchStart)
+        return TRUE;
+    const LONGLONG nSize = m_file.Size();
+    char chLast = '\n';
+    if (nSize < 0 || (nSize > 0 && m_file.ReadAt(std::uint64_t(nSize - 1), &chLast, 1) != 1)) {
+        const DWORD dwError = GetLastError();
+        m_file.Close();
+        SetLastError(dwError);
+        return FALSE;
     }
-    const auto newest = std::find_if(entries.rbegin(), entries.rend(), [&](const JOURNALENTRY& entry) {
-        return undone.count(std::string(entry.strBatch)) == 0;
-    });
-    std::vector<JOURNALENTRY> batch;
-    if (newest == entries.rend())
-        return batch;
-    const CString strBatch = newest->strBatch;
-    for (const JOURNALENTRY& entry : entries)
-        if (entry.strBatch == strBatch)
-            batch.push_back(entry);
-    return batch;
+    m_bEndTornLine = chLast != '\n';
+    return TRUE;
+}
+
+BOOL CRenameJournal::AppendRecords(std::string strRecords, BOOL bBatchStart, BOOL bCommit)
+{
+    if ((bBatchStart || !m_file.IsOpen()) && !OpenForAppend(bBatchStart))
+        return FALSE;
+    // A line torn by a crash must not run into these records, so it is ended first, in the
+    // same write. One write of the whole text keeps it whole when another instance appends at
+    // the same time, and lets a crash tear at most its last line.
+    if (m_bEndTornLine)
+        strRecords.insert(0, 1, '\n');
+    strRecords += '\n';
+    if (!m_file.Append(strRecords) || (bCommit && !m_file.Sync())) {
+        // Opened anew next time, to learn how the file ends now.
+        const DWORD dwError = GetLastError();
+        m_file.Close();
+        SetLastError(dwError);
+        return FALSE;
+    }
+    m_bEndTornLine = FALSE;
+    return TRUE;
+}
+
+BOOL CRenameJournal::GetLastBatch(std::vector<JOURNALENTRY>& batch) const
+{
+    batch.clear();
+    std::set<std::string> undone = m_setUndone;
+    // The current file first, then the one set aside; a mark of a batch undone is never in an
+    // older file than the batch.
+    for (const char* pszSuffix : {"", ".1"}) {
+        tarnwick::PrivateFile file;
+        if (!file.OpenForReading(std::string(View(m_strPath)) + pszSuffix)) {
+            if (GetLastError() == ERROR_FILE_NOT_FOUND)
+                continue;
+            return FALSE;
+        }
+        CBackwardLines lines(file);
+        std::optional<std::string> chosen;
+        for (std::string strLine; lines.Next(strLine);) {
+            auto record = ParseRecord(strLine);
+            if (!record)
+                continue;
+            const std::string strBatch(View(record->entry.strBatch));
+            if (chosen) {
+                if (strBatch != *chosen)
+                    continue;
+                if (record->chKind == g_chBegin)
+                    break;
+                if (record->chKind == g_chRename)
+                    batch.push_back(std::move(record->entry));
+            } else if (record->chKind == g_chUndone) {
+                undone.insert(strBatch);
+            } else if (record->chKind == g_chRename && undone.count(strBatch) == 0) {
+                chosen = strBatch;
+                batch.push_back(std::move(record->entry));
+            }
+        }
+        if (lines.IsFailed()) {
+            batch.clear();
+            return FALSE;
+        }
+        if (chosen) {
+            std::reverse(batch.begin(), batch.end());
+            return TRUE;
+        }
+    }
+    return TRUE;
 }

@@ -68,6 +68,8 @@ CString GetRenameFailureReason(DWORD dwError)
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
         return "The file is no longer there.";
+    case ERROR_BAD_PATHNAME:
+        return "Its record in the list of renames made names no plain folder and file.";
     case ERROR_FILENAME_EXCED_RANGE:
         return "The name is too long for this file system.";
     case ERROR_ACCESS_DENIED:
@@ -84,6 +86,46 @@ CString GetRenameFailureReason(DWORD dwError)
 }
 
 namespace {
+
+// The volume and the inode, the first half of the identifier; not the birth time.
+bool IsSameInode(const FILE_ID_INFO& first, const FILE_ID_INFO& second)
+{
+    return first.VolumeSerialNumber == second.VolumeSerialNumber
+        && std::memcmp(first.FileId.Identifier, second.FileId.Identifier, sizeof first.FileId.Identifier / 2) == 0;
+}
+
+// Whether the file found now is the one a journal entry renamed. An entry written before
+// identities held the birth time, or on a file system that keeps none, has only the inode to
+// go by.
+bool IsSameFile(const FILE_ID_INFO& found, const FILE_ID_INFO& recorded)
+{
+    static const BYTE s_abNoBirth[sizeof recorded.FileId.Identifier / 2] = {};
+    if (std::memcmp(recorded.FileId.Identifier + sizeof s_abNoBirth, s_abNoBirth, sizeof s_abNoBirth) == 0)
+        return IsSameInode(found, recorded);
+    return std::memcmp(&found, &recorded, sizeof found) == 0;
+}
+
+// A folder text undo may go by: absolute, ending in a separator, and with no "." or ".."
+// between, so that a record cannot lead undo anywhere but where it says.
+bool IsPlainFolder(std::string_view folder)
+{
+    if (folder.empty() || folder.front() != '/' || folder.back() != '/')
+        return false;
+    for (std::size_t start = 1; start < folder.size();) {
+        const std::size_t end = folder.find('/', start);
+        const std::string_view part = folder.substr(start, end - start);
+        if (part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// A single name of a folder's entry.
+bool IsPlainName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
 
 // A folder opened by its text, closed when this goes; open only while the text still names
 // the folder of the given identity.
@@ -139,11 +181,23 @@ BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, cons
         return FALSE;
     if (pFileId != nullptr && !GetFileIdInFolderA(folder.GetHandle(), strOldName, pFileId))
         return FALSE;
-    return MoveFileInFolderA(folder.GetHandle(), strOldName, strNewName);
+    if (!MoveFileInFolderA(folder.GetHandle(), strOldName, strNewName))
+        return FALSE;
+    // A rename can give the file a new birth time while it keeps its inode (overlay copies a
+    // file up to rename it), so the identity that undo will compare is taken again after it.
+    FILE_ID_INFO renamedId{};
+    if (pFileId != nullptr && GetFileIdInFolderA(folder.GetHandle(), strNewName, &renamedId) && IsSameInode(renamedId, *pFileId))
+        *pFileId = renamedId;
+    return TRUE;
 }
 
 BOOL RenameBackInFolder(const JOURNALENTRY& entry)
 {
+    if (!IsPlainFolder(std::string_view(entry.strFolder)) || !IsPlainName(std::string_view(entry.strOldName))
+        || !IsPlainName(std::string_view(entry.strNewName))) {
+        SetLastError(ERROR_BAD_PATHNAME);
+        return FALSE;
+    }
     if (entry.strFolder.GetLength() + entry.strOldName.GetLength() > MAX_PATH - 1) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return FALSE;
@@ -159,7 +213,7 @@ BOOL RenameBackInFolder(const JOURNALENTRY& entry)
     FILE_ID_INFO fileId{};
     if (!GetFileIdInFolderA(folder.GetHandle(), entry.strNewName, &fileId))
         return FALSE;
-    if (std::memcmp(&fileId, &entry.fileId, sizeof fileId) != 0) {
+    if (!IsSameFile(fileId, entry.fileId)) {
         SetLastError(ERROR_FILE_INVALID);
         return FALSE;
     }

@@ -45,14 +45,18 @@ CString GetRenameFailureReason(DWORD dwError);
 // only while that text still names the folder of `folderId`: a folder replaced since, or
 // reached through a link that now points elsewhere, is left alone. Never replaces another
 // file; FALSE, with nothing changed and the last error set, on any failure. `pFileId`, when
-// given, receives the identity of the file renamed, for undoing it later.
+// given, receives the identity of the file renamed (as GetFileIdInFolderA tells it after the
+// rename), for undoing it later.
 BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, const CString& strOldName,
                     const CString& strNewName, FILE_ID_INFO* pFileId = nullptr);
 
 // Undoes one rename: gives the entry's file its old name back, within the same folder, only
 // while the folder text still opens the folder of entry.folderId and the new name there still
-// stands for entry.fileId. Never replaces another file. FALSE, with nothing changed, and the
-// last error ERROR_PATH_NOT_FOUND (the folder moved, was replaced or is gone),
-// ERROR_FILE_NOT_FOUND (nothing has the new name now), ERROR_FILE_INVALID (another file has it)
-// or ERROR_ALREADY_EXISTS (something has the old name now), or another failure's error.
+// stands for entry.fileId (its inode and, where the entry and the file system have it, its
+// birth time). Never replaces another file. FALSE, with nothing changed, and the last error
+// ERROR_BAD_PATHNAME (the folder is not absolute or holds "." or "..", or a name is no single
+// name), ERROR_PATH_NOT_FOUND (the folder moved, was replaced or is gone),
+// ERROR_FILE_NOT_FOUND (nothing has the new name now), ERROR_FILE_INVALID (another file has it,
+// also one that was given the freed inode of the renamed file) or ERROR_ALREADY_EXISTS
+// (something has the old name now), or another failure's error.
 BOOL RenameBackInFolder(const JOURNALENTRY& entry);

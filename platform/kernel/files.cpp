@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -321,10 +323,18 @@ BOOL GetFileIdInFolderA(HANDLE folder, LPCSTR name, FILE_ID_INFO* id)
         SetLastError(ERROR_INVALID_NAME);
         return FALSE;
     }
-    struct stat info {};
-    if (fstatat(descriptor, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+    struct statx info {};
+    if (statx(descriptor, name, AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &info) != 0)
         return tarnwick::FailWithErrno();
-    *id = tarnwick::FileIdOf(info.st_dev, info.st_ino);
+    *id = tarnwick::FileIdOf(makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino);
+    // A freed inode goes to the next new file at once; its birth time tells the two apart,
+    // where the file system keeps one. Where it keeps none (some network and older file
+    // systems, overlay above them) the half stays zero and only the inode is known.
+    if ((info.stx_mask & STATX_BTIME) != 0) {
+        const auto birth = std::uint64_t(info.stx_btime.tv_sec) * 1000000000u + info.stx_btime.tv_nsec;
+        static_assert(2 * sizeof birth == sizeof id->FileId.Identifier);
+        std::memcpy(id->FileId.Identifier + sizeof birth, &birth, sizeof birth);
+    }
     return TRUE;
 }
 

@@ -36,7 +36,11 @@ BOOL MoveFileInFolderA(HANDLE folder, LPCSTR existingName, LPCSTR newName);
 BOOL RestoreFileNameInFolderA(HANDLE folder, LPCSTR currentName, LPCSTR formerName);
 
 // The identity of one entry of an opened folder, found by its single name there: the entry
-// itself, a link is not followed. A missing name fails with ERROR_FILE_NOT_FOUND.
+// itself, a link is not followed. A missing name fails with ERROR_FILE_NOT_FOUND. The first
+// half of the identifier is the inode; the second is the birth time (nanoseconds since 1970),
+// so that a file that later gets the same inode has another identity, as a file id holds a
+// sequence number on Windows. The second half is zero where the file system keeps no birth
+// time.
 BOOL GetFileIdInFolderA(HANDLE folder, LPCSTR name, FILE_ID_INFO* id);
 
 // Creates one folder (its parent must exist); an existing entry of that path fails with

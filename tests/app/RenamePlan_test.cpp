@@ -9,7 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <map>
 #include <set>
 
@@ -37,6 +41,35 @@ std::ostream& operator<<(std::ostream& out, const PlanRow& row)
 constexpr char kReport[] = "a very long report name.txt";
 constexpr char kList[] = "a very long report list.txt";
 constexpr char kTaken[] = "A Very L.txt";
+
+// Makes a file immutable while it lives, so that not even root can write it.
+class ScopedImmutable {
+public:
+    explicit ScopedImmutable(const std::string& path)
+        : m_descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        int flags = 0;
+        m_set = m_descriptor >= 0 && ioctl(m_descriptor, FS_IOC_GETFLAGS, &flags) == 0
+             && (flags |= FS_IMMUTABLE_FL, ioctl(m_descriptor, FS_IOC_SETFLAGS, &flags) == 0);
+    }
+    ~ScopedImmutable()
+    {
+        int flags = 0;
+        if (m_set && ioctl(m_descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(m_descriptor, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+    }
+    ScopedImmutable(const ScopedImmutable&) = delete;
+    ScopedImmutable& operator=(const ScopedImmutable&) = delete;
+    bool IsSet() const { return m_set; }
+
+private:
+    int m_descriptor;
+    bool m_set = false;
+};
 
 class RenamePlanTest : public TarnwickTest {
 protected:
@@ -76,6 +109,18 @@ protected:
     {
         driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
         driver_.Key(VK_APPS).Type("a");
+    }
+
+    // Runs a search and applies the plan of all its files, as an earlier run; the plan's rows.
+    std::map<std::string, PlanRow> ApplyAPlanOfAll()
+    {
+        std::map<std::string, PlanRow> planned;
+        Search(tree_.path(), "12");
+        ShortenAll();
+        driver_.Then("read the plan", [&] { planned = PlanRows(); });
+        driver_.Click(IDOK).Key(VK_ESCAPE);
+        Run();
+        return planned;
     }
 
     // Queues the focus on a plan row, as the arrow keys would leave it.
@@ -252,12 +297,7 @@ TEST_F(RenamePlanTest, StopEndsTheRenamesBetweenTwoFiles)
 // left as it is and named in the report; a batch undone is not undone twice.
 TEST_F(RenamePlanTest, UndoRenamesTheLastBatchBackAfterARestartAndLeavesAFileRenamedSince)
 {
-    std::map<std::string, PlanRow> planned;
-    Search(tree_.path(), "12");
-    ShortenAll();
-    driver_.Then("read the plan", [&] { planned = PlanRows(); });
-    driver_.Click(IDOK).Key(VK_ESCAPE);
-    Run();
+    std::map<std::string, PlanRow> planned = ApplyAPlanOfAll();
     ASSERT_TRUE(tree_.Exists(planned[kReport].newName));
     std::filesystem::rename(tree_.path(planned[kList].newName), tree_.path("moved away.txt"));
 
@@ -279,6 +319,44 @@ TEST_F(RenamePlanTest, UndoRenamesTheLastBatchBackAfterARestartAndLeavesAFileRen
     Run();
     ASSERT_FALSE(MessageTexts().empty());
     EXPECT_EQ(MessageTexts().back(), "There are no renames to undo.");
+}
+
+// A journal that cannot be read says so, with its path, instead of that nothing is to be
+// undone.
+TEST_F(RenamePlanTest, UndoSaysWhenTheJournalCannotBeRead)
+{
+    const std::string journal = config_.path("state/tarnwick/renames.journal");
+    std::filesystem::create_directories(journal);
+    driver_.Then("focus the empty list", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key('Z', kControl).AnswerMessageBox();
+    Run();
+    ASSERT_FALSE(MessageTexts().empty());
+    EXPECT_EQ(MessageTexts().back(), "Nothing can be undone: the list of renames made cannot be read\n\n" + journal);
+}
+
+// When the journal cannot be written, an undo says that it will be offered again after a
+// restart, and names the journal; until then the batch is passed over.
+TEST_F(RenamePlanTest, UndoSaysWhenItCannotMarkTheBatchUndone)
+{
+    ApplyAPlanOfAll();
+    const std::string journal = config_.path("state/tarnwick/renames.journal");
+    const ScopedImmutable readOnly(journal);
+    if (!readOnly.IsSet())
+        GTEST_SKIP() << "the journal cannot be made immutable here";
+
+    const std::size_t boxesBefore = MessageTexts().size();
+    driver_.Then("focus the empty list", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key('Z', kControl).AnswerMessageBox().AnswerMessageBox();
+    driver_.Then("focus the list again", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key('Z', kControl).AnswerMessageBox();
+    Run();
+    const std::vector<std::string> boxes = MessageTexts();
+    ASSERT_EQ(boxes.size(), boxesBefore + 3);
+    EXPECT_EQ(boxes[boxesBefore + 1],
+              "The list of renames made cannot be written to, so after a restart undo will offer these renames again:\n\n" + journal);
+    EXPECT_EQ(boxes[boxesBefore + 2], "There are no renames to undo.");
+    EXPECT_EQ(tree_.ReadFile(kReport), "report");
+    EXPECT_EQ(tree_.ReadFile(kList), "list");
 }
 
 // A rename made in the list is a batch of its own, undone from the list's menu, and the row

@@ -191,7 +191,10 @@ TEST_F(StoppedServerTest, TheCloseBoxEndsTheWindowWhileARenameWaits)
     ASSERT_TRUE(tarnwick::DetachedCall::WaitForAll(std::chrono::seconds(10)));
     // Made once the server answered, with the window gone: the journal still knows of it.
     EXPECT_TRUE(source_.Exists("short.txt"));
-    EXPECT_EQ(CRenameJournal().GetLastBatch().size(), 1u);
+    std::vector<JOURNALENTRY> batch;
+    EXPECT_TRUE(CRenameJournal().GetLastBatch(batch));
+    ASSERT_EQ(batch.size(), 1u);
+    EXPECT_EQ(batch[0].strNewName, "short.txt");
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempTree.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -50,7 +54,8 @@ void ExpectSameEntry(const JOURNALENTRY& actual, const JOURNALENTRY& expected)
 
 void ExpectBatch(const CRenameJournal& journal, const std::vector<JOURNALENTRY>& expected)
 {
-    const std::vector<JOURNALENTRY> batch = journal.GetLastBatch();
+    std::vector<JOURNALENTRY> batch;
+    ASSERT_TRUE(journal.GetLastBatch(batch)) << GetLastError();
     ASSERT_EQ(batch.size(), expected.size());
     for (std::size_t i = 0; i < batch.size(); ++i) {
         SCOPED_TRACE(i);
@@ -101,7 +106,13 @@ TEST(RenameJournal, HostileNamesComeBackByteForByte)
     }
     ExpectBatch(journal, expected);
     const std::string bytes = ReadBytes(std::string(journal.GetPath()));
-    EXPECT_EQ(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')), std::size(cases)) << "one line a record";
+    EXPECT_EQ(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')), std::size(cases) + 1)
+        << "one line a record, and the batch's beginning";
+    // Blank and control bytes, DEL included, are escaped, so no name hides as blank space.
+    EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return (byte <= 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F;
+    }));
 }
 
 // Batches come back newest first, one at a time as each is undone, and a new journal object on
@@ -112,7 +123,7 @@ TEST(RenameJournal, UndoingStepsBackThroughTheBatches)
     const CString path = (tree.path() + "/renames.journal").c_str();
     CRenameJournal journal(path);
     CRenameJournal other(path);
-    EXPECT_TRUE(journal.GetLastBatch().empty()) << "no journal yet";
+    ExpectBatch(journal, {}); // no journal yet
 
     const CString first = journal.NewBatch();
     const CString second = journal.NewBatch();
@@ -207,7 +218,8 @@ TEST(RenameJournal, MalformedLinesAreNotRead)
     CRenameJournal journal(path.c_str());
     const JOURNALENTRY kept = MakeEntry("kept", "old", "new");
     ASSERT_TRUE(journal.Append(kept));
-    const std::string good = ReadBytes(path);
+    const std::string written = ReadBytes(path);
+    const std::string good = written.substr(written.find("\nR\t") + 1);
     const auto replaced = [&](const std::string& from, const std::string& to) {
         std::string line = good;
         const std::size_t at = line.find(from);
@@ -228,17 +240,19 @@ TEST(RenameJournal, MalformedLinesAreNotRead)
         {"a time that is no number", replaced("\t1718100900\t", "\t17181009x0\t")},
         {"an empty time", replaced("\t1718100900\t", "\t\t")},
         {"a broken escape", replaced("\told\t", "\to%G1\t")},
+        {"an escape broken in its second digit", replaced("\told\t", "\to%4G\t")},
         {"an escape cut short", replaced("\told\t", "\told%4\t")},
         {"an escaped NUL", replaced("\told\t", "\to%00ld\t")},
         {"an id too short", replaced("0000000000000803:", "803:")},
         {"an id that is no number", replaced("0000000000000803:", "000000000000080g:")},
+        {"an id without its separator", replaced("0000000000000803:", "00000000000008030")},
         {"an undo without its end mark", "U\tkept\t1718100900\n"},
         {"an undo with a field too many", "U\tkept\t1718100900\textra\t.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string casePath = tree.path(std::string(c.what) + ".journal");
-        AppendBytes(casePath, good);
+        AppendBytes(casePath, written);
         // A batch whose only record is the malformed line, after the good one.
         std::string line = c.line;
         for (std::size_t at; (at = line.find("kept")) != std::string::npos && c.line[0] != 'U';)
@@ -284,4 +298,164 @@ TEST(RenameJournal, ItsPathFollowsTheStateFolderRule)
         EXPECT_EQ(Bytes(GetJournalPath()), c.path);
         EXPECT_EQ(Bytes(CRenameJournal().GetPath()), c.path);
     }
+}
+
+// The journal is the user's alone, as the state folder's rule asks: its folder 0700, the file
+// 0600, also when an older version made them readable by all.
+TEST(RenameJournal, KeepsItsFolderAndFileToItsOwner)
+{
+    const auto mode = [](const std::string& path) {
+        struct stat status {};
+        EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+        return status.st_mode & 07777;
+    };
+    const mode_t umaskBefore = umask(022);
+    TempTree tree;
+    CRenameJournal made((tree.path() + "/state/tarnwick/renames.journal").c_str());
+    ASSERT_TRUE(made.Append(MakeEntry("batch", "old", "new")));
+    EXPECT_EQ(mode(tree.path("state")), 0700u) << "a state folder it makes";
+    EXPECT_EQ(mode(tree.path("state/tarnwick")), 0700u);
+    EXPECT_EQ(mode(tree.path("state/tarnwick/renames.journal")), 0600u);
+
+    tree.AddFile("old/tarnwick/renames.journal");
+    ASSERT_EQ(chmod(tree.path("old/tarnwick").c_str(), 0755), 0);
+    ASSERT_EQ(chmod(tree.path("old/tarnwick/renames.journal").c_str(), 0644), 0);
+    ASSERT_TRUE(CRenameJournal((tree.path() + "/old/tarnwick/renames.journal").c_str()).Append(MakeEntry("b", "o", "n")));
+    EXPECT_EQ(mode(tree.path("old/tarnwick")), 0700u);
+    EXPECT_EQ(mode(tree.path("old/tarnwick/renames.journal")), 0600u);
+    umask(umaskBefore);
+}
+
+// A journal, or its folder, that is a symbolic link is neither written through nor read: what
+// it points at is left alone, and each call says why it failed.
+TEST(RenameJournal, FollowsNoLinkInItsOwnOrItsFoldersPlace)
+{
+    struct Case {
+        const char* what;
+        const char* link;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"the journal a link", "state/renames.journal", "elsewhere/renames.journal"},
+        {"its folder a link", "state", "elsewhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        tree.AddFile("elsewhere/renames.journal", "someone's file\n");
+        if (std::string(c.link) != "state")
+            tree.AddFolder("state");
+        ASSERT_EQ(symlink(tree.path(c.target).c_str(), tree.path(c.link).c_str()), 0);
+        CRenameJournal journal((tree.path() + "/state/renames.journal").c_str());
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(journal.Append(MakeEntry("batch", "old", "new")));
+        EXPECT_EQ(GetLastError(), tarnwick::ERROR_PRIVATE_FILE_IS_LINK);
+        EXPECT_FALSE(journal.MarkUndone("batch"));
+        std::vector<JOURNALENTRY> batch;
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(journal.GetLastBatch(batch));
+        EXPECT_EQ(GetLastError(), tarnwick::ERROR_PRIVATE_FILE_IS_LINK);
+        EXPECT_EQ(tree.ReadFile("elsewhere/renames.journal"), "someone's file\n");
+    }
+}
+
+// "Nothing to undo" is told apart from "the journal cannot be read".
+TEST(RenameJournal, TellsNoBatchFromAJournalThatCannotBeRead)
+{
+    TempTree tree;
+    struct Case {
+        const char* what;
+        std::string path;
+        BOOL read;
+    };
+    tree.AddFolder("folder in its place/renames.journal");
+    const Case cases[] = {
+        {"no journal yet", tree.path("none/renames.journal"), TRUE},
+        {"a folder in its place", tree.path("folder in its place/renames.journal"), FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<JOURNALENTRY> batch{MakeEntry("stale", "old", "new")};
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(CRenameJournal(c.path.c_str()).GetLastBatch(batch), c.read);
+        EXPECT_TRUE(batch.empty());
+        if (!c.read) {
+            EXPECT_NE(GetLastError(), ERROR_SUCCESS);
+        }
+    }
+}
+
+// One object keeps the file open across its appends, and opens it anew once another has set
+// it aside or replaced it, so that no rename goes to a file undo no longer reads.
+TEST(RenameJournal, WritesToTheFileItsPathNamesNow)
+{
+    TempTree tree;
+    const std::string path = tree.path("renames.journal");
+    CRenameJournal journal(path.c_str());
+    ASSERT_TRUE(journal.AppendMany(MakeEntry("first", "old", "new")));
+    ASSERT_EQ(rename(path.c_str(), tree.path("renames.journal.1").c_str()), 0);
+    ASSERT_TRUE(journal.AppendMany(MakeEntry("second", "old 2", "new 2")));
+    ASSERT_TRUE(journal.Commit());
+    EXPECT_EQ(ReadBytes(path).find("first"), std::string::npos);
+    ExpectBatch(CRenameJournal(path.c_str()), {MakeEntry("second", "old 2", "new 2")});
+}
+
+// A journal past its size is set aside as renames.journal.1 at the next batch: undo reaches
+// the set-aside batches once the current file has none left, and the one before is dropped.
+TEST(RenameJournal, SetsItselfAsideOncePastItsSizeAndKeepsOneFileAside)
+{
+    TempTree tree;
+    const std::string path = tree.path("renames.journal");
+    CRenameJournal journal(path.c_str());
+    const auto fill = [&](const CString& batch) {
+        ASSERT_TRUE(journal.Append(MakeEntry(batch, "filler", "f")));
+        std::string record = ReadBytes(path);
+        record = record.substr(record.rfind("\nR\t") + 1);
+        std::string filler;
+        while (filler.size() < std::size_t(g_nJournalSetAsideSize))
+            filler += record;
+        AppendBytes(path, filler);
+    };
+    fill("oldest");
+    ASSERT_TRUE(journal.Append(MakeEntry("old", "old name", "o")));
+    ASSERT_TRUE(journal.Append(MakeEntry("new", "new name", "n")));
+    EXPECT_TRUE(tree.Exists("renames.journal.1"));
+    EXPECT_LT(ReadBytes(path).size(), std::size_t(g_nJournalSetAsideSize));
+    EXPECT_EQ(ReadBytes(path).find("oldest"), std::string::npos);
+
+    std::vector<JOURNALENTRY> batch;
+    for (const char* expected : {"new", "old", "oldest"}) {
+        SCOPED_TRACE(expected);
+        ASSERT_TRUE(CRenameJournal(path.c_str()).GetLastBatch(batch));
+        ASSERT_FALSE(batch.empty());
+        EXPECT_EQ(Bytes(batch.front().strBatch), expected);
+        ASSERT_TRUE(journal.MarkUndone(expected));
+    }
+    ASSERT_TRUE(CRenameJournal(path.c_str()).GetLastBatch(batch));
+    EXPECT_TRUE(batch.empty());
+
+    fill("next");
+    ASSERT_TRUE(journal.Append(MakeEntry("last", "last name", "l")));
+    EXPECT_EQ(ReadBytes(tree.path("renames.journal.1")).find("R\toldest"), std::string::npos) << "one file aside, not two";
+    ExpectBatch(CRenameJournal(path.c_str()), {MakeEntry("last", "last name", "l")});
+}
+
+// The newest batch is found from the end of the file, reading back only as far as it begins:
+// a journal far larger than memory (here a hole of 64 GiB before its records) is no burden.
+TEST(RenameJournal, FindsTheNewestBatchFromTheEnd)
+{
+    TempTree tree;
+    const std::string path = tree.path("renames.journal");
+    {
+        const int file = open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(ftruncate(file, 64LL << 30), 0);
+        ASSERT_EQ(write(file, "\n", 1), 1);
+        close(file);
+    }
+    CRenameJournal journal(path.c_str());
+    const std::vector<JOURNALENTRY> entries = {MakeEntry("batch", "one", "1"), MakeEntry("batch", "two", "2")};
+    for (const auto& entry : entries)
+        ASSERT_TRUE(journal.AppendMany(entry));
+    ExpectBatch(CRenameJournal(path.c_str()), entries);
 }

@@ -14,7 +14,12 @@
 #include <string>
 #include <vector>
 #include <filesystem>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using tarnwick::CodePage;
@@ -244,15 +249,26 @@ std::map<std::string, std::string> Snapshot(const TempTree& tree)
     return entries;
 }
 
+// The device, the inode and, where the file system keeps it, the birth time in nanoseconds.
 FILE_ID_INFO EntryId(const std::string& path)
 {
-    struct stat status {};
-    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    struct statx status {};
+    EXPECT_EQ(statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &status), 0) << path;
     FILE_ID_INFO id{};
-    id.VolumeSerialNumber = ULONGLONG(status.st_dev);
-    const ULONGLONG inode = ULONGLONG(status.st_ino);
+    id.VolumeSerialNumber = ULONGLONG(makedev(status.stx_dev_major, status.stx_dev_minor));
+    const ULONGLONG inode = ULONGLONG(status.stx_ino);
     std::memcpy(id.FileId.Identifier, &inode, sizeof inode);
+    if ((status.stx_mask & STATX_BTIME) != 0) {
+        const ULONGLONG birth = ULONGLONG(status.stx_btime.tv_sec) * 1000000000u + status.stx_btime.tv_nsec;
+        std::memcpy(id.FileId.Identifier + sizeof inode, &birth, sizeof birth);
+    }
     return id;
+}
+
+bool HasBirthTime(const FILE_ID_INFO& id)
+{
+    static const BYTE s_none[8] = {};
+    return std::memcmp(id.FileId.Identifier + 8, s_none, sizeof s_none) != 0;
 }
 
 } // namespace
@@ -341,4 +357,154 @@ TEST(RenameRules, RenamesBackOnlyTheSameFileInTheSameFolder)
             EXPECT_EQ(Snapshot(tree), before);
         }
     }
+}
+
+// A file system hands a freed inode to the next new file at once: a file made in the place of
+// the renamed one is not taken for it, while a journal entry written before identities held the
+// birth time is undone by the inode as before.
+TEST(RenameRules, AFileGivenTheFreedInodeIsNotTakenForTheRenamedOne)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FILE_ID_INFO&)> recorded;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"the same file", [](FILE_ID_INFO&) {}, ERROR_SUCCESS},
+        {"another birth time on the same inode", [](FILE_ID_INFO& id) { id.FileId.Identifier[15] ^= 0x40; },
+         ERROR_FILE_INVALID},
+        {"an entry from before birth times were kept", [](FILE_ID_INFO& id) { std::memset(id.FileId.Identifier + 8, 0, 8); },
+         ERROR_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        tree.AddFile("folder/a very long name.txt", "renamed");
+        JOURNALENTRY entry{"batch", 0, (tree.path("folder") + "/").c_str(), FolderId(tree.path("folder")), {},
+                           "a very long name.txt", "short.txt"};
+        ASSERT_TRUE(::RenameInFolder(entry.strFolder, entry.folderId, entry.strOldName, entry.strNewName, &entry.fileId));
+        c.recorded(entry.fileId);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(RenameBackInFolder(entry), c.error == ERROR_SUCCESS);
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_EQ(tree.Exists("folder/short.txt"), c.error != ERROR_SUCCESS);
+    }
+
+    // The case itself, where the file system reuses the inode at once as ext4 does.
+    TempTree tree;
+    tree.AddFile("folder/a very long name.txt", "renamed");
+    JOURNALENTRY entry{"batch", 0, (tree.path("folder") + "/").c_str(), FolderId(tree.path("folder")), {},
+                       "a very long name.txt", "short.txt"};
+    ASSERT_TRUE(::RenameInFolder(entry.strFolder, entry.folderId, entry.strOldName, entry.strNewName, &entry.fileId));
+    ASSERT_EQ(unlink(tree.path("folder/short.txt").c_str()), 0);
+    tree.AddFile("folder/short.txt", "another file");
+    const FILE_ID_INFO now = EntryId(tree.path("folder/short.txt"));
+    if (std::memcmp(now.FileId.Identifier, entry.fileId.FileId.Identifier, 8) != 0)
+        GTEST_SKIP() << "this file system gave the new file another inode";
+    if (!HasBirthTime(now))
+        GTEST_SKIP() << "this file system keeps no birth time";
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(RenameBackInFolder(entry));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
+    EXPECT_EQ(tree.ReadFile("folder/short.txt"), "another file");
+    EXPECT_FALSE(tree.Exists("folder/a very long name.txt"));
+}
+
+// An entry is undone only where its own folder text leads: absolute, with no "." or ".." in
+// it, and single names, so that a record made by hand cannot reach another folder. The folder
+// here has the right identity, reached through "..".
+TEST(RenameRules, RenamesBackOnlyThroughAPlainFolderAndPlainNames)
+{
+    struct Case {
+        const char* what;
+        std::string folder, oldName, newName;
+    };
+    TempTree tree;
+    tree.AddFile("folder/new.txt", "renamed");
+    tree.AddFolder("other");
+    const std::string root = tree.path();
+    const Case cases[] = {
+        {"a folder through ..", root + "/other/../folder/", "old.txt", "new.txt"},
+        {"a folder through .", root + "/./folder/", "old.txt", "new.txt"},
+        {"a folder ending in ..", root + "/folder/sub/../", "old.txt", "new.txt"},
+        {"a relative folder", "folder/", "old.txt", "new.txt"},
+        {"a folder without its separator", root + "/folder", "old.txt", "new.txt"},
+        {"an old name with a separator", root + "/folder/", "../old.txt", "new.txt"},
+        {"an old name that is ..", root + "/folder/", "..", "new.txt"},
+        {"an old name that is .", root + "/folder/", ".", "new.txt"},
+        {"an empty old name", root + "/folder/", "", "new.txt"},
+        {"a new name that is ..", root + "/folder/", "old.txt", ".."},
+    };
+    std::filesystem::create_directories(tree.path("folder/sub"));
+    const auto before = Snapshot(tree);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const JOURNALENTRY entry{"batch", 0, c.folder.c_str(), FolderId(tree.path("folder")), EntryId(tree.path("folder/new.txt")),
+                                 c.oldName.c_str(), c.newName.c_str()};
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(RenameBackInFolder(entry));
+        EXPECT_EQ(GetLastError(), ERROR_BAD_PATHNAME);
+        EXPECT_EQ(Snapshot(tree), before);
+    }
+    EXPECT_EQ(GetRenameFailureReason(ERROR_BAD_PATHNAME), "Its record in the list of renames made names no plain folder and file.");
+}
+
+// The old name comes back only while the path it makes stays within the path bound, as every
+// path of the program does, though the rename is done by name within the opened folder.
+TEST(RenameRules, RenamesBackOnlyWithinThePathBound)
+{
+    TempTree tree;
+    std::string relative = "folder";
+    while (tree.path(relative).size() + 2 * 200 < MAX_PATH)
+        relative += "/" + std::string(200, 'd');
+    std::filesystem::create_directories(tree.path(relative));
+    const std::string folder = tree.path(relative) + "/";
+    const std::string oldName(250, 'o');
+    ASSERT_GT(folder.size() + oldName.size(), std::size_t(MAX_PATH - 1));
+    ASSERT_LT(folder.size() + 5, std::size_t(MAX_PATH - 1));
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(descriptor, 0);
+    const int file = openat(descriptor, oldName.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(file, 0);
+    close(file);
+    JOURNALENTRY entry{"batch", 0, folder.c_str(), FolderId(tree.path(relative)), {}, oldName.c_str(), "n.txt"};
+    // Renamed below the bound by a program that allowed the long path before.
+    ASSERT_EQ(renameat(descriptor, oldName.c_str(), descriptor, "n.txt"), 0);
+    entry.fileId = EntryId(folder + "n.txt");
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(RenameBackInFolder(entry));
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(faccessat(descriptor, "n.txt", F_OK, AT_SYMLINK_NOFOLLOW), 0);
+    close(descriptor);
+}
+
+// An overlay mount copies a file of its lower layer up to rename it: the inode it shows stays,
+// the birth time is the copy's. The identity undo compares is the one after the rename, so the
+// rename is undone there too. The mount is made in a mount namespace of a child of its own.
+TEST(RenameRules, RenamesBackAFileAnOverlayCopiedUpToRenameIt)
+{
+    TempTree tree;
+    tree.AddFile("lower/a very long name.txt", "lower");
+    for (const char* folder : {"upper", "work", "merged"})
+        tree.AddFolder(folder);
+    const std::string options = "lowerdir=" + tree.path("lower") + ",upperdir=" + tree.path("upper") + ",workdir=" + tree.path("work");
+    const std::string merged = tree.path("merged");
+    enum Outcome { kUndone = 0, kNoOverlay = 10, kNotRenamed, kNotUndone };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("overlay", merged.c_str(), "overlay", 0, options.c_str()) != 0)
+            _exit(kNoOverlay);
+        JOURNALENTRY entry{"batch", 0, (merged + "/").c_str(), FolderId(merged), {}, "a very long name.txt", "short.txt"};
+        if (!::RenameInFolder(entry.strFolder, entry.folderId, entry.strOldName, entry.strNewName, &entry.fileId))
+            _exit(kNotRenamed);
+        _exit(RenameBackInFolder(entry) && access((merged + "/a very long name.txt").c_str(), F_OK) == 0 ? kUndone : kNotUndone);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoOverlay)
+        GTEST_SKIP() << "no overlay mount can be made here";
+    EXPECT_EQ(WEXITSTATUS(status), kUndone);
 }

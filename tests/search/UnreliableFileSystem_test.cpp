@@ -1,5 +1,5 @@
 // Plans and renames on a file system whose calls fail part way, as a server that drops the
-// connection or a disk that fails mid-read does. The layer's calls of getdents64 and fstatat go
+// connection or a disk that fails mid-read does. The layer's calls of getdents64, fstatat and statx go
 // through the test's wrappers (see CMakeLists.txt).
 
 #include "platform/base/codepage.h"
@@ -35,6 +35,7 @@ extern "C" {
 
 ssize_t __real_getdents64(int, void*, size_t);
 int __real_fstatat(int, const char*, struct stat*, int);
+int __real_statx(int, const char*, int, unsigned int, struct statx*);
 
 ssize_t __wrap_getdents64(int folder, void* entries, size_t size)
 {
@@ -55,6 +56,15 @@ int __wrap_fstatat(int folder, const char* name, struct stat* status, int flags)
         return -1;
     }
     return __real_fstatat(folder, name, status, flags);
+}
+
+int __wrap_statx(int folder, const char* name, int flags, unsigned int mask, struct statx* status)
+{
+    if (!g_unreadableName.empty() && g_unreadableName == name) {
+        errno = EIO;
+        return -1;
+    }
+    return __real_statx(folder, name, flags, mask, status);
 }
 }
 
@@ -114,6 +124,8 @@ TEST(UnreliableFileSystem, AFileWhoseIdentityCannotBeReadIsNotRenamed)
     // Without the fault the same call renames and tells the file's identity.
     EXPECT_TRUE(RenameInFolder(strFolder, folderId, kLong, "short.txt", &fileId));
     ASSERT_EQ(stat(tree.path("short.txt").c_str(), &status), 0);
+    // The volume and the inode; a birth time, where the file system keeps one, follows them.
     const FILE_ID_INFO expected = tarnwick::FileIdOf(status.st_dev, status.st_ino);
-    EXPECT_EQ(std::memcmp(&fileId, &expected, sizeof fileId), 0);
+    EXPECT_EQ(fileId.VolumeSerialNumber, expected.VolumeSerialNumber);
+    EXPECT_EQ(std::memcmp(fileId.FileId.Identifier, expected.FileId.Identifier, 8), 0);
 }

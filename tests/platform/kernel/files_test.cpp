@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -444,9 +445,17 @@ TEST_F(FolderHandleTest, TellsTheIdentityOfAnEntryByItsName)
         struct stat status {};
         ASSERT_EQ(lstat(tree_.path(name).c_str(), &status), 0) << "the link itself, not what it points to";
         ULONGLONG inode = 0;
+        ULONGLONG birth = 0;
         std::memcpy(&inode, id.FileId.Identifier, sizeof inode);
+        std::memcpy(&birth, id.FileId.Identifier + sizeof inode, sizeof birth);
         EXPECT_EQ(id.VolumeSerialNumber, ULONGLONG(status.st_dev));
         EXPECT_EQ(inode, ULONGLONG(status.st_ino));
+        struct statx born {};
+        ASSERT_EQ(statx(AT_FDCWD, tree_.path(name).c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &born), 0);
+        const ULONGLONG expected = (born.stx_mask & STATX_BTIME) != 0
+                                       ? ULONGLONG(born.stx_btime.tv_sec) * 1000000000u + born.stx_btime.tv_nsec
+                                       : 0;
+        EXPECT_EQ(birth, expected) << "the birth time, where the file system keeps one, tells a reused inode apart";
     }
     struct Case {
         const char* name;
