@@ -1,7 +1,6 @@
 #include "platform/gdi/objects.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <unordered_map>
 
 namespace tarnwick::gdi {
@@ -66,11 +65,6 @@ bool RemoveObject(const void* handle)
     table.entries.erase(found);
     doomed.reset();
     return true;
-}
-
-void ReportMisuse(const char* call, const char* problem)
-{
-    std::fprintf(stderr, "tarnwick: %s: %s\n", call, problem);
 }
 
 int LiveObjectCount()

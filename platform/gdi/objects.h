@@ -3,6 +3,7 @@
 // The table of drawing objects. Every handle the drawing calls give out is checked against it,
 // and every object is counted, so that a test can prove that nothing is left behind.
 
+#include "platform/base/misuse.h"
 #include "platform/base/windef.h"
 
 #include <memory>
@@ -35,9 +36,9 @@ T* Find(const void* handle)
     return object != nullptr && object->Kind() == T::kKind ? static_cast<T*>(object) : nullptr;
 }
 
-// Reports a misuse of the drawing calls by their caller (a stale handle, an object of the wrong
-// kind, deleting what is still selected) on the standard error stream.
-void ReportMisuse(const char* call, const char* problem);
+// A misuse of the drawing calls by their caller (a stale handle, an object of the wrong kind,
+// deleting what is still selected) is reported on the standard error stream.
+using tarnwick::ReportMisuse;
 
 // Live objects that were created (stock objects do not count), of one kind or in all.
 int LiveObjectCount();

@@ -1,6 +1,5 @@
 #include "platform/shell/itemlist.h"
 
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -85,11 +84,6 @@ std::optional<std::size_t> BlockSize(const void* block)
 int LiveShellBlocks()
 {
     return TheAllocator().LiveBlocks();
-}
-
-void ReportMisuse(const char* call, const char* problem)
-{
-    std::fprintf(stderr, "tarnwick: %s: %s\n", call, problem);
 }
 
 } // namespace tarnwick::shell

@@ -3,6 +3,7 @@
 // Item lists and the allocator behind them, as the shell's own code uses them. Private to the
 // shell.
 
+#include "platform/base/misuse.h"
 #include "platform/shell/shlobj.h"
 
 #include <memory>
@@ -18,14 +19,15 @@ PIDLIST_ABSOLUTE MakeItemList(std::string_view path);
 // long as the list.
 std::optional<std::string_view> PathOf(PCIDLIST_ABSOLUTE list);
 
+// A caller that misuses the shell is told on the standard error stream.
+using tarnwick::ReportMisuse;
+
 // The allocator SHGetMalloc gives, without a reference taken.
 IMalloc& Allocator();
 // The size of a block the shell's allocator gave and has not had back; nothing for any other
 // pointer.
 std::optional<std::size_t> BlockSize(const void* block);
 
-// Tells the programmer that a caller misused the shell.
-void ReportMisuse(const char* call, const char* problem);
 
 struct ItemListFree {
     void operator()(ITEMIDLIST* list) const { ILFree(list); }

@@ -1,5 +1,6 @@
 #include "platform/user/listview_data.h"
 
+#include "platform/base/misuse.h"
 #include "platform/user/itemview.h"
 
 #include <algorithm>
@@ -162,12 +163,13 @@ LRESULT ListViewWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
 
     case LVM_HITTEST:
         // FIXME: not supported; LVM_SUBITEMHITTEST answers for a point.
+        ReportMisuse("LVM_HITTEST", "not supported; LVM_SUBITEMHITTEST answers for a point");
         return -1;
     case LVM_SORTITEMS:
-        // Rows stay in the order they were inserted; sorting is not supported.
+        ReportMisuse("LVM_SORTITEMS", "not supported; rows stay in the order they were inserted");
         return FALSE;
     case LVM_SETITEMCOUNT:
-        // Only meaningful for owner data, which is not supported.
+        ReportMisuse("LVM_SETITEMCOUNT", "not supported; it is only meaningful for owner data, which is not supported");
         return FALSE;
     case LVM_GETHEADER:
         // The header is part of the list here, not a window of its own.
