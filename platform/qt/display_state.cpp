@@ -21,6 +21,16 @@ int defaultArgc = 1;
 char defaultProgramName[] = "tarnwick";
 char* defaultArgv[] = {defaultProgramName, nullptr};
 
+// Holds a peer whose window is gone until Qt deletes it, back in the event loop that was running
+// when the window went.
+class RetiredPeer : public QObject {
+public:
+    explicit RetiredPeer(std::unique_ptr<Peer> peer) : peer_(std::move(peer)) {}
+
+private:
+    std::unique_ptr<Peer> peer_;
+};
+
 } // namespace
 
 DisplayState::DisplayState(int* argc, char** argv)
@@ -56,6 +66,8 @@ DisplayState::~DisplayState()
         QCoreApplication::instance()->removeNativeEventFilter(windowManager_.get());
     peers_.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<QObject>& holder : retired_)
+        delete holder.data();
     if (waitCursor_)
         QGuiApplication::restoreOverrideCursor();
 }
@@ -136,7 +148,18 @@ void DisplayState::RemovePeer(HWND window)
         focus_ = nullptr;
     stale_.erase(window);
     batchMoves_.erase(window);
-    peers_.erase(window);
+    const auto found = peers_.find(window);
+    if (found == peers_.end())
+        return;
+    std::unique_ptr<Peer> peer = std::move(found->second);
+    peers_.erase(found);
+    // The model may destroy a window from inside a call Qt makes on its peer's widgets (a signal
+    // the peer answers, a focus change still being delivered), so the peer goes later.
+    peer->Retire();
+    std::erase_if(retired_, [](const QPointer<QObject>& holder) { return holder.isNull(); });
+    auto* holder = new RetiredPeer(std::move(peer));
+    retired_.emplace_back(holder);
+    holder->deleteLater();
 }
 
 void DisplayState::EndBatch()

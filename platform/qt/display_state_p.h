@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace tarnwick::qt {
 
@@ -104,6 +105,7 @@ private:
 
     std::unique_ptr<QApplication> ownedApplication_;
     std::unordered_map<HWND, std::unique_ptr<Peer>> peers_;
+    std::vector<QPointer<QObject>> retired_; // holders of retired peers that Qt is yet to delete
     std::unordered_map<const QObject*, Peer*> widgets_;
     std::set<HWND> stale_;      // peers waiting for Refresh
     std::set<HWND> batchMoves_; // windows moved inside the open batch

@@ -17,9 +17,9 @@ EditPeer::EditPeer(DisplayState& display, HWND window)
     edit_->setContextMenuPolicy(Qt::NoContextMenu);
     edit_->setAcceptDrops(false);
     edit_->setDragEnabled(false);
-    QObject::connect(edit_, &QLineEdit::selectionChanged, [this] { Report(); });
-    QObject::connect(edit_, &QLineEdit::cursorPositionChanged, [this] { Report(); });
-    QObject::connect(edit_, &QLineEdit::textChanged, [this] { Report(); });
+    QObject::connect(edit_, &QLineEdit::selectionChanged, Context(), [this] { Report(); });
+    QObject::connect(edit_, &QLineEdit::cursorPositionChanged, Context(), [this] { Report(); });
+    QObject::connect(edit_, &QLineEdit::textChanged, Context(), [this] { Report(); });
     Adopt(edit_);
 }
 

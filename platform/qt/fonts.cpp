@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarnwick::qt {
 namespace {
@@ -75,7 +76,7 @@ const FontCache::Entry& FontCache::Find(const display::FontSpec& wanted)
     if (found == entries_.end()) {
         const QFont font = MakeFont(wanted);
         const QFontMetrics metrics(font);
-        found = entries_.emplace(key, Entry{font, metrics, WindowsLineHeight(font, metrics)}).first;
+        found = entries_.emplace(key, Entry{font, metrics, QFontMetricsF(font), WindowsLineHeight(font, metrics)}).first;
     }
     return found->second;
 }
@@ -90,6 +91,11 @@ const QFontMetrics& FontCache::Metrics(const display::FontSpec& wanted)
     return Find(wanted).metrics;
 }
 
+const QFontMetricsF& FontCache::ExactMetrics(const display::FontSpec& wanted)
+{
+    return Find(wanted).exactMetrics;
+}
+
 int FontCache::LineHeight(const display::FontSpec& wanted)
 {
     return Find(wanted).lineHeight;
@@ -100,9 +106,9 @@ display::TextMetrics MeasureFont(const QFontMetrics& metrics)
     return {metrics.height(), metrics.ascent(), metrics.averageCharWidth()};
 }
 
-SIZE MeasureText(const QFontMetrics& metrics, std::string_view text)
+SIZE MeasureText(const QFontMetricsF& metrics, std::string_view text)
 {
-    return {LONG(metrics.horizontalAdvance(ToQt(text))), LONG(metrics.height())};
+    return {LONG(std::ceil(metrics.horizontalAdvance(ToQt(text)))), LONG(std::ceil(metrics.height()))};
 }
 
 namespace {

@@ -33,6 +33,8 @@ class FontCache {
 public:
     const QFont& Font(const display::FontSpec& wanted);
     const QFontMetrics& Metrics(const display::FontSpec& wanted);
+    // The same, unrounded: the advances Qt lays text out with.
+    const QFontMetricsF& ExactMetrics(const display::FontSpec& wanted);
     // The line height Windows gives the font: the face's Windows ascent and descent, which its
     // typographic metrics (Qt's height) may put closer together; never less than Qt's height.
     int LineHeight(const display::FontSpec& wanted);
@@ -41,6 +43,7 @@ private:
     struct Entry {
         QFont font;
         QFontMetrics metrics;
+        QFontMetricsF exactMetrics;
         int lineHeight; // pixels
     };
     using Key = std::tuple<std::string, int, int, bool>;
@@ -51,7 +54,9 @@ private:
 };
 
 display::TextMetrics MeasureFont(const QFontMetrics& metrics);
-SIZE MeasureText(const QFontMetrics& metrics, std::string_view text);
+// The whole pixels that hold the text as Qt lays it out, so that a control made as wide as a
+// text shows it on one line.
+SIZE MeasureText(const QFontMetricsF& metrics, std::string_view text);
 
 // Draws one line into a surface as DisplayDriver::DrawTextLine describes it.
 void DrawTextLine(display::Surface& surface, const QFont& font, POINT origin, std::string_view text, COLORREF color,

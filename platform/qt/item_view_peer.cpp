@@ -30,7 +30,7 @@ void ItemViewPeer::ShowRows(QAbstractItemView* view, QAbstractItemModel* model, 
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // Qt never moves the focus itself (the model does), but a reader asks whether it could.
     view->setFocusPolicy(Qt::TabFocus);
-    QObject::connect(view->verticalScrollBar(), &QAbstractSlider::actionTriggered, [this] { ReportScroll(); });
+    QObject::connect(view->verticalScrollBar(), &QAbstractSlider::actionTriggered, Context(), [this] { ReportScroll(); });
     Adopt(frame_);
 }
 

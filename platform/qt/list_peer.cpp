@@ -26,11 +26,11 @@ ListPeer::ListPeer(DisplayState& display, HWND window)
     header_->setSectionResizeMode(QHeaderView::Interactive);
     header_->setFocusPolicy(Qt::NoFocus);
 
-    QObject::connect(header_, &QHeaderView::sectionResized,
+    QObject::connect(header_, &QHeaderView::sectionResized, Context(),
                      [this](int column, int, int width) { ReportColumnWidth(column, width); });
-    QObject::connect(header_, &QHeaderView::sectionHandleDoubleClicked,
+    QObject::connect(header_, &QHeaderView::sectionHandleDoubleClicked, Context(),
                      [this](int column) { ReportColumnWidth(column, LVSCW_AUTOSIZE); });
-    QObject::connect(view_->horizontalScrollBar(), &QAbstractSlider::actionTriggered, [this] { ReportScroll(); });
+    QObject::connect(view_->horizontalScrollBar(), &QAbstractSlider::actionTriggered, Context(), [this] { ReportScroll(); });
 }
 
 void ListPeer::SyncViewStyle(const user::Window& record)

@@ -11,6 +11,8 @@
 
 #include <strings.h>
 
+#include <utility>
+
 namespace tarnwick::qt {
 
 using display::WindowChange;
@@ -23,13 +25,26 @@ Peer::Peer(DisplayState& display, HWND window)
 
 Peer::~Peer()
 {
+    // Nothing the widgets still say on their way out reaches the peer, which is half gone.
+    context_.reset();
     if (widget_ == nullptr)
         return;
     display_.UnregisterWidget(widget_);
-    // The widget may be in the middle of handling an event that led here, so it goes once Qt
-    // is done with it.
+    // A peer is deleted only when Qt is back in its event loop, or with the display.
+    delete widget_.data();
+}
+
+void Peer::Retire()
+{
+    if (std::exchange(retired_, true))
+        return;
+    paintPending_ = false;
+    if (widget_ == nullptr)
+        return;
+    display_.UnregisterWidget(widget_);
+    // Hiding a widget with Qt's focus moves that focus: it is the model's doing, not the person's.
+    const DisplayState::MirrorScope mirror(display_);
     widget_->hide();
-    widget_->deleteLater();
 }
 
 void Peer::Adopt(QWidget* widget)

@@ -29,7 +29,11 @@ public:
     // Covers the window's rectangle; for a top-level window, its client area.
     QWidget* Widget() const { return widget_; }
     // The window's record; null once the window is gone.
-    const user::Window* Record() const { return user::Find(window_); }
+    const user::Window* Record() const { return retired_ ? nullptr : user::Find(window_); }
+
+    // The window is gone: the peer hides its widget and answers nothing more, but lives on until
+    // the display deletes it, as Qt may still be inside a call on one of its widgets.
+    void Retire();
 
     // Where the peers of child windows live, and where the client area starts in Widget().
     virtual QWidget* ChildHost() const { return Widget(); }
@@ -73,6 +77,8 @@ protected:
 
     // Takes the widget that shows the window; the peer deletes it when the window goes.
     void Adopt(QWidget* widget);
+    // The context of every connection to the peer's widgets' signals, so that none outlives it.
+    QObject* Context() const { return context_.get(); }
     // The widget a child window's peer goes into, or null for a top-level window.
     QWidget* ParentHost() const;
     // The window's font as Qt shows it.
@@ -84,9 +90,11 @@ private:
     void HideSurface();
 
     HWND window_;
+    std::unique_ptr<QObject> context_ = std::make_unique<QObject>();
     QPointer<QWidget> widget_;
     QPointer<SurfaceView> surfaceView_;
     bool paintPending_ = false; // invalidated, and not yet painted through BeginPaint/EndPaint
+    bool retired_ = false;
 };
 
 // Shows the window's border (its frame insets) around a control's view, as a sunken panel.

@@ -87,7 +87,7 @@ display::TextMetrics QtDisplay::MeasureFont(const display::FontSpec& font)
 
 SIZE QtDisplay::MeasureText(const display::FontSpec& font, std::string_view text)
 {
-    SIZE extent = qt::MeasureText(state_->Fonts().Metrics(font), text);
+    SIZE extent = qt::MeasureText(state_->Fonts().ExactMetrics(font), text);
     extent.cy = state_->Fonts().LineHeight(font);
     return extent;
 }

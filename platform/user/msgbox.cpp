@@ -1,8 +1,11 @@
 #include "platform/user/msgbox.h"
 
+#include "platform/display/driver.h"
+#include "platform/gdi/dc.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/owned.h"
 #include "platform/gdi/stock.h"
+#include "platform/gdi/text.h"
 #include "platform/kernel/lasterror.h"
 #include "platform/user/controls.h"
 
@@ -44,10 +47,62 @@ INT_PTR MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// Dialog units that hold `pixels`, rounded up.
+// Dialog units that hold `pixels`, rounded up, and one more: the pixels a span of units covers
+// depend on where it starts.
 short ToDialogUnits(LONG pixels, LONG baseUnit, LONG divisor)
 {
-    return short((pixels * divisor + baseUnit - 1) / baseUnit);
+    return short((pixels * divisor + baseUnit - 1) / baseUnit + 1);
+}
+
+struct Widest {
+    LONG line = 0; // pixels
+    LONG word = 0; // pixels
+};
+
+Widest WidestOf(HFONT font, const std::string& text)
+{
+    Widest widest;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        widest.line = std::max(widest.line, gdi::MeasureText(font, line).cx);
+        std::istringstream words(line);
+        for (std::string word; words >> word;)
+            widest.word = std::max(widest.word, gdi::MeasureText(font, word).cx);
+    }
+    return widest;
+}
+
+// A memory device context with `font` selected, for measuring.
+class MeasuringContext {
+public:
+    explicit MeasuringContext(HFONT font) : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, font)) {}
+    ~MeasuringContext()
+    {
+        SelectObject(dc_, old_);
+        DeleteDC(dc_);
+    }
+    MeasuringContext(const MeasuringContext&) = delete;
+    MeasuringContext& operator=(const MeasuringContext&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// The text's width and height: a line too long for most of the screen breaks between words, as
+// the box's static breaks it at its width, instead of widening the box past the screen.
+// FIXME: a word wider than the screen (a long name with no blank) still widens the box past
+// it; the model's text layout and the static would both have to break inside a word.
+SIZE TextExtent(HFONT font, const std::string& text)
+{
+    const RECT work = display::Driver().WorkArea();
+    const Widest widest = WidestOf(font, text);
+    const LONG limit = std::max<LONG>(widest.word, (work.right - work.left) * 3 / 4);
+    RECT rect{0, 0, std::min(widest.line, limit), 0};
+    const MeasuringContext dc(font);
+    DrawTextA(dc.Get(), text.c_str(), -1, &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+    return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
 DialogTemplate BuildTemplate(const MessageBoxInfo& info)
@@ -56,20 +111,13 @@ DialogTemplate BuildTemplate(const MessageBoxInfo& info)
     const gdi::OwnedObject ownFont(CreateFontIndirectA(&logFont));
     const HFONT font = ownFont.Get<HFONT>();
     const SIZE units = BaseUnitsOf(font);
-    LONG textWidth = 0;
-    LONG textHeight = 0;
-    std::istringstream lines(info.text);
-    for (std::string line; std::getline(lines, line);) {
-        const SIZE extent = gdi::MeasureText(font, line);
-        textWidth = std::max(textWidth, extent.cx);
-        textHeight += extent.cy;
-    }
+    const SIZE text = TextExtent(font, info.text);
 
     const bool hasIcon = (info.type & MB_ICONMASK) != 0;
     const bool hasCancel = (info.type & MB_TYPEMASK) == MB_OKCANCEL;
     const short textX = hasIcon ? 41 : 7;
-    const short textCx = std::max<short>(ToDialogUnits(textWidth, units.cx, 4), 1);
-    const short textCy = std::max<short>(ToDialogUnits(textHeight, units.cy, 8), 8);
+    const short textCx = std::max<short>(ToDialogUnits(text.cx, units.cx, 4), 1);
+    const short textCy = std::max<short>(ToDialogUnits(text.cy, units.cy, 8), 8);
     const short bodyCy = std::max<short>(textCy, hasIcon ? 20 : 0);
     const short buttonsCx = hasCancel ? 50 + 4 + 50 : 50;
     const short cx = std::max<short>(short(textX + textCx + 7), short(buttonsCx + 14));

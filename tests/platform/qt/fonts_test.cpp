@@ -83,6 +83,23 @@ TEST_F(QtTest, TextIsMeasuredInTheRealProportionalFont)
     EXPECT_EQ(display_.MeasureText(wanted, "").cx, 0);
 }
 
+// A control made as wide as its measured text shows it on one line: the extent is never less
+// than what Qt lays the text out in, whose advances are not whole pixels.
+TEST_F(QtTest, AMeasuredTextFitsTheWidthQtLaysItOutIn)
+{
+    const FontSpec wanted{"MS Shell Dlg", 11, 400, false};
+    const QFont font = tarnwick::qt::MakeFont(wanted);
+    const std::string minutes = "The minutes of the annual general meeting held in the spring.txt";
+    for (const std::string& text : {std::string("Rename \"") + minutes + "\" back to \"" + minutes + "\"?", minutes,
+                                    std::string("The name is taken."), std::string("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii")}) {
+        SCOPED_TRACE(text);
+        const int measured = int(display_.MeasureText(wanted, text).cx);
+        const QRect laidOut = QFontMetrics(font).boundingRect(QRect(0, 0, measured, 1000), Qt::TextWordWrap,
+                                                              QString::fromStdString(text));
+        EXPECT_EQ(laidOut.height(), QFontMetrics(font).height()) << "one line, at width " << measured;
+    }
+}
+
 // Counts the pixels of a surface region that are not white.
 int Inked(const tarnwick::gdi::Surface& surface, const RECT& area)
 {

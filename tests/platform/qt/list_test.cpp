@@ -315,6 +315,75 @@ TEST_F(ListTest, AClickOnTheSelectedLabelOpensTheEditorOverIt)
     EXPECT_EQ(Shown(1).toStdString(), std::string(GetListCellText(list_, 1, 0))) << "ESC keeps the label";
 }
 
+// How the model ends an edit whose line edit has Qt's focus, each time from its own code: the
+// editor's window goes while Qt moves its focus away from that line edit.
+enum class Leave { FocusToList, FocusToFolderEdit, DestroyDialog };
+enum class Opened { ByEditLabel, AfterReturnOnAnotherRow };
+
+struct LeaveCase {
+    const char* name;
+    Opened opened;
+    Leave leave;
+};
+
+void PrintTo(const LeaveCase& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
+class LeaveEditor : public ListTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveEditor, TheModelEndingAnEditFromItsOwnCodeLeavesNoPeerInUse)
+{
+    const LeaveCase& each = GetParam();
+    if (each.opened == Opened::AfterReturnOnAnotherRow) {
+        ASSERT_NE(SendMessageA(list_, LVM_EDITLABELA, 1, 0), 0);
+        Pump();
+        SendKey(PeerAs<EditPeer>(tarnwick::user::GetListEditor(list_)).LineEdit(), Qt::Key_Return, Qt::NoModifier, "\r");
+        // The next row's editor opens at once, while Qt still holds the first one's line edit.
+    }
+    const auto editor = reinterpret_cast<HWND>(SendMessageA(list_, LVM_EDITLABELA, 2, 0));
+    ASSERT_NE(editor, nullptr);
+    Pump();
+    QPointer<QLineEdit> line = &PeerAs<EditPeer>(editor).LineEdit();
+    ASSERT_TRUE(line->hasFocus()) << "the editor's line edit has Qt's focus, as on the screen";
+
+    switch (each.leave) {
+    case Leave::FocusToList:
+        SetFocus(list_);
+        break;
+    case Leave::FocusToFolderEdit:
+        SetFocus(Item(tarnwick::test::kDemoEditId));
+        break;
+    case Leave::DestroyDialog:
+        DestroyWindow(dialog_);
+        break;
+    }
+    Pump();
+    EXPECT_FALSE(IsWindow(editor));
+    EXPECT_EQ(tarnwick::user::GetListEditor(list_), nullptr);
+    EXPECT_TRUE(line.isNull() || !line->isVisible());
+    if (each.leave != Leave::DestroyDialog) {
+        const HWND focus = GetFocus();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(PeerOf(focus).FocusWidget()->hasFocus()) << "Qt's focus follows the model's";
+    }
+    // What Qt still had to deliver to the editor's widgets, deleted or not, reaches nothing.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(line.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveEditor,
+    ::testing::Values(LeaveCase{"FocusToTheList", Opened::ByEditLabel, Leave::FocusToList},
+                      LeaveCase{"FocusToAnotherControl", Opened::ByEditLabel, Leave::FocusToFolderEdit},
+                      LeaveCase{"DialogDestroyed", Opened::ByEditLabel, Leave::DestroyDialog},
+                      LeaveCase{"AfterReturnFocusToTheList", Opened::AfterReturnOnAnotherRow, Leave::FocusToList},
+                      LeaveCase{"AfterReturnFocusToAnotherControl", Opened::AfterReturnOnAnotherRow,
+                                Leave::FocusToFolderEdit},
+                      LeaveCase{"AfterReturnDialogDestroyed", Opened::AfterReturnOnAnotherRow, Leave::DestroyDialog}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 
 namespace {

@@ -53,3 +53,55 @@ TEST_F(QtTest, AMessageBoxShowsItsTextAndIconAboveItsOwnerWhichTakesNoInput)
 }
 
 } // namespace
+
+namespace {
+
+struct ShownText {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const ShownText& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
+class MessageBoxOnScreen : public QtTest, public ::testing::WithParamInterface<ShownText> {};
+
+const std::string kMinutes = "The minutes of the annual general meeting held in the spring";
+
+// What the box's static shows, laid out by Qt in the static's own rectangle, is all inside it:
+// the model measured the text through the driver, and Qt's advances are not whole pixels.
+TEST_P(MessageBoxOnScreen, TheStaticShowsEveryLineOfItsTextWhole)
+{
+    OpenDemo();
+    const std::string& text = GetParam().text;
+    bool looked = false;
+    WhenWaiting([&] {
+        const HWND box = GetActiveWindow();
+        const HWND shown = GetDlgItem(box, tarnwick::user::kMessageBoxTextId);
+        const StaticPeer& peer = PeerAs<StaticPeer>(shown);
+        const QWidget& widget = WidgetOf(shown);
+        const QRect laidOut = QFontMetrics(widget.font()).boundingRect(
+            QRect(0, 0, widget.width(), 100000), peer.View().GetLook().flags, peer.View().GetLook().text);
+        EXPECT_LE(laidOut.height(), widget.height()) << "a line is cut at the bottom";
+        EXPECT_LE(laidOut.width(), widget.width());
+        looked = true;
+        SendKey(WidgetOf(box), Qt::Key_Return, Qt::NoModifier, "\r");
+    });
+    EXPECT_EQ(MessageBoxA(dialog_, text.c_str(), "Tarnwick", MB_OKCANCEL | MB_ICONQUESTION), IDOK);
+    EXPECT_TRUE(looked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MessageBoxOnScreen,
+    ::testing::Values(ShownText{"OneLine", "The name is taken."},
+                      ShownText{"UndoOfAName", "Rename \"" + kMinutes + ".txt\" back to \"" + kMinutes + ".txt\"?"},
+                      ShownText{"UndoOfAnotherName",
+                                "Rename \"" + kMinutes + ".txt\" back to \"The minutes of the annual general meeting of "
+                                "the society held in spring.txt\"?"},
+                      ShownText{"LinesBrokenAtTheScreen", "Unable to rename file\n\n" + kMinutes + ", " + kMinutes + ", "
+                                                              + kMinutes + ", " + kMinutes + "."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,3 +1,6 @@
+#include "platform/display/driver.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/text.h"
 #include "platform/user/msgbox.h"
 #include "tests/support/WindowTest.h"
 
@@ -67,3 +70,67 @@ TEST_F(MessageBoxTest, AnsweringWhenNoBoxIsUpFailsTheScript)
     plain.cy = 10;
     EXPECT_THROW(DialogBoxIndirectParamA(nullptr, &plain, nullptr, nullptr, 0), tarnwick::display::ScriptFailure);
 }
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    std::string text;
+    bool onTheScreen = true; // false: a word wider than the screen widens the box past it
+};
+
+void PrintTo(const TextCase& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
+class MessageBoxText : public MessageBoxTest, public ::testing::WithParamInterface<TextCase> {};
+
+const std::string kLongName = "The minutes of the annual general meeting of the society held in the spring of that year";
+
+} // namespace
+
+// The box's static shows every line of its text as the static breaks it at its own width, and
+// the box stays on the screen however long a line is.
+TEST_P(MessageBoxText, TheTextStaticHoldsEveryLineItsTextBreaksInto)
+{
+    const std::string& text = GetParam().text;
+    driver_
+        .Then("the text static holds its text",
+              [&] {
+                  const HWND box = GetActiveWindow();
+                  RECT frame{};
+                  GetWindowRect(box, &frame);
+                  const RECT work = tarnwick::display::Driver().WorkArea();
+                  if (GetParam().onTheScreen) {
+                      EXPECT_LE(frame.right - frame.left, work.right - work.left);
+                  }
+                  const HWND shown = GetDlgItem(box, tarnwick::user::kMessageBoxTextId);
+                  RECT client{};
+                  GetClientRect(shown, &client);
+                  const HDC dc = CreateCompatibleDC(nullptr);
+                  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(shown, WM_GETFONT, 0, 0)));
+                  RECT needed{0, 0, client.right, 0};
+                  DrawTextA(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+                  DeleteDC(dc);
+                  EXPECT_LE(needed.right, client.right) << "no word is cut at the right";
+                  EXPECT_LE(needed.bottom, client.bottom) << "no line is cut at the bottom";
+                  RECT textRect{};
+                  RECT buttonRect{};
+                  GetWindowRect(shown, &textRect);
+                  GetWindowRect(GetDlgItem(box, IDOK), &buttonRect);
+                  EXPECT_LE(textRect.bottom, buttonRect.top) << "the buttons stand below the text";
+              })
+        .AnswerMessageBox();
+    EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), "Tarnwick", MB_OKCANCEL | MB_ICONQUESTION), IDOK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MessageBoxText,
+    ::testing::Values(TextCase{"OneShortLine", "The name is taken."},
+                      TextCase{"LinesAndABlankLine", "Unable to rename file\n\nThe folder is read-only."},
+                      TextCase{"UndoOfALongName", "Rename \"" + kLongName + ".txt\" back to \"" + kLongName + " (2).txt\"?"},
+                      TextCase{"LongLinesUnderAShortOne",
+                               "Unable to rename file\n\n" + kLongName + " " + kLongName + " " + kLongName},
+                      TextCase{"OneWordWiderThanTheScreen", std::string(300, 'x') + " and more", false}),
+    [](const auto& info) { return std::string(info.param.name); });
