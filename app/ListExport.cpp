@@ -193,6 +193,8 @@ void SaveListAs(HWND hOwner, int nStopButton, int nStatus, std::vector<EXPORTROW
     CString strStatus;
     BOOL bShown = FALSE;
     const BOOL bAnswered = WaitForCall(hOwner, nStopButton, call, [&] {
+        if (bShown)
+            return;
         bShown = TRUE;
         const HWND hStatus = ::GetDlgItem(hOwner, nStatus);
         const int nLength = ::GetWindowTextLengthA(hStatus);

@@ -82,7 +82,9 @@ protected:
     void WarnJournalNotWritten();
     // Waits for a call on a file system; one that takes long has the caption say `strWaiting`,
     // and GO! reads Stop. FALSE when the person gave up waiting (ESC, Stop or the close box).
-    BOOL WaitForFileSystem(const tarnwick::DetachedCall& call, const CString& strWaiting);
+    // `getProgress`, when given, makes the caption anew at each look instead.
+    BOOL WaitForFileSystem(const tarnwick::DetachedCall& call, const CString& strWaiting,
+                           const std::function<CString()>& getProgress = {});
     // A call the window gave up waiting for, which may still make `nRenames` renames; `onEnded`
     // runs on the window's thread once it ends.
     void AddLateCall(const tarnwick::DetachedCall& call, std::function<void()> onEnded, int nRenames);

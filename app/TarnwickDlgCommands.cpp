@@ -11,6 +11,7 @@
 #include "search/RenameRules.h"
 #include "search/ShortName.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -205,6 +206,7 @@ struct CTarnwickDlg::CUndoCall {
             SetLastError(ERROR_SUCCESS);
             const BOOL bDone = RenameBackInFolder(batch[i]);
             results[i] = {TRUE, bDone, GetLastError()};
+            nTried.fetch_add(1);
         }
         // Marked only once every rename was tried, so that a stopped undo can be done again.
         pJournal->With([this](CRenameJournal& journal) { bMarked = journal.MarkUndone(batch.front().strBatch); });
@@ -221,6 +223,7 @@ struct CTarnwickDlg::CUndoCall {
     std::vector<CResult> results; // per entry of the batch
     BOOL bMarked = FALSE;
     std::atomic<bool> bStop{false};
+    std::atomic<int> nTried{0}; // for the window's progress
 };
 
 void CTarnwickDlg::UndoLastRenames()
@@ -253,9 +256,13 @@ void CTarnwickDlg::UndoLastRenames()
     const std::vector<int> items = m_rows.FindRows(files, m_list);
     pUndo->results.assign(batch.size(), {FALSE, FALSE, ERROR_SUCCESS});
     const tarnwick::DetachedCall undo([pUndo] { pUndo->RenameBack(); });
-    CString strWaiting;
-    strWaiting.Format(" Renaming %d %s back (ESC or Stop gives up waiting) ", int(batch.size()), batch.size() == 1 ? "file" : "files");
-    if (!WaitForFileSystem(undo, strWaiting)) {
+    const auto getProgress = [pUndo] {
+        CString strProgress;
+        strProgress.Format(" Renaming back %d of %d (ESC or Stop gives up waiting) ",
+                           std::min(pUndo->nTried.load() + 1, int(pUndo->batch.size())), int(pUndo->batch.size()));
+        return strProgress;
+    };
+    if (!WaitForFileSystem(undo, CString(), getProgress)) {
         pUndo->bStop.store(true);
         // What the file system does once it answers still shows.
         const int nSearch = m_run.GetSerial();

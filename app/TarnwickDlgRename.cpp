@@ -116,13 +116,19 @@ void CTarnwickDlg::WaitForLateRename(int nItem, const std::shared_ptr<CRenameCal
     }, 1);
 }
 
-BOOL CTarnwickDlg::WaitForFileSystem(const tarnwick::DetachedCall& call, const CString& strWaiting)
+BOOL CTarnwickDlg::WaitForFileSystem(const tarnwick::DetachedCall& call, const CString& strWaiting,
+                                     const std::function<CString()>& getProgress)
 {
     BOOL bShown = FALSE;
+    CString strShown;
     const BOOL bAnswered = WaitForCall(m_hWnd, IDC_GO, call, [&] {
+        if (!bShown)
+            ShowSearching(TRUE);
         bShown = TRUE;
-        ShowSearching(TRUE);
-        SetDlgItemTextA(m_hWnd, IDC_FOUND_FILES, strWaiting);
+        const CString strCaption = getProgress ? getProgress() : strWaiting;
+        // Set only when it changes, as each setting repaints the caption.
+        if (strCaption != strShown)
+            SetDlgItemTextA(m_hWnd, IDC_FOUND_FILES, strShown = strCaption);
     });
     if (bShown) {
         ShowSearching(FALSE);

@@ -53,16 +53,17 @@ constexpr std::chrono::milliseconds msBetweenLooks{10};
 
 } // namespace
 
-BOOL WaitForCall(HWND hDlg, int nStopButton, const tarnwick::DetachedCall& call, const std::function<void()>& onSlow)
+BOOL WaitForCall(HWND hDlg, int nStopButton, const tarnwick::DetachedCall& call, const std::function<void()>& onLook)
 {
     if (call.Wait(msAtOnce))
         return TRUE;
     CWaitCursor wait;
-    if (onSlow)
-        onSlow();
-    while (!call.Wait(msBetweenLooks))
+    do {
+        if (onLook)
+            onLook();
         if (!PumpWhileWorking(hDlg, nStopButton))
             return call.HasEnded() ? TRUE : FALSE;
+    } while (!call.Wait(msBetweenLooks));
     return TRUE;
 }
 

@@ -17,9 +17,10 @@ BOOL PumpWhileWorking(HWND hDlg, int nStopButton);
 
 // Waits for `call` while the window goes on as PumpWhileWorking has it. A call that ends at
 // once, as on a local disk, is waited for without a look at the window; one that takes longer
-// has `onSlow` run first, so that the window can say what it waits for. TRUE once the call has
-// ended; FALSE when the person stopped the wait, the call then left to end by itself.
-BOOL WaitForCall(HWND hDlg, int nStopButton, const tarnwick::DetachedCall& call, const std::function<void()>& onSlow = {});
+// has `onLook` run before each look, so that the window can say what it waits for and how far
+// the call has come. TRUE once the call has ended; FALSE when the person stopped the wait, the
+// call then left to end by itself.
+BOOL WaitForCall(HWND hDlg, int nStopButton, const tarnwick::DetachedCall& call, const std::function<void()>& onLook = {});
 
 // Calls the window stopped waiting for, each with what the window does once it ends: a rename
 // that a file system finishes after the person gave up on it is still shown.

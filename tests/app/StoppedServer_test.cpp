@@ -110,7 +110,7 @@ TEST_F(StoppedServerTest, EscGivesUpWaitingAtOnceAndWhatTheServerDoesLaterShows)
              FocusFirstRow();
              driver_.Key('Z', tarnwick::input::kControl).AnswerMessageBox();
          },
-         " Renaming 1 file back", kLongName},
+         " Renaming back 1 of 1", kLongName},
         {"a plan's Apply",
          [this] {
              FocusFirstRow();
