@@ -1,5 +1,6 @@
 #include "app/TarnwickApp.h"
 
+#include "app/CheckCommand.h"
 #include "app/TarnwickDlg.h"
 #include "resources/resource.h"
 
@@ -12,7 +13,8 @@ constexpr int kUsageExitCode = 2;
 
 CString UsageLine(LPCTSTR pszName)
 {
-    return CString("Usage: ") + pszName + " [FOLDER]\n";
+    return CString("Usage: ") + pszName + " [FOLDER]\n       " + pszName
+        + " --check FOLDER [--for PROFILE] [--limit N] [--into DESTINATION]\n";
 }
 
 } // namespace
@@ -94,8 +96,20 @@ BOOL CTarnwickApp::ProcessShellCommand(const CTarnwickCommandLineInfo& cmdInfo)
         std::fputs("Lists the files below FOLDER (the current folder when none is given) whose names are longer\n"
                    "than a limit in bytes, and renames them in place.\n"
                    "\n"
-                   "  --help     show this text and exit\n"
-                   "  --version  show the version and exit\n",
+                   "\n"
+                   "  --check FOLDER     list, without a window, every file and folder below FOLDER that\n"
+                   "                     the destination refuses, as CSV on standard output\n"
+                   "  --for PROFILE      the destination: bytes (names longer than --limit bytes, the\n"
+                   "                     default), windows, onedrive, fat, encrypted or mac\n"
+                   "  --limit N          the longest name, in the destination's units (bytes, UTF-16\n"
+                   "                     units or characters); the destination's own limit unless given\n"
+                   "  --into DESTINATION the folder FOLDER will be copied into, whose length counts in\n"
+                   "                     every path (windows: C:\\Users\\me\\Documents\\, onedrive: Documents/)\n"
+                   "  --help             show this text and exit\n"
+                   "  --version          show the version and exit\n"
+                   "\n"
+                   "A check exits with 0 when nothing was found, 1 when something was, 2 for a command\n"
+                   "line it cannot understand and 3 when FOLDER cannot be read.\n",
                    stdout);
         break;
     case CTarnwickCommandLineInfo::showVersion: {
@@ -104,6 +118,9 @@ BOOL CTarnwickApp::ProcessShellCommand(const CTarnwickCommandLineInfo& cmdInfo)
         std::fputs(CString(m_pszAppName) + " " + strVersion + "\n", stdout);
         break;
     }
+    case CTarnwickCommandLineInfo::runCheck:
+        m_nExitCode = RunCheck(cmdInfo);
+        break;
     case CTarnwickCommandLineInfo::usageError:
         std::fputs(CString(m_pszAppName) + ": " + cmdInfo.m_strError + "\n" + UsageLine(m_pszAppName) + "Try '"
                        + m_pszAppName + " --help' for more information.\n",

@@ -2,20 +2,34 @@
 
 #include "platform/mfc/afxwin.h"
 
-// What Tarnwick's command line asks for: `tarnwick [FOLDER]`, or --help, or --version.
+// What Tarnwick's command line asks for: `tarnwick [FOLDER]`, --help, --version, or a check of a
+// tree for a destination without a window: `--check FOLDER [--for PROFILE] [--limit N]
+// [--into DESTINATION]`.
 class CTarnwickCommandLineInfo : public CCommandLineInfo {
 public:
-    enum Action { runDialog, showHelp, showVersion, usageError };
+    enum Action { runDialog, showHelp, showVersion, runCheck, usageError };
 
     void ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast) override;
 
     Action m_nAction = runDialog;
     // For a usage error, what was wrong with the first parameter refused.
     CString m_strError;
+    // For a check: the profile's key ("bytes" unless given), the limit (0: the profile's own)
+    // and the destination folder (empty: the profile's own).
+    CString m_strProfile = "bytes";
+    UINT m_nLimit = 0;
+    CString m_strInto;
+    BOOL m_bIntoGiven = FALSE;
 
 private:
+    // The option whose value the next parameter is.
+    enum Expect { expectNothing, expectProfile, expectLimit, expectInto };
+
     void Refuse(const CString& strError);
+    void TakeValue(const CString& strValue);
 
     BOOL m_bHelp = FALSE;
     BOOL m_bVersion = FALSE;
+    BOOL m_bCheck = FALSE;
+    Expect m_nExpect = expectNothing;
 };

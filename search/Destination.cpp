@@ -306,8 +306,11 @@ CString DescribeProblem(const DESTPROFILE& profile, const NAMEPROBLEM& problem)
     switch (problem.nKind) {
     case pkNameTooLong:
     case pkPathTooLong:
-        strText.Format("%s is %u %s; %s takes %u", problem.nKind == pkNameTooLong ? "name" : "path", problem.nFigure,
-                       GetUnitName(problem.nUnit), profile.lpszShort, problem.nLimit);
+        if (profile.bFilesOnly)
+            strText.Format("name is %u bytes, over the limit of %u", problem.nFigure, problem.nLimit);
+        else
+            strText.Format("%s is %u %s; %s takes %u", problem.nKind == pkNameTooLong ? "name" : "path", problem.nFigure,
+                           GetUnitName(problem.nUnit), profile.lpszShort, problem.nLimit);
         return strText;
     case pkRefusedCharacter:
         return "holds " + problem.strDetail + ", which " + profile.lpszShort + " refuses";

@@ -93,6 +93,8 @@ CString FolderOfListing(const CFileFind& finder)
 struct CWalk {
     UINT nLimit;
     CFoundFileSink& sink;
+    // Every entry goes to the sink's OnEntry, not only the long names.
+    BOOL bEveryEntry = FALSE;
     CEnteredFolders entered;
     CVirtualVolumes volumes;
     // Set when the walk starts in a virtual file system, where the person asked for exactly that.
@@ -167,6 +169,11 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
             break;
         if (finder.IsDots())
             continue;
+        if (walk.bEveryEntry) {
+            if (strFoundIn.IsEmpty())
+                strFoundIn = pParent != nullptr ? strFolder : FolderOfListing(finder);
+            walk.sink.OnEntry(finder.GetFileNameText(), finder.IsDirectory(), strFoundIn, folderId);
+        }
         if (finder.IsDirectory()) {
             const CString strPath = finder.GetFilePath();
             if (!SearchFolder(strPath, walk, &finder, &folderId))
@@ -176,6 +183,8 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
             walk.sink.OnReadFolder(strFolder);
             continue;
         }
+        if (walk.bEveryEntry)
+            continue;
         const LPCTSTR lpszName = finder.GetFileNameText();
         const UINT nLength = UINT(std::strlen(lpszName));
         if (nLength > walk.nLimit) {
@@ -188,6 +197,8 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
                 break;
         }
     } while (bMore);
+    if (walk.bEveryEntry && !walk.bStopped && !strFoundIn.IsEmpty())
+        walk.sink.OnListingEnd(strFoundIn);
     finder.Close();
     return TRUE;
 }
@@ -196,7 +207,16 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
 
 BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOOL* pbStopped)
 {
-    CWalk walk{nLimit, sink, {}, {}};
+    CWalk walk{nLimit, sink, FALSE, {}, {}};
+    const BOOL bListed = SearchFolder(lpszFolder, walk, nullptr, nullptr);
+    if (pbStopped != nullptr)
+        *pbStopped = walk.bStopped;
+    return bListed;
+}
+
+BOOL ListFolderTree(LPCTSTR lpszFolder, CFoundFileSink& sink, BOOL* pbStopped)
+{
+    CWalk walk{0, sink, TRUE, {}, {}};
     const BOOL bListed = SearchFolder(lpszFolder, walk, nullptr, nullptr);
     if (pbStopped != nullptr)
         *pbStopped = walk.bStopped;

@@ -25,6 +25,11 @@ public:
     // after a subfolder: the folder whose file system the walk may now wait for. FALSE before
     // opening it passes the folder by as one that could not be listed.
     virtual BOOL OnReadFolder(LPCTSTR /*lpszFolder*/) { return TRUE; }
+    // For a walk of every entry (ListFolderTree): each file and folder of a listing, a folder
+    // before the walk enters it, in the order the listing gives them, with the folder listed as
+    // OnFoundFile has it; and then the listing's end, once all its entries were given.
+    virtual void OnEntry(LPCTSTR /*lpszName*/, BOOL /*bFolder*/, LPCTSTR /*lpszFolder*/, const FILE_ID_INFO& /*folderId*/) {}
+    virtual void OnListingEnd(LPCTSTR /*lpszFolder*/) {}
 };
 
 // Walks `lpszFolder` and every folder below it, hidden ones included, entering each subfolder
@@ -34,6 +39,9 @@ public:
 // listed contributes nothing. FALSE when the starting folder itself could not be listed. When the
 // sink ends the walk, `pbStopped` (if given) is set to TRUE.
 BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOOL* pbStopped = nullptr);
+
+// The same walk, giving the sink every entry (OnEntry) instead of the long names.
+BOOL ListFolderTree(LPCTSTR lpszFolder, CFoundFileSink& sink, BOOL* pbStopped = nullptr);
 
 // The absolute form of a starting folder, taken against the current directory, as a search
 // starts from it; the text itself when it has none that fits the path bound.

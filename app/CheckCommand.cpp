@@ -1,0 +1,104 @@
+#include "app/CheckCommand.h"
+
+#include "app/ListExport.h"
+#include "search/DestinationCheck.h"
+
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+const char g_szCheckHeader[] = "name,length,folder,path,new_name,kind,problem,unit,limit,detail";
+
+namespace {
+
+// The unit's name in the file, one word each.
+LPCTSTR UnitKey(LENGTHUNIT nUnit)
+{
+    switch (nUnit) {
+    case luBytes:
+        return "bytes";
+    case luUtf16:
+        return "utf16";
+    case luCharacters:
+        return "characters";
+    }
+    return "";
+}
+
+// Each problem, written as it is found; progress, where a person watches, a few times a second.
+class CCheckToCsv : public CDestinationCheck {
+public:
+    CCheckToCsv(const DESTPROFILE& profile, UINT nLimit, LPCTSTR lpszRoot, LPCTSTR lpszInto)
+        : CDestinationCheck(profile, nLimit, lpszRoot, lpszInto, [this, &profile](const CHECKROW& row) { Write(profile, row); })
+        , m_bShowProgress(isatty(STDERR_FILENO) == 1)
+    {
+    }
+
+    int GetRowCount() const { return m_nRows; }
+
+    BOOL OnProgress(LPCTSTR lpszFolder) override
+    {
+        if (!m_bShowProgress)
+            return TRUE;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastShown < std::chrono::milliseconds(200))
+            return TRUE;
+        m_lastShown = now;
+        // The line is cleared first and cut to a terminal's usual width.
+        std::fprintf(stderr, "\r\x1b[K%d found - %.60s", m_nRows, lpszFolder);
+        return TRUE;
+    }
+
+    void EndProgress()
+    {
+        if (m_bShowProgress)
+            std::fputs("\r\x1b[K", stderr);
+    }
+
+private:
+    void Write(const DESTPROFILE& profile, const CHECKROW& row)
+    {
+        ++m_nRows;
+        CString strLength;
+        strLength.Format("%u", row.nLength);
+        CString strLimit;
+        if (row.problem.nLimit != 0)
+            strLimit.Format("%u", row.problem.nLimit);
+        const CString strRecord = CsvField(row.strName) + "," + strLength + "," + CsvField(row.strFolder) + ","
+            + CsvField(row.strFolder + row.strName) + ",," + (row.bFolder ? "folder" : "file") + "," + GetProblemKey(row.problem.nKind)
+            + "," + UnitKey(row.nLengthUnit) + "," + strLimit + ","
+            + CsvField(DescribeProblem(profile, row.problem)) + "\r\n";
+        std::fwrite(LPCSTR(strRecord), 1, std::size_t(strRecord.GetLength()), stdout);
+    }
+
+    BOOL m_bShowProgress;
+    std::chrono::steady_clock::time_point m_lastShown{};
+    int m_nRows = 0;
+};
+
+} // namespace
+
+int RunCheck(const CTarnwickCommandLineInfo& cmdInfo)
+{
+    const DESTPROFILE* pProfile = FindDestinationProfile(cmdInfo.m_strProfile);
+    if (pProfile == nullptr)
+        return nCheckUsage;
+    const UINT nLimit = cmdInfo.m_nLimit != 0 ? cmdInfo.m_nLimit : pProfile->nNameLimit;
+    if (nLimit == 0) {
+        std::fputs("tarnwick: --check --for bytes needs --limit N, the most bytes a name may have\n", stderr);
+        return nCheckUsage;
+    }
+    const CString strInto = cmdInfo.m_bIntoGiven ? cmdInfo.m_strInto : CString(pProfile->lpszDefaultInto);
+    const CString strRoot = GetSearchRoot(cmdInfo.m_strFileName);
+
+    std::fputs(CString(g_szCheckHeader) + "\r\n", stdout);
+    CCheckToCsv check(*pProfile, nLimit, strRoot, strInto);
+    const BOOL bListed = check.Run();
+    check.EndProgress();
+    std::fflush(stdout);
+    if (!bListed) {
+        std::fputs("tarnwick: the folder " + strRoot + " cannot be read\n", stderr);
+        return nCheckUnreadable;
+    }
+    return check.GetRowCount() > 0 ? nCheckFoundSome : nCheckFoundNothing;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// `tarnwick --check FOLDER [--for PROFILE] [--limit N] [--into DESTINATION]`: the tree checked
+// for a destination without a window, each problem a CSV record on standard output, progress on
+// standard error while it is a terminal.
+
+#include "app/TarnwickCommandLine.h"
+
+// The exit statuses: nothing found, something found, a command line not understood, a folder
+// that cannot be read.
+inline constexpr int nCheckFoundNothing = 0;
+inline constexpr int nCheckFoundSome = 1;
+inline constexpr int nCheckUsage = 2;
+inline constexpr int nCheckUnreadable = 3;
+
+// The header of the CSV: the export's columns, then what the problem is.
+extern const char g_szCheckHeader[];
+
+int RunCheck(const CTarnwickCommandLineInfo& cmdInfo);
