@@ -13,8 +13,7 @@ constexpr int kUsageExitCode = 2;
 
 CString UsageLine(LPCTSTR pszName)
 {
-    return CString("Usage: ") + pszName + " [FOLDER]\n       " + pszName
-        + " --check FOLDER [--for PROFILE] [--limit N] [--into DESTINATION]\n";
+    return CString("Usage: ") + pszName + " [FOLDER]\n";
 }
 
 } // namespace
@@ -96,20 +95,21 @@ BOOL CTarnwickApp::ProcessShellCommand(const CTarnwickCommandLineInfo& cmdInfo)
         std::fputs("Lists the files below FOLDER (the current folder when none is given) whose names are longer\n"
                    "than a limit in bytes, and renames them in place.\n"
                    "\n"
+                   "  --help     show this text and exit\n"
+                   "  --version  show the version and exit\n"
                    "\n"
-                   "  --check FOLDER     list, without a window, every file and folder below FOLDER that\n"
-                   "                     the destination refuses, as CSV on standard output\n"
-                   "  --for PROFILE      the destination: bytes (names longer than --limit bytes, the\n"
-                   "                     default), windows, onedrive, fat, encrypted or mac\n"
-                   "  --limit N          the longest name, in the destination's units (bytes, UTF-16\n"
-                   "                     units or characters); the destination's own limit unless given\n"
-                   "  --into DESTINATION the folder FOLDER will be copied into, whose length counts in\n"
-                   "                     every path (windows: C:\\Users\\me\\Documents\\, onedrive: Documents/)\n"
-                   "  --help             show this text and exit\n"
-                   "  --version          show the version and exit\n"
-                   "\n"
-                   "A check exits with 0 when nothing was found, 1 when something was, 2 for a command\n"
-                   "line it cannot understand and 3 when FOLDER cannot be read.\n",
+                   "Checking a tree for where it is going, without a window:\n"
+                   "  " + CString(m_pszAppName) + " --check FOLDER [--for PROFILE] [--limit N] [--into DESTINATION]\n"
+                   "lists every file and folder below FOLDER that the destination refuses, as CSV on\n"
+                   "standard output.\n"
+                   "  --for PROFILE       bytes (names longer than --limit bytes, the default), windows,\n"
+                   "                      onedrive, fat, encrypted or mac\n"
+                   "  --limit N           the longest name, in the destination's units (bytes, UTF-16\n"
+                   "                      units or characters); the destination's own unless given\n"
+                   "  --into DESTINATION  the folder FOLDER goes into there, which counts in every path\n"
+                   "                      (windows: C:\\Users\\me\\Documents\\, onedrive: Documents/)\n"
+                   "It exits with 0 when nothing was found, 1 when something was, 2 for a command line\n"
+                   "it cannot understand and 3 when FOLDER cannot be read.\n",
                    stdout);
         break;
     case CTarnwickCommandLineInfo::showVersion: {

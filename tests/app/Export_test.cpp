@@ -2,6 +2,7 @@
 // the list's rows with their exact bytes, and an existing file is replaced whole or not at all.
 
 #include "tests/app/TarnwickFixture.h"
+#include "tests/app/CsvReadBack.h"
 
 #include "app/ListExport.h"
 #include "platform/kernel/lasterror.h"
@@ -18,53 +19,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using tarnwick::test::Hex;
+using tarnwick::test::ReadBackWithPython;
+using tarnwick::test::Record;
 using tarnwick::test::Row;
 using tarnwick::test::TarnwickTest;
 using tarnwick::test::TempTree;
 
 namespace {
-
-std::string Hex(const std::string& bytes)
-{
-    std::string hex;
-    char digits[3];
-    for (const unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    return hex;
-}
-
-// The records of a CSV file as Python's csv module reads them, each field's bytes in hex.
-std::vector<std::string> ReadBackWithPython(const std::string& path)
-{
-    const std::string command = std::string("'") + TARNWICK_PYTHON + "' '" + TARNWICK_READ_LIST_CSV + "' '" + path + "'";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "could not run " << command;
-        return {};
-    }
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), got);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    std::vector<std::string> records;
-    for (std::size_t start = 0; start < output.size();) {
-        const std::size_t end = output.find('\n', start);
-        records.push_back(output.substr(start, end - start));
-        start = end == std::string::npos ? output.size() : end + 1;
-    }
-    return records;
-}
-
-std::string Record(std::initializer_list<std::string> fields)
-{
-    std::string record;
-    for (const std::string& field : fields)
-        record += (record.empty() ? "" : " ") + Hex(field);
-    return record;
-}
 
 // The records the list's rows should give, the header first.
 std::vector<std::string> ExpectedRecords(const std::vector<Row>& rows)

@@ -1,0 +1,110 @@
+// `tarnwick --check` run as a person runs it, with no display at all (env -i): its CSV, read
+// back by Python's csv module, and its exit statuses.
+
+#include "tests/app/CsvReadBack.h"
+#include "tests/app/TarnwickFixture.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+using tarnwick::test::Hex;
+using tarnwick::test::ReadBackWithPython;
+using tarnwick::test::Record;
+using tarnwick::test::Row;
+using tarnwick::test::TarnwickTest;
+using tarnwick::test::TempTree;
+
+namespace {
+
+struct CheckRun {
+    int status = -1;
+    std::vector<std::string> records; // as ReadBackWithPython gives them
+};
+
+// Runs the program with nothing of the caller's environment, its output to a file.
+CheckRun RunCheck(const TempTree& out, const std::string& arguments)
+{
+    const std::string csv = out.path("check.csv");
+    const std::string command = "env -i '" + std::string(TARNWICK_PROGRAM) + "' " + arguments + " > '" + csv + "' 2>/dev/null";
+    CheckRun run;
+    const int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.records = ReadBackWithPython(csv);
+    return run;
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+class CheckCommandTest : public TarnwickTest {};
+
+// The byte check gives exactly the dialog's rows, in its order, for a tree of names a CSV file
+// and a shell must both keep whole.
+TEST_F(CheckCommandTest, TheByteCheckGivesTheDialogsRows)
+{
+    tree_.AddFile("a long name, with a comma.txt");
+    tree_.AddFile("sub/\"quoted\" long name.txt");
+    tree_.AddFile("sub/=formula looking name.csv");
+    tree_.AddFile("sub/deeper/caf\xC3\xA9 au lait long.txt");
+    tree_.AddFile("short");
+    std::vector<Row> rows;
+    Search(tree_.path(), "12");
+    driver_.Then("read the rows", [&] { rows = Rows(); });
+    Run();
+    ASSERT_EQ(rows.size(), 4u);
+
+    TempTree out;
+    const CheckRun run = RunCheck(out, "--check " + Quoted(tree_.path()) + " --limit 12");
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.records.size(), rows.size() + 1);
+    EXPECT_EQ(run.records[0], Record({"name", "length", "folder", "path", "new_name", "kind", "problem", "unit", "limit", "detail"}));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(run.records[i + 1], Record({rows[i].name, rows[i].length, rows[i].folder, rows[i].folder + rows[i].name, "",
+                                              "file", "name-too-long", "bytes", "12",
+                                              "name is " + rows[i].length + " bytes, over the limit of 12"}));
+    }
+}
+
+TEST_F(CheckCommandTest, ADestinationsProblemsAndTheExitStatuses)
+{
+    tree_.AddFile("Algorithm::Diff.3pm.gz");
+    tree_.AddFile("Dot./inside");
+    TempTree out;
+    const CheckRun windows = RunCheck(out, "--check " + Quoted(tree_.path()) + " --for windows");
+    EXPECT_EQ(windows.status, 1);
+    ASSERT_EQ(windows.records.size(), 3u);
+    const std::string folder = tree_.path() + "/";
+    std::vector<std::string> records(windows.records.begin() + 1, windows.records.end());
+    std::sort(records.begin(), records.end());
+    std::vector<std::string> expected{
+        Record({"Algorithm::Diff.3pm.gz", "22", folder, folder + "Algorithm::Diff.3pm.gz", "", "file", "refused-character", "utf16", "",
+                "holds \":\", which Windows refuses"}),
+        Record({"Dot.", "4", folder, folder + "Dot.", "", "folder", "dot-or-space", "utf16", "", "ends in a dot, which Windows refuses"}),
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(records, expected);
+
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"nothing found", "--check " + Quoted(tree_.path()) + " --for encrypted", 0},
+        {"a folder that cannot be read", "--check " + Quoted(tree_.path("missing")) + " --for fat", 3},
+        {"an unknown destination", "--check " + Quoted(tree_.path()) + " --for floppy", 2},
+        {"a limit that is no number", "--check " + Quoted(tree_.path()) + " --limit many", 2},
+        {"the byte check without a limit", "--check " + Quoted(tree_.path()), 2},
+        {"a check without its folder", "--check", 2},
+        {"a destination without a check", "--for windows " + Quoted(tree_.path()), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunCheck(out, c.arguments).status, c.status);
+    }
+}
+
+} // namespace
