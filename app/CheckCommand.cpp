@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 const char g_szCheckHeader[] = "name,length,folder,path,new_name,kind,problem,unit,limit,detail";
@@ -59,21 +60,31 @@ private:
     void Write(const DESTPROFILE& profile, const CHECKROW& row)
     {
         ++m_nRows;
-        CString strLength;
-        strLength.Format("%u", row.nLength);
-        CString strLimit;
+        // One record a row, made in a buffer kept between rows: a check may write millions.
+        const auto append = [this](const CString& strText) { m_record.append(LPCSTR(strText), std::size_t(strText.GetLength())); };
+        m_record.clear();
+        append(CsvField(row.strName));
+        m_record += ',' + std::to_string(row.nLength) + ',';
+        append(CsvField(row.strFolder));
+        m_record += ',';
+        append(CsvField(row.strFolder + row.strName));
+        m_record += row.bFolder ? ",,folder," : ",,file,";
+        m_record += GetProblemKey(row.problem.nKind);
+        m_record += ',';
+        m_record += UnitKey(row.nLengthUnit);
+        m_record += ',';
         if (row.problem.nLimit != 0)
-            strLimit.Format("%u", row.problem.nLimit);
-        const CString strRecord = CsvField(row.strName) + "," + strLength + "," + CsvField(row.strFolder) + ","
-            + CsvField(row.strFolder + row.strName) + ",," + (row.bFolder ? "folder" : "file") + "," + GetProblemKey(row.problem.nKind)
-            + "," + UnitKey(row.nLengthUnit) + "," + strLimit + ","
-            + CsvField(DescribeProblem(profile, row.problem)) + "\r\n";
-        std::fwrite(LPCSTR(strRecord), 1, std::size_t(strRecord.GetLength()), stdout);
+            m_record += std::to_string(row.problem.nLimit);
+        m_record += ',';
+        append(CsvField(DescribeProblem(profile, row.problem)));
+        m_record += "\r\n";
+        std::fwrite(m_record.data(), 1, m_record.size(), stdout);
     }
 
     BOOL m_bShowProgress;
     std::chrono::steady_clock::time_point m_lastShown{};
     int m_nRows = 0;
+    std::string m_record;
 };
 
 } // namespace
@@ -91,6 +102,9 @@ int RunCheck(const CTarnwickCommandLineInfo& cmdInfo)
     const CString strInto = cmdInfo.m_bIntoGiven ? cmdInfo.m_strInto : CString(pProfile->lpszDefaultInto);
     const CString strRoot = GetSearchRoot(cmdInfo.m_strFileName);
 
+    // Written in large blocks, as a pipe or a file takes them.
+    static char s_szOutput[1 << 16];
+    std::setvbuf(stdout, s_szOutput, _IOFBF, sizeof s_szOutput);
     std::fputs(CString(g_szCheckHeader) + "\r\n", stdout);
     CCheckToCsv check(*pProfile, nLimit, strRoot, strInto);
     const BOOL bListed = check.Run();

@@ -8,9 +8,12 @@
 #include "platform/kernel/lasterror.h"
 #include "platform/shell/commdlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 
 const char g_szExportHeader[] = "name,length,folder,path,new_name";
 
@@ -46,14 +49,11 @@ BOOL WriteRecords(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows)
 
 // A field that starts with a formula's lead byte, after any apostrophes: the apostrophes count,
 // since a reader takes one of them off such a field.
-BOOL NeedsFormulaGuard(const CString& strField)
+BOOL NeedsFormulaGuard(std::string_view field)
 {
-    int i = 0;
-    while (i < strField.GetLength() && strField.GetAt(i) == '\'')
-        ++i;
-    return i < strField.GetLength() && strField.GetAt(i) != '\0' && std::strchr(szFormulaLeads, strField.GetAt(i)) != nullptr
-               ? TRUE
-               : FALSE;
+    const std::size_t nLead = field.find_first_not_of('\'');
+    return nLead != std::string_view::npos && field[nLead] != '\0' && std::strchr(szFormulaLeads, field[nLead]) != nullptr ? TRUE
+                                                                                                                          : FALSE;
 }
 
 // The folder part of a path, ending in its separator; empty when the path names no file.
@@ -95,17 +95,31 @@ private:
 
 CString CsvField(const CString& strField)
 {
-    const CString strCell = NeedsFormulaGuard(strField) ? CString("'") + strField : strField;
-    if (strCell.FindOneOf(",\"\r\n") == -1)
-        return strCell;
-    CString strQuoted("\"");
-    for (int i = 0; i < strCell.GetLength(); ++i) {
-        if (strCell.GetAt(i) == '"')
-            strQuoted += '"';
-        strQuoted += strCell.GetAt(i);
+    // The bytes that matter are ASCII below 0x40, which no code page uses as a trail byte, so
+    // the field is scanned byte by byte: a list of many rows makes a field of each.
+    const std::string_view field(LPCTSTR(strField), std::size_t(strField.GetLength()));
+    const BOOL bGuard = NeedsFormulaGuard(field);
+    const BOOL bQuote = std::any_of(field.begin(), field.end(), [](char ch) { return ch == ',' || ch == '"' || ch == '\r' || ch == '\n'; });
+    if (!bGuard && !bQuote)
+        return strField;
+    std::string cell;
+    cell.reserve(field.size() + 4);
+    if (bQuote)
+        cell += '"';
+    if (bGuard)
+        cell += '\'';
+    // Each quote doubled, the runs between them copied whole.
+    for (std::size_t nStart = 0; nStart < field.size();) {
+        const std::size_t nQuote = field.find('"', nStart);
+        const std::size_t nEnd = nQuote == std::string_view::npos ? field.size() : nQuote + 1;
+        cell.append(field.substr(nStart, nEnd - nStart));
+        if (nQuote != std::string_view::npos)
+            cell += '"';
+        nStart = nEnd;
     }
-    strQuoted += '"';
-    return strQuoted;
+    if (bQuote)
+        cell += '"';
+    return CString(cell);
 }
 
 CString CsvRecord(const EXPORTROW& row)

@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -61,8 +62,19 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i)
     return code;
 }
 
+// Most names are plain ASCII, for which every unit counts one and every check is a byte's.
+bool IsAscii(std::string_view text)
+{
+    unsigned char bits = 0;
+    for (const char ch : text)
+        bits |= static_cast<unsigned char>(ch);
+    return bits < 0x80;
+}
+
 BOOL IsUtf8(std::string_view text)
 {
+    if (IsAscii(text))
+        return TRUE;
     for (std::size_t i = 0; i < text.size();)
         if (!NextCodePoint(text, i))
             return FALSE;
@@ -117,8 +129,37 @@ CString CodePointText(char32_t code)
 }
 
 // The refused characters a name holds, each once, in the order met: "\":\", \"?\"".
+// Which ASCII bytes a profile refuses, one table a profile, in the order of the profiles.
+const std::vector<std::array<bool, 128>>& RefusedTables()
+{
+    static const std::vector<std::array<bool, 128>> s_tables = [] {
+        std::vector<std::array<bool, 128>> tables;
+        for (const DESTPROFILE& profile : g_profiles) {
+            std::array<bool, 128> table{};
+            for (unsigned byte = 0; byte < 128; ++byte)
+                table[byte] = byte < profile.nFirstAllowed || (byte != 0 && std::strchr(profile.lpszRefused, char(byte)) != nullptr);
+            tables.push_back(table);
+        }
+        return tables;
+    }();
+    return s_tables;
+}
+
 CString FindRefused(const DESTPROFILE& profile, std::string_view name)
 {
+    // Every refused character is ASCII: a name with none of those bytes holds none. A profile
+    // that is not one of the table's (a copy) is asked byte by byte.
+    const bool bKnown = &profile >= g_profiles.data() && &profile < g_profiles.data() + g_profiles.size();
+    const bool bAnyRefused = std::any_of(name.begin(), name.end(), [&](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x80)
+            return false;
+        if (bKnown)
+            return RefusedTables()[std::size_t(&profile - g_profiles.data())][byte];
+        return byte < profile.nFirstAllowed || std::strchr(profile.lpszRefused, ch) != nullptr;
+    });
+    if (!bAnyRefused)
+        return CString();
     CString strFound;
     std::string seen;
     for (std::size_t i = 0; i < name.size();) {
@@ -218,7 +259,7 @@ LPCTSTR GetUnitName(LENGTHUNIT nUnit)
 
 BOOL MeasureText(std::string_view text, LENGTHUNIT nUnit, UINT& nLength)
 {
-    if (nUnit == luBytes) {
+    if (nUnit == luBytes || IsAscii(text)) {
         nLength = UINT(text.size());
         return TRUE;
     }
