@@ -6,8 +6,8 @@
 
 #include "app/TarnwickCommandLine.h"
 
-// The exit statuses: nothing found, something found, a command line not understood, a folder
-// that cannot be read.
+// The exit statuses: nothing found, something found, a command line not understood (for every
+// command line, checking or not), a folder that cannot be read.
 inline constexpr int nCheckFoundNothing = 0;
 inline constexpr int nCheckFoundSome = 1;
 inline constexpr int nCheckUsage = 2;

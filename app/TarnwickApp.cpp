@@ -8,9 +8,6 @@
 
 namespace {
 
-// The exit status of a command line that cannot be understood, as for any command-line tool.
-constexpr int kUsageExitCode = 2;
-
 CString UsageLine(LPCTSTR pszName)
 {
     return CString("Usage: ") + pszName + " [FOLDER]\n";
@@ -125,7 +122,8 @@ BOOL CTarnwickApp::ProcessShellCommand(const CTarnwickCommandLineInfo& cmdInfo)
         std::fputs(CString(m_pszAppName) + ": " + cmdInfo.m_strError + "\n" + UsageLine(m_pszAppName) + "Try '"
                        + m_pszAppName + " --help' for more information.\n",
                    stderr);
-        m_nExitCode = kUsageExitCode;
+        // As for any command-line tool.
+        m_nExitCode = nCheckUsage;
         break;
     }
     std::fflush(stdout);
