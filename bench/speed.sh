@@ -5,7 +5,9 @@
 #     bench/speed.sh --network MS TREE LIMIT [ROUNDS]
 #
 # Each round runs, one after another: `rawwalk -p` (a minimal readdir walk in C that writes each
-# match, the floor), fd, GNU find, tarnwick_walk -p, GO! in the real dialog headless, GO! on
+# match, the floor), fd, GNU find, tarnwick_walk -p, fd on 2 threads, `tarnwick --check` (the
+# byte check on the command line, its CSV written) and `tarnwick --check --for windows` (every
+# problem Windows has with the tree, compared with the byte check's time), GO! in the real dialog headless, GO! on
 # the Qt driver (Qt's offscreen platform), and GO! as a person sees it: the real program on a
 # virtual X screen (Xvfb, with openbox), its window 1200x950, from the RETURN key (sent through
 # XTEST) to the last change of the "Found files" caption, read back from the screen's pixels
@@ -142,6 +144,13 @@ fd_walk() { "$fd" "$@" -H -I -t f "^(?-u:.){$((limit + 1)),}\$" "$tree" | wc -l;
 parwalk() { "$work/parwalk" "$tree" "$limit" 16; }
 find_walk() { find "$tree" -type f -name "$glob" -printf '%f\t%h\n' | wc -l; }
 tarnwick_walk() { "$build/bench/tarnwick_walk" -p "$tree" "$limit" 2>> "$work/walk.peaks" | wc -l; }
+# The command-line check writes a CSV record a problem after its header: for the byte check,
+# one a long name; for Windows, every problem of every file and folder, which no other walker
+# counts, so its count is kept apart.
+# It exits with 1 when it found something.
+check() { "$build/app/tarnwick" --check "$tree" "$@" || [ $? -eq 1 ]; }
+check_bytes() { check --limit "$limit" | tail -n +2 | wc -l; }
+check_windows() { check --for windows | tail -n +2 | wc -l > "$work/windows.problems"; echo; }
 # The dialog's own clock runs from the click to the rows shown: that is the time taken.
 go() {
   local name=$1; shift
@@ -237,8 +246,9 @@ x11_go() {
 # Label, file name and command of each walker, in the order of a round.
 if [ -z "$ms" ]; then
   walkers=("rawwalk -p:rawwalk:run rawwalk rawwalk_p" "fd:fd:run fd fd_walk" "GNU find:find:run find find_walk"
-           "tarnwick_walk -p:walk:run walk tarnwick_walk" "GO! headless:headless:go headless"
-           "GO! on the screen:screen:go screen --screen")
+           "tarnwick_walk -p:walk:run walk tarnwick_walk" "fd -j 2:fd2:run fd2 fd_walk -j 2"
+           "tarnwick --check:check:run check check_bytes" "--check --for windows:windows:run windows check_windows"
+           "GO! headless:headless:go headless" "GO! on the screen:screen:go screen --screen")
   base=rawwalk
   x11_skipped=${NO_X11:+NO_X11 is set}
   x11_skipped=${x11_skipped:-$(x11_missing)}
@@ -293,9 +303,12 @@ for entry in "${walkers[@]}"; do
   row "$label" "$ms_median" "${ratio}x" "$(sort -u "$work/$name.count" | paste -sd/)" \
     "$(most "$name" threads_max)" "$(most "$name" fds_max)" "$verdict"
 done
-counts=$(cat "$work"/*.count | sort -u | wc -l)
+counts=$(cat "$work"/*.count | grep -v '^$' | sort -u | wc -l)
 [ "$counts" -eq 1 ] && echo "  rows: every walker agrees, in every round" || echo "  rows: MISMATCH"
 [ -z "$ms" ] || exit 0
+printf '  tarnwick --check: %sx fd -j 2; --for windows (%s problems): %sx the byte check\n' \
+  "$(awk "BEGIN { printf \"%.2f\", $(median check) / $(median fd2) }")" "$(cat "$work/windows.problems")" \
+  "$(awk "BEGIN { printf \"%.2f\", $(median windows) / $(median check) }")"
 [ -z "$x11_skipped" ] || echo "  GO! on Xvfb: left out, $x11_skipped"
 for mode in headless screen; do
   scroll=$(value "$mode" scroll_ms) scroll1k=$(value "$mode" scroll1k_ms)

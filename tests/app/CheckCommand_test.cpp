@@ -21,11 +21,13 @@ struct CheckRun {
     std::vector<std::string> records; // as ReadBackWithPython gives them
 };
 
-// Runs the program with nothing of the caller's environment, its output to a file.
-CheckRun RunCheck(const TempTree& out, const std::string& arguments)
+// Runs the program with nothing of the caller's environment but `environment`, its output to a
+// file.
+CheckRun RunCheck(const TempTree& out, const std::string& arguments, const std::string& environment = {})
 {
     const std::string csv = out.path("check.csv");
-    const std::string command = "env -i '" + std::string(TARNWICK_PROGRAM) + "' " + arguments + " > '" + csv + "' 2>/dev/null";
+    const std::string command
+        = "env -i " + environment + " '" + std::string(TARNWICK_PROGRAM) + "' " + arguments + " > '" + csv + "' 2>/dev/null";
     CheckRun run;
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -86,6 +88,13 @@ TEST_F(CheckCommandTest, ADestinationsProblemsAndTheExitStatuses)
     };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(records, expected);
+    // A screen named, or one that cannot be opened, changes nothing: no window is opened for it.
+    for (const char* screen : {"DISPLAY=:65000", "QT_QPA_PLATFORM=offscreen"}) {
+        SCOPED_TRACE(screen);
+        const CheckRun withScreen = RunCheck(out, "--check " + Quoted(tree_.path()) + " --for windows", screen);
+        EXPECT_EQ(withScreen.status, 1);
+        EXPECT_EQ(withScreen.records, windows.records);
+    }
 
     struct Case {
         const char* name;
