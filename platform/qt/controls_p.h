@@ -26,6 +26,7 @@ class StaticView : public QLabel {
 public:
     struct Look {
         QString text;
+        std::optional<QString> lines; // drawn instead of `text`: its lines as the model breaks them
         int flags = 0;                // Qt::AlignmentFlag and Qt::TextFlag values
         QImage picture;               // shown instead of the text when set
         bool centerPicture = false;
@@ -36,6 +37,7 @@ public:
     explicit StaticView(QWidget* parent);
     void SetLook(Look look);
     const Look& GetLook() const { return look_; }
+    const QString& Shown() const { return look_.lines ? *look_.lines : look_.text; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +55,7 @@ public:
     void SyncStyle() override;
     void SyncContent() override;
     void SyncEnabled() override;
+    void SyncGeometry() override;
     void Refresh() override;
 
     StaticView& View() const { return *view_; }
@@ -62,6 +65,8 @@ protected:
 
 private:
     QImage Picture() const;
+    // An SS_EDITCONTROL static's lines, broken where the model breaks them at its width.
+    void SyncLines(StaticView::Look& look) const;
     // A static labels the field right after it, as a reader names a field after the static
     // before it.
     void SyncBuddy();
