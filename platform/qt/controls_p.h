@@ -27,6 +27,7 @@ public:
     struct Look {
         QString text;
         std::optional<QString> lines; // drawn instead of `text`: its lines as the model breaks them
+        int lineHeight = 0;           // pixels from one of those lines to the next, as the model counts
         int flags = 0;                // Qt::AlignmentFlag and Qt::TextFlag values
         QImage picture;               // shown instead of the text when set
         bool centerPicture = false;

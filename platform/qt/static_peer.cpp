@@ -1,6 +1,8 @@
 #include "platform/qt/controls_p.h"
 
+#include "platform/display/driver.h"
 #include "platform/gdi/brush.h"
+#include "platform/gdi/font.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/stock.h"
 #include "platform/gdi/text.h"
@@ -98,7 +100,14 @@ void StaticView::paintEvent(QPaintEvent*)
         color = look_.textColor.value_or(palette().color(QPalette::Active, QPalette::WindowText));
     painter.setPen(color);
     painter.setFont(font());
-    painter.drawText(rect(), look_.flags, Shown());
+    if (!look_.lines || look_.lineHeight <= 0) {
+        painter.drawText(rect(), look_.flags, look_.text);
+        return;
+    }
+    // Each line where the model placed it, so that the model's height for the text holds it.
+    const QStringList lines = look_.lines->split(QLatin1Char('\n'));
+    for (qsizetype each = 0; each < lines.size(); ++each)
+        painter.drawText(QRect(0, int(each) * look_.lineHeight, width(), look_.lineHeight), look_.flags, lines[each]);
 }
 
 StaticPeer::StaticPeer(DisplayState& display, HWND window)
@@ -135,6 +144,7 @@ void StaticPeer::SyncLines(StaticView::Look& look) const
     for (const std::string& line : gdi::LinesOf(record->font, record->text, format, client.right - client.left))
         lines.append(ToQt(line));
     look.lines = lines.join(QLatin1Char('\n'));
+    look.lineHeight = display::Driver().MeasureFont(gdi::SpecOf(record->font)).height;
 }
 
 void StaticPeer::SyncGeometry()

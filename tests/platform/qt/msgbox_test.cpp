@@ -98,6 +98,9 @@ TEST_P(MessageBoxOnScreen, TheStaticShowsEveryLineOfItsTextWhole)
             QRect(0, 0, widget.width(), 100000), peer.View().GetLook().flags, peer.View().Shown());
         EXPECT_LE(laidOut.height(), widget.height()) << "a line is cut at the bottom";
         EXPECT_LE(laidOut.width(), widget.width());
+        const tarnwick::qt::StaticView::Look& look = peer.View().GetLook();
+        EXPECT_LE((peer.View().Shown().count(QLatin1Char('\n')) + 1) * look.lineHeight, widget.height())
+            << "the lines, each where the model placed it, are cut at the bottom";
         EXPECT_EQ(QString(peer.View().Shown()).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
                   QString::fromStdString(text).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')))
             << "the lines hold the whole text";
