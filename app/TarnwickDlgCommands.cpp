@@ -123,14 +123,31 @@ void CTarnwickDlg::OpenContainingFolder(int nItem)
     struct COpenCall {
         CString strFolder;
         INT_PTR nResult;
+        DWORD dwError;
     };
-    const auto pOpen = std::make_shared<COpenCall>(COpenCall{m_list.GetItemText(nItem, 2), 0});
+    const auto pOpen = std::make_shared<COpenCall>(COpenCall{m_list.GetItemText(nItem, 2), 0, 0});
     const tarnwick::DetachedCall call([pOpen] {
         pOpen->nResult = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", pOpen->strFolder, nullptr, nullptr, SW_SHOWNORMAL));
+        pOpen->dwError = GetLastError();
     });
     AddLateCall(call, [pOpen] {
-        if (pOpen->nResult <= 32)
-            AfxMessageBox("Unable to open the folder\n\n" + pOpen->strFolder, MB_OK);
+        if (pOpen->nResult > 32)
+            return;
+        const CString strFailed = "Unable to open the folder\n\n" + pOpen->strFolder + "\n\n";
+        const CString strAdvice = "\n\nInstall a file manager (and xdg-utils, which provides xdg-open), or use \"Copy "
+                                  "full path\" and open the folder yourself.";
+        const unsigned nStatus = unsigned(pOpen->dwError & ~APPLICATION_ERROR_MASK);
+        CString strWhy;
+        if (pOpen->nResult == SE_ERR_NOASSOC)
+            strWhy = "No program to open folders was found: xdg-open is not installed.";
+        else if (pOpen->nResult == SE_ERR_DDEFAIL && nStatus == 3)
+            strWhy.Format("xdg-open, the desktop's program for opening folders, found no file manager (exit status %u).", nStatus);
+        else if (pOpen->nResult == SE_ERR_DDEFAIL)
+            strWhy.Format("xdg-open, the desktop's program for opening folders, failed with exit status %u.", nStatus);
+        if (strWhy.IsEmpty())
+            AfxMessageBox(strFailed + "The folder is no longer there.", MB_OK);
+        else
+            AfxMessageBox(strFailed + strWhy + strAdvice, MB_OK);
     }, 0);
 }
 

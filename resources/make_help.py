@@ -37,18 +37,40 @@ KEYS = [
     ("RETURN while editing", "accepts the new name and moves on to the next file's name"),
     ("ESC while editing", "aborts the edit; the name stays as it was"),
     ("Shift+F10, the Menu key or a right click on the list",
-     "shows the file's commands: Rename, Shorten to the limit (a free name that fits, to accept "
-     "with RETURN or change), Copy full path, Open containing folder and Export list"),
+     "shows the file's commands: Rename (F2), Shorten to the limit (a free name that fits, to "
+     "accept with RETURN or change), Shorten selected to the limit... (Ctrl+Shift+S), Shorten all "
+     "to the limit..., Undo last renames (Ctrl+Z), Copy full path, Open containing folder (in the "
+     "desktop's file manager) and Export list... (Ctrl+S)"),
     ("Ctrl+C on the list", "copies the full paths of the selected files"),
+    ("Ctrl+Shift+S on the list", "opens the Rename Plan for the selected files"),
+    ("Ctrl+Z on the list", "undoes the last renames, also after a restart"),
     ("Ctrl+S on the list", "exports the whole list to a CSV file you name"),
     ("ESC", "quits Tarnwick"),
     ("F1", "shows this help"),
 ]
 
 RENAMES = (
-    "A name holding any of < > : \" / \\ | is refused, and a rename that would replace "
-    "another file, or that the file system refuses, is reported and changes nothing. While a "
-    "name is edited its Length counts the bytes typed, in red while it is over the limit."
+    "A name holding any of < > : \" / \\ | , ending in a dot or a space, or naming a device "
+    "Windows reserves (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) is refused, and a rename "
+    "that would replace another file, or that the file system refuses, is reported and changes "
+    "nothing. While a name is edited its Length counts the bytes typed, in red while it is over "
+    "the limit."
+)
+
+PLAN = (
+    "Shorten selected to the limit... and Shorten all to the limit... open the Rename Plan: each "
+    "file's new name, its length, the old name, the folder and a note. Nothing changes on the disk "
+    "until Apply. F2 or RETURN edits a new name, DELETE or Leave Out leaves files as they are, and "
+    "Ctrl+S saves the plan as a CSV file. Apply renames the files one at a time, never over another "
+    "file; Stop or ESC ends it between two files."
+)
+
+UNDO = (
+    "Every rename, from the list or from a plan, is written to a journal first "
+    "($XDG_STATE_HOME/tarnwick/renames.journal). Undo last renames (Ctrl+Z) renames the last "
+    "batch back, newest first: a plan is one batch, a rename in the list one of its own. A file "
+    "changed, renamed or replaced since, or whose old name is taken, is left as it is and named in "
+    "a report."
 )
 
 
@@ -57,7 +79,7 @@ def text():
     lines += ["%s: %s" % field for field in FIELDS]
     lines += ["", BYTES, "", "Keys:"]
     lines += ["%s: %s." % key for key in KEYS]
-    lines += ["", RENAMES]
+    lines += ["", RENAMES, "", "Rename Plan: " + PLAN, "", "Undo: " + UNDO]
     return "\n".join(lines)
 
 
@@ -86,7 +108,9 @@ def page():
     out += ["</dl>", "<h2>Lengths are bytes</h2>", "<p>%s</p>" % e(BYTES), "<h2>Keys</h2>", "<table>"]
     for key, meaning in KEYS:
         out.append("<tr><th>%s</th><td>%s</td></tr>" % (e(key), e(meaning[0].upper() + meaning[1:] + ".")))
-    out += ["</table>", "<h2>Renaming</h2>", "<p>%s</p>" % e(RENAMES), "</body>", "</html>", ""]
+    out += ["</table>", "<h2>Renaming</h2>", "<p>%s</p>" % e(RENAMES),
+            "<h2>Shortening many names at once</h2>", "<p>%s</p>" % e(PLAN),
+            "<h2>Undoing renames</h2>", "<p>%s</p>" % e(UNDO), "</body>", "</html>", ""]
     return "\n".join(out)
 
 

@@ -1,5 +1,6 @@
 #include "platform/gdi/text.h"
 
+#include "platform/base/codepage.h"
 #include "platform/display/driver.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/font.h"
@@ -67,8 +68,35 @@ private:
     display::FontSpec spec_;
 };
 
-// Breaks one line between words so that each piece fits `width`; the blanks at a break go.
-void AppendWrapped(const Line& line, int width, const Measure& measure, std::vector<Line>& lines)
+// Where a word too wide for `width` from `start` breaks, as an edit control breaks it: after the
+// last '/' that fits (a path reads best cut between its folders), else after the last whole
+// character that fits; at least one character stays on the line.
+std::size_t WordBreak(std::string_view text, std::size_t start, std::size_t end, int width, const Measure& measure)
+{
+    std::vector<std::size_t> ends; // after each character from `start`
+    for (std::size_t at = start; at < end;) {
+        at += std::size_t(std::max(1, CharLength(text.substr(at, end - at))));
+        ends.push_back(std::min(at, end));
+    }
+    // The widths of longer pieces are never smaller, so the longest that fits is found by halving.
+    std::size_t low = 0;
+    std::size_t high = ends.size() - 1;
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (measure.Width(text.substr(start, ends[middle] - start)) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    for (std::size_t each = low + 1; each-- > 0;)
+        if (text[ends[each] - 1] == '/' && ends[each] < end)
+            return ends[each];
+    return ends[low];
+}
+
+// Breaks one line between words so that each piece fits `width`; the blanks at a break go. With
+// `insideWords`, a word wider than `width` breaks too.
+void AppendWrapped(const Line& line, int width, bool insideWords, const Measure& measure, std::vector<Line>& lines)
 {
     const std::string& text = line.text;
     std::size_t start = 0;
@@ -91,6 +119,10 @@ void AppendWrapped(const Line& line, int width, const Measure& measure, std::vec
         std::size_t shown = end;
         while (shown > start && text[shown - 1] == ' ')
             --shown;
+        if (insideWords && measure.Width(std::string_view(text).substr(start, shown - start)) > width) {
+            shown = WordBreak(text, start, shown, width, measure);
+            end = shown;
+        }
         Line piece{text.substr(start, shown - start), -1};
         if (line.underline >= int(start) && line.underline < int(shown))
             piece.underline = line.underline - int(start);
@@ -108,12 +140,24 @@ std::vector<Line> LayOut(std::string_view text, UINT format, int width, const Me
     for (std::string_view piece : SplitAtLineBreaks(text)) {
         Line line = prefixes ? ResolvePrefixes(piece) : Line{std::string(piece), -1};
         if ((format & DT_WORDBREAK) && !line.text.empty())
-            AppendWrapped(line, width, measure, lines);
+            AppendWrapped(line, width, (format & DT_EDITCONTROL) != 0, measure, lines);
         else
             lines.push_back(std::move(line));
     }
     return lines;
 }
+
+} // namespace
+
+std::vector<std::string> LinesOf(HFONT font, std::string_view text, UINT format, int width)
+{
+    std::vector<std::string> shown;
+    for (Line& line : LayOut(text, format, width, Measure(font)))
+        shown.push_back(std::move(line.text));
+    return shown;
+}
+
+namespace {
 
 void FillBackground(DeviceContext& dc, Surface& target, const RECT& box, const RECT& clip)
 {

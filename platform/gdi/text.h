@@ -17,6 +17,7 @@ inline constexpr UINT DT_EXPANDTABS = 0x0040;
 inline constexpr UINT DT_NOCLIP = 0x0100;
 inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr UINT DT_NOPREFIX = 0x0800;
+inline constexpr UINT DT_EDITCONTROL = 0x2000;
 
 // The extent of `count` bytes of text in the selected font. FALSE for a bad device context,
 // a null pointer or a negative count.
@@ -29,7 +30,8 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count);
 
 // Draws text formatted in `rect`, as Windows does: lines end at line feeds (unless
 // DT_SINGLELINE); DT_WORDBREAK breaks lines between words where the next word would pass the
-// right edge (a word wider than the rectangle keeps a line to itself and is clipped); DT_CENTER
+// right edge (a word wider than the rectangle keeps a line to itself and is clipped, unless
+// DT_EDITCONTROL breaks it after its last '/' that fits, else between whole characters); DT_CENTER
 // and DT_RIGHT place each line; DT_VCENTER and DT_BOTTOM place a single line; "&x" underlines
 // x and "&&" shows one '&' unless DT_NOPREFIX; DT_CALCRECT only measures, setting the
 // rectangle's right and bottom. Drawing is clipped to the rectangle unless DT_NOCLIP. Returns
@@ -38,3 +40,15 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count);
 //
 // FIXME: DT_EXPANDTABS is not supported; a tab is measured and drawn as one character.
 int DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format);
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnwick::gdi {
+
+// The lines DrawTextA shows for `text` in `font` at `width` pixels with `format`, prefixes
+// resolved: for a display driver that draws a text as the layer lays it out.
+std::vector<std::string> LinesOf(HFONT font, std::string_view text, UINT format, int width);
+
+} // namespace tarnwick::gdi

@@ -26,6 +26,8 @@ class StaticView : public QLabel {
 public:
     struct Look {
         QString text;
+        std::optional<QString> lines; // drawn instead of `text`: its lines as the model breaks them
+        int lineHeight = 0;           // pixels from one of those lines to the next, as the model counts
         int flags = 0;                // Qt::AlignmentFlag and Qt::TextFlag values
         QImage picture;               // shown instead of the text when set
         bool centerPicture = false;
@@ -36,6 +38,7 @@ public:
     explicit StaticView(QWidget* parent);
     void SetLook(Look look);
     const Look& GetLook() const { return look_; }
+    const QString& Shown() const { return look_.lines ? *look_.lines : look_.text; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +56,7 @@ public:
     void SyncStyle() override;
     void SyncContent() override;
     void SyncEnabled() override;
+    void SyncGeometry() override;
     void Refresh() override;
 
     StaticView& View() const { return *view_; }
@@ -62,6 +66,8 @@ protected:
 
 private:
     QImage Picture() const;
+    // An SS_EDITCONTROL static's lines, broken where the model breaks them at its width.
+    void SyncLines(StaticView::Look& look) const;
     // A static labels the field right after it, as a reader names a field after the static
     // before it.
     void SyncBuddy();

@@ -1,8 +1,11 @@
 #include "platform/qt/controls_p.h"
 
+#include "platform/display/driver.h"
 #include "platform/gdi/brush.h"
+#include "platform/gdi/font.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/stock.h"
+#include "platform/gdi/text.h"
 #include "platform/qt/display_state_p.h"
 #include "platform/qt/image_p.h"
 #include "platform/qt/text_p.h"
@@ -11,6 +14,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringList>
 #include <QStyle>
 
 #include <strings.h>
@@ -43,7 +47,11 @@ int TextFlags(DWORD style)
     else if (type == SS_RIGHT)
         flags = Qt::AlignRight;
     flags |= (style & SS_CENTERIMAGE) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
-    if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT)
+    const bool text = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+    // An edit-control static's lines are the model's, with its prefixes resolved.
+    if (text && (style & SS_EDITCONTROL) != 0)
+        return flags;
+    if (text)
         flags |= Qt::TextWordWrap;
     if ((style & SS_NOPREFIX) == 0)
         flags |= Qt::TextShowMnemonic;
@@ -92,7 +100,14 @@ void StaticView::paintEvent(QPaintEvent*)
         color = look_.textColor.value_or(palette().color(QPalette::Active, QPalette::WindowText));
     painter.setPen(color);
     painter.setFont(font());
-    painter.drawText(rect(), look_.flags, look_.text);
+    if (!look_.lines || look_.lineHeight <= 0) {
+        painter.drawText(rect(), look_.flags, look_.text);
+        return;
+    }
+    // Each line where the model placed it, so that the model's height for the text holds it.
+    const QStringList lines = look_.lines->split(QLatin1Char('\n'));
+    for (qsizetype each = 0; each < lines.size(); ++each)
+        painter.drawText(QRect(0, int(each) * look_.lineHeight, width(), look_.lineHeight), look_.flags, lines[each]);
 }
 
 StaticPeer::StaticPeer(DisplayState& display, HWND window)
@@ -110,8 +125,35 @@ void StaticPeer::SyncText()
     StaticView::Look look = view_->GetLook();
     look.text = ToQt(record->text);
     look.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    SyncLines(look);
     view_->SetLook(std::move(look));
     SyncBuddy();
+}
+
+void StaticPeer::SyncLines(StaticView::Look& look) const
+{
+    look.lines.reset();
+    const user::Window* record = Record();
+    const DWORD type = record != nullptr ? record->style & SS_TYPEMASK : SS_ICON;
+    if ((type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT) || (record->style & SS_EDITCONTROL) == 0)
+        return;
+    RECT client{};
+    GetClientRect(Window(), &client);
+    const UINT format = DT_WORDBREAK | DT_EDITCONTROL | ((record->style & SS_NOPREFIX) != 0 ? DT_NOPREFIX : 0);
+    QStringList lines;
+    for (const std::string& line : gdi::LinesOf(record->font, record->text, format, client.right - client.left))
+        lines.append(ToQt(line));
+    look.lines = lines.join(QLatin1Char('\n'));
+    look.lineHeight = display::Driver().MeasureFont(gdi::SpecOf(record->font)).height;
+}
+
+void StaticPeer::SyncGeometry()
+{
+    Peer::SyncGeometry();
+    StaticView::Look look = view_->GetLook();
+    SyncLines(look);
+    if (look.lines != view_->GetLook().lines)
+        view_->SetLook(std::move(look));
 }
 
 void StaticPeer::SyncBuddy()
@@ -144,6 +186,9 @@ void StaticPeer::SyncBuddy()
 void StaticPeer::SyncFont()
 {
     view_->setFont(ModelFont());
+    StaticView::Look look = view_->GetLook();
+    SyncLines(look);
+    view_->SetLook(std::move(look));
 }
 
 void StaticPeer::SyncStyle()
@@ -153,6 +198,7 @@ void StaticPeer::SyncStyle()
         return;
     StaticView::Look look = view_->GetLook();
     look.flags = TextFlags(record->style);
+    SyncLines(look);
     look.centerPicture = (record->style & SS_CENTERIMAGE) != 0;
     look.picture = Picture();
     view_->SetLook(std::move(look));

@@ -1,5 +1,7 @@
 #include "platform/shell/shellapi.h"
 
+#include "platform/kernel/lasterror.h"
+
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -80,8 +82,9 @@ std::string Absolute(std::string_view file, LPCSTR directory)
     return base + std::string(file);
 }
 
-// Waits up to the answer time for the opener to end; true unless it ended with a failure.
-bool OpenerAccepted(pid_t child)
+// Waits up to the answer time for the opener to end: 0 when it took the document (or is still
+// running), otherwise its exit status as a shell gives it.
+int OpenerStatus(pid_t child)
 {
     const int handle = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     if (handle >= 0) {
@@ -90,13 +93,15 @@ bool OpenerAccepted(pid_t child)
         close(handle);
         if (ready <= 0) {
             LeaveUnreaped(child);
-            return true;
+            return 0;
         }
     }
     int status = 0;
     if (waitpid(child, &status, 0) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return 127;
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 127;
 }
 
 } // namespace
@@ -129,7 +134,13 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, 
     pid_t child = 0;
     const int failed = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
+    if (failed != 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return Result(SE_ERR_NOASSOC);
-    return Result(OpenerAccepted(child) ? kOpened : SE_ERR_NOASSOC);
+    }
+    const int status = OpenerStatus(child);
+    if (status == 0)
+        return Result(kOpened);
+    SetLastError(APPLICATION_ERROR_MASK | DWORD(status));
+    return Result(SE_ERR_DDEFAIL);
 }

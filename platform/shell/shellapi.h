@@ -9,7 +9,12 @@
 // ShellExecuteA's failures: a result of 32 or less.
 inline constexpr INT SE_ERR_FNF = 2;          // the document does not exist
 inline constexpr INT SE_ERR_ACCESSDENIED = 5; // the operation is not one the shell offers
-inline constexpr INT SE_ERR_NOASSOC = 31;     // nothing on the desktop could open the document
+inline constexpr INT SE_ERR_DDEFAIL = 29;     // the desktop's opener was started and could not open it
+inline constexpr INT SE_ERR_NOASSOC = 31;     // no opener was found to start (xdg-open is not installed)
+
+// After SE_ERR_DDEFAIL, GetLastError gives the opener's exit status under this mask (a killed
+// opener's as a shell gives it, 128 and the signal); after SE_ERR_NOASSOC, ERROR_FILE_NOT_FOUND.
+inline constexpr DWORD APPLICATION_ERROR_MASK = 0x20000000;
 
 // `operation` is "open" or null. `file` is a path or an address with a scheme ("https://...",
 // "mailto:..."); a path is made absolute against `directory` (the current directory when null).

@@ -156,6 +156,15 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message)
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
             return TRUE;
+        case 'C':
+        case VK_INSERT:
+            // A button copies nothing of its own: Ctrl+C asks the dialog to copy, as a message
+            // box copies its caption and text.
+            if (held == tarnwick::input::kControl && (code & DLGC_BUTTON) != 0) {
+                SendMessageA(dialog, WM_COPY, 0, 0);
+                return TRUE;
+            }
+            break;
         default:
             break;
         }

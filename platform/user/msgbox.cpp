@@ -7,26 +7,42 @@
 #include "platform/gdi/stock.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/lasterror.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/controls.h"
 
 #include <algorithm>
-#include <sstream>
+#include <string>
 
 namespace tarnwick::user {
 namespace {
 
 constexpr const char* kFace = "MS Shell Dlg";
 constexpr int kPoints = 8;
+constexpr LONG kFrameAllowance = 8; // pixels a window manager's frame may take on each side
+constexpr short kCaptionButtonsCx = 40; // dialog units for the title bar's icon and buttons
 
 struct MessageBoxRun {
     MessageBoxInfo info;
 };
+
+// The box as Windows copies it: its caption, text and buttons between rules, so that a reader
+// can paste a long path or name that the box had to break.
+std::string CopiedText(const MessageBoxInfo& info)
+{
+    const std::string rule = "---------------------------\n";
+    const bool hasCancel = (info.type & MB_TYPEMASK) == MB_OKCANCEL;
+    return rule + info.caption + "\n" + rule + info.text + "\n" + rule + (hasCancel ? "OK   Cancel   " : "OK   ") + "\n" + rule;
+}
 
 INT_PTR MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        return TRUE;
+    case WM_COPY:
+        if (const auto* run = reinterpret_cast<const MessageBoxRun*>(GetWindowLongPtrA(dialog, DWLP_USER)))
+            CopyTextToClipboard(dialog, CopiedText(run->info));
         return TRUE;
     case WM_COMMAND: {
         const auto* run = reinterpret_cast<const MessageBoxRun*>(GetWindowLongPtrA(dialog, DWLP_USER));
@@ -54,24 +70,6 @@ short ToDialogUnits(LONG pixels, LONG baseUnit, LONG divisor)
     return short((pixels * divisor + baseUnit - 1) / baseUnit + 1);
 }
 
-struct Widest {
-    LONG line = 0; // pixels
-    LONG word = 0; // pixels
-};
-
-Widest WidestOf(HFONT font, const std::string& text)
-{
-    Widest widest;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        widest.line = std::max(widest.line, gdi::MeasureText(font, line).cx);
-        std::istringstream words(line);
-        for (std::string word; words >> word;)
-            widest.word = std::max(widest.word, gdi::MeasureText(font, word).cx);
-    }
-    return widest;
-}
-
 // A memory device context with `font` selected, for measuring.
 class MeasuringContext {
 public:
@@ -90,18 +88,16 @@ private:
     HGDIOBJ old_;
 };
 
-// The text's width and height: a line too long for most of the screen breaks between words, as
-// the box's static breaks it at its width, instead of widening the box past the screen.
-// FIXME: a word wider than the screen (a long name with no blank) still widens the box past
-// it; the model's text layout and the static would both have to break inside a word.
-SIZE TextExtent(HFONT font, const std::string& text)
+constexpr UINT kTextFormat = DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_LEFT;
+
+// The text's width and height laid out as the box's static lays it out, at no more than `limit`
+// pixels: a line too long breaks between words, a word too long (a long name, a deep path) inside
+// itself, so that the box stays on the screen.
+SIZE TextExtent(HFONT font, const std::string& text, LONG limit)
 {
-    const RECT work = display::Driver().WorkArea();
-    const Widest widest = WidestOf(font, text);
-    const LONG limit = std::max<LONG>(widest.word, (work.right - work.left) * 3 / 4);
-    RECT rect{0, 0, std::min(widest.line, limit), 0};
     const MeasuringContext dc(font);
-    DrawTextA(dc.Get(), text.c_str(), -1, &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+    RECT rect{0, 0, std::max<LONG>(limit, 1), 0};
+    DrawTextA(dc.Get(), text.c_str(), -1, &rect, kTextFormat);
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
@@ -111,16 +107,25 @@ DialogTemplate BuildTemplate(const MessageBoxInfo& info)
     const gdi::OwnedObject ownFont(CreateFontIndirectA(&logFont));
     const HFONT font = ownFont.Get<HFONT>();
     const SIZE units = BaseUnitsOf(font);
-    const SIZE text = TextExtent(font, info.text);
-
     const bool hasIcon = (info.type & MB_ICONMASK) != 0;
     const bool hasCancel = (info.type & MB_TYPEMASK) == MB_OKCANCEL;
     const short textX = hasIcon ? 41 : 7;
+
+    // The box is no wider than three quarters of the work area for its text, and never wider
+    // than the work area for its title; the frame's borders take a few pixels more.
+    const RECT work = display::Driver().WorkArea();
+    const LONG workCx = std::max<LONG>(work.right - work.left - 2 * kFrameAllowance, 1);
+    const LONG textLimit = std::min<LONG>(workCx * 3 / 4, workCx - (textX + 7 + 2) * units.cx / 4);
+    const SIZE text = TextExtent(font, info.text, textLimit);
+    const short widest = short(std::max<LONG>(workCx * 4 / units.cx - 1, 1));
+    const short captionCx = std::min<short>(
+        short(ToDialogUnits(gdi::MeasureText(font, info.caption).cx, units.cx, 4) + kCaptionButtonsCx), widest);
+
     const short textCx = std::max<short>(ToDialogUnits(text.cx, units.cx, 4), 1);
     const short textCy = std::max<short>(ToDialogUnits(text.cy, units.cy, 8), 8);
     const short bodyCy = std::max<short>(textCy, hasIcon ? 20 : 0);
     const short buttonsCx = hasCancel ? 50 + 4 + 50 : 50;
-    const short cx = std::max<short>(short(textX + textCx + 7), short(buttonsCx + 14));
+    const short cx = std::min(std::max({short(textX + textCx + 7), short(buttonsCx + 14), captionCx}), widest);
     const short buttonsY = short(7 + bodyCy + 7);
 
     DialogTemplate dialog;
@@ -132,7 +137,7 @@ DialogTemplate BuildTemplate(const MessageBoxInfo& info)
     if (hasIcon)
         dialog.items.push_back({kMessageBoxIconId, "Static", "", 7, 7, 21, 20, SS_ICON | WS_VISIBLE, 0});
     dialog.items.push_back({kMessageBoxTextId, "Static", info.text, textX, short(7 + (bodyCy - textCy) / 2), textCx, textCy,
-                            SS_LEFT | SS_NOPREFIX | WS_VISIBLE | WS_GROUP, 0});
+                            SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL | WS_VISIBLE | WS_GROUP, 0});
     const short okX = short((cx - buttonsCx) / 2);
     dialog.items.push_back({IDOK, "Button", "OK", okX, buttonsY, 50, 14,
                             BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE | WS_GROUP, 0});

@@ -1,5 +1,7 @@
 #include "tests/app/TarnwickFixture.h"
 
+#include "platform/user/menu.h"
+#include "resources/help.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <sys/stat.h>
@@ -71,4 +73,44 @@ TEST_F(TarnwickTest, HelpOpensThePageInTheBrowserOrShowsTheSameTextInABox)
             EXPECT_EQ(box.text.find("help file"), std::string::npos);
         }
     }
+}
+
+// The help names every command of a row's menu, and every key the list takes, so that it cannot
+// fall behind what the window offers.
+TEST_F(TarnwickTest, HelpNamesEveryCommandOfTheRowMenuAndEveryKeyOfTheList)
+{
+    tree_.AddFile("a very long report name.txt", "report");
+    Search(tree_.path(), "12");
+    tarnwick::user::MenuView view;
+    driver_.Then("open the menu", [] {
+        const HWND list = Item(IDC_RESULTS);
+        SetFocus(list);
+        LVITEMA state{};
+        state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+        state.state = LVIS_FOCUSED | LVIS_SELECTED;
+        SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    });
+    driver_.Key(VK_APPS)
+        .Then("read the menu", [&view] { ASSERT_TRUE(tarnwick::user::GetMenuView(tarnwick::user::GetOpenMenuWindow(), view)); })
+        .Key(VK_ESCAPE);
+    Run();
+
+    const std::string help = tarnwick::resources::HelpText();
+    std::vector<std::string> named;
+    for (std::string text : view.texts) {
+        std::erase(text, '&');
+        const std::size_t tab = text.find('\t');
+        if (tab != std::string::npos) {
+            named.push_back(text.substr(tab + 1));
+            text.erase(tab);
+        }
+        if (!text.empty())
+            named.push_back(text);
+    }
+    ASSERT_GE(named.size(), 8u) << "the menu was read";
+    // The keys the list itself takes, besides the menu's.
+    for (const char* key : {"Ctrl+C", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Z", "RETURN", "F2", "F1", "Shift+F10"})
+        named.push_back(key);
+    for (const std::string& name : named)
+        EXPECT_NE(help.find(name), std::string::npos) << '"' << name << "\" is not in the help:\n" << help;
 }

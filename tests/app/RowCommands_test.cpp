@@ -183,23 +183,34 @@ TEST_F(RowCommandsTest, OpenContainingFolderStartsTheOpenerWithTheFolderAlone)
 {
     TempTree tools;
     const std::string record = tools.path("record");
+    const std::string advice = "\n\nInstall a file manager (and xdg-utils, which provides xdg-open), or use \"Copy full "
+                               "path\" and open the folder yourself.";
     struct Case {
         const char* name;
-        int openerStatus;
-        bool box;
+        int openerStatus; // -1: no opener on PATH at all
+        const char* why;  // what the box says after the folder; null: no box
     };
     const Case cases[] = {
-        {"the opener takes it", 0, false},
-        {"the opener fails", 4, true},
+        {"the opener takes it", 0, nullptr},
+        {"the opener fails", 4, "xdg-open, the desktop's program for opening folders, failed with exit status 4."},
+        {"the opener finds no file manager", 3,
+         "xdg-open, the desktop's program for opening folders, found no file manager (exit status 3)."},
+        {"no opener", -1, "No program to open folders was found: xdg-open is not installed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(record);
         const std::string bin = "bin" + std::to_string(c.openerStatus);
-        tools.AddFile(bin + "/xdg-open",
-                      "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + "'\nexit " + std::to_string(c.openerStatus) + "\n");
-        ASSERT_EQ(chmod(tools.path(bin + "/xdg-open").c_str(), 0755), 0);
-        const ScopedEnvironment path("PATH", (tools.path(bin) + ":/usr/bin:/bin").c_str());
+        if (c.openerStatus >= 0) {
+            tools.AddFile(bin + "/xdg-open",
+                          "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + "'\nexit " + std::to_string(c.openerStatus) + "\n");
+            ASSERT_EQ(chmod(tools.path(bin + "/xdg-open").c_str(), 0755), 0);
+        } else {
+            tools.AddFolder(bin);
+        }
+        // Without an opener, PATH holds nothing else that could be one.
+        const ScopedEnvironment path("PATH", (tools.path(bin) + (c.openerStatus >= 0 ? ":/usr/bin:/bin" : "")).c_str());
+        const bool box = c.why != nullptr;
 
         const std::size_t boxesBefore = driver_.MessageBoxes().size();
         RightClickRow("another long file name.txt");
@@ -207,16 +218,18 @@ TEST_F(RowCommandsTest, OpenContainingFolderStartsTheOpenerWithTheFolderAlone)
         // The window does not wait for the opener; it looks a few times a second whether it ended.
         driver_.Then("the opener ends", [] { ASSERT_TRUE(tarnwick::DetachedCall::WaitForAll(std::chrono::seconds(10))); });
         driver_.Pause(1000);
-        if (c.box)
+        if (box)
             driver_.AnswerMessageBox();
         Run();
 
-        EXPECT_EQ(tools.Exists("record") ? tools.ReadFile("record") : "(not started)", "1\n" + Folder(kHostileFolder) + "\n");
+        if (c.openerStatus >= 0)
+            EXPECT_EQ(tools.Exists("record") ? tools.ReadFile("record") : "(not started)", "1\n" + Folder(kHostileFolder) + "\n");
         EXPECT_FALSE(tree_.Exists("pwned"));
         EXPECT_FALSE(tree_.Exists(std::string(kHostileFolder) + "/pwned"));
-        ASSERT_EQ(driver_.MessageBoxes().size(), boxesBefore + (c.box ? 1 : 0));
-        if (c.box) {
-            EXPECT_EQ(driver_.MessageBoxes().back().text, "Unable to open the folder\n\n" + Folder(kHostileFolder));
+        ASSERT_EQ(driver_.MessageBoxes().size(), boxesBefore + (box ? 1 : 0));
+        if (box) {
+            EXPECT_EQ(driver_.MessageBoxes().back().text,
+                      "Unable to open the folder\n\n" + Folder(kHostileFolder) + "\n\n" + c.why + advice);
         }
         // Each run starts the search again.
         Search(tree_.path(), "12");

@@ -1,5 +1,6 @@
 #include "tests/platform/gdi/gdi_fixture.h"
 
+#include "platform/base/codepage.h"
 #include "platform/display/driver.h"
 
 #include <string>
@@ -193,4 +194,34 @@ TEST_F(TextDrawing, TheDriverIsToldWhichCharacterToUnderline)
     ASSERT_EQ(display.calls.size(), 1u);
     EXPECT_EQ(display.calls[0].text, "&Save") << "TextOutA draws every byte as it is";
     EXPECT_EQ(display.calls[0].underline, -1);
+}
+
+// An edit control's breaking keeps a long name or path inside the rectangle: after a '/' first,
+// else between whole characters, never inside a UTF-8 sequence.
+TEST_F(TextDrawing, AnEditControlsBreakingBreaksAWordWiderThanTheRectangle)
+{
+    const tarnwick::ScopedCodePage utf8(tarnwick::CodePage::Utf8);
+    const LOGFONTA logFont = TinyFont(); // one pixel a byte
+    const HFONT font = CreateFontIndirectA(&logFont);
+    struct Case {
+        const char* text;
+        UINT format;
+        int width;
+        Rows lines;
+    };
+    const UINT edit = DT_WORDBREAK | DT_EDITCONTROL;
+    const Case cases[] = {
+        {"abcdefghijkl", DT_WORDBREAK, 5, {"abcdefghijkl"}},
+        {"abcdefghijkl", edit, 5, {"abcde", "fghij", "kl"}},
+        {"abcdefghij", edit, 5, {"abcde", "fghij"}},
+        {"ab cdefghijkl", edit, 5, {"ab", "cdefg", "hijkl"}},
+        {"/usr/share/doc/x", edit, 6, {"/usr/", "share/", "doc/x"}},
+        {"Open /usr/share/doc?", edit, 8, {"Open", "/usr/", "share/", "doc?"}},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9", edit, 3, {"\xc3\xa9", "\xc3\xa9", "\xc3\xa9"}},
+        {"a\xe2\x82\xac\xe2\x82\xac", edit, 5, {"a\xe2\x82\xac", "\xe2\x82\xac"}},
+        {"abc", edit, 0, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tarnwick::gdi::LinesOf(font, c.text, c.format, c.width), c.lines) << c.text << " at " << c.width;
+    DeleteObject(font);
 }

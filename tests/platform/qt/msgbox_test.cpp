@@ -4,6 +4,10 @@
 #include "platform/user/msgbox.h"
 #include "platform/user/queue.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScreen>
+
 using tarnwick::qt::StaticPeer;
 using tarnwick::test::QtTest;
 
@@ -68,6 +72,14 @@ void PrintTo(const ShownText& each, std::ostream* out)
 
 class MessageBoxOnScreen : public QtTest, public ::testing::WithParamInterface<ShownText> {};
 
+std::string DeepPath()
+{
+    std::string path;
+    for (int folder = 0; folder < 60; ++folder)
+        path += "/folder" + std::to_string(folder);
+    return path;
+}
+
 const std::string kMinutes = "The minutes of the annual general meeting held in the spring";
 
 // What the box's static shows, laid out by Qt in the static's own rectangle, is all inside it:
@@ -83,9 +95,17 @@ TEST_P(MessageBoxOnScreen, TheStaticShowsEveryLineOfItsTextWhole)
         const StaticPeer& peer = PeerAs<StaticPeer>(shown);
         const QWidget& widget = WidgetOf(shown);
         const QRect laidOut = QFontMetrics(widget.font()).boundingRect(
-            QRect(0, 0, widget.width(), 100000), peer.View().GetLook().flags, peer.View().GetLook().text);
+            QRect(0, 0, widget.width(), 100000), peer.View().GetLook().flags, peer.View().Shown());
         EXPECT_LE(laidOut.height(), widget.height()) << "a line is cut at the bottom";
         EXPECT_LE(laidOut.width(), widget.width());
+        const tarnwick::qt::StaticView::Look& look = peer.View().GetLook();
+        EXPECT_LE((peer.View().Shown().count(QLatin1Char('\n')) + 1) * look.lineHeight, widget.height())
+            << "the lines, each where the model placed it, are cut at the bottom";
+        EXPECT_EQ(QString(peer.View().Shown()).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+                  QString::fromStdString(text).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')))
+            << "the lines hold the whole text";
+        const QRect work = WidgetOf(box).screen()->availableGeometry();
+        EXPECT_LE(WidgetOf(box).frameGeometry().width(), work.width()) << "the box is wider than the screen";
         looked = true;
         SendKey(WidgetOf(box), Qt::Key_Return, Qt::NoModifier, "\r");
     });
@@ -101,7 +121,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Rename \"" + kMinutes + ".txt\" back to \"The minutes of the annual general meeting of "
                                 "the society held in spring.txt\"?"},
                       ShownText{"LinesBrokenAtTheScreen", "Unable to rename file\n\n" + kMinutes + ", " + kMinutes + ", "
-                                                              + kMinutes + ", " + kMinutes + "."}),
+                                                              + kMinutes + ", " + kMinutes + "."},
+                      ShownText{"UndoOfA255ByteName", "Rename \"" + std::string(255, 'n') + "\" back to \"" + std::string(250, 'o')
+                                                          + ".txt\"?"},
+                      ShownText{"ADeepPath", "Unable to open the folder\n\n" + DeepPath()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Ctrl+C on the box's button, as the window system delivers it, puts the box on the desktop's
+// clipboard.
+TEST_F(QtTest, CtrlCInAMessageBoxCopiesItToTheDesktopsClipboard)
+{
+    OpenDemo();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    WhenWaiting([&] {
+        QWidget& window = WidgetOf(GetActiveWindow());
+        SendKey(window, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+        SendKey(window, Qt::Key_Return, Qt::NoModifier, "\r");
+    });
+    EXPECT_EQ(MessageBoxA(dialog_, "The name is taken.", "Rename", MB_OK | MB_ICONWARNING), IDOK);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "---------------------------\nRename\n---------------------------\nThe name is taken.\n"
+              "---------------------------\nOK   \n---------------------------\n");
+}
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/display/driver.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/text.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/keyboard.h"
 #include "platform/user/msgbox.h"
 #include "tests/support/WindowTest.h"
 
@@ -76,7 +78,7 @@ namespace {
 struct TextCase {
     const char* name;
     std::string text;
-    bool onTheScreen = true; // false: a word wider than the screen widens the box past it
+    std::string caption = "Tarnwick";
 };
 
 void PrintTo(const TextCase& each, std::ostream* out)
@@ -86,6 +88,24 @@ void PrintTo(const TextCase& each, std::ostream* out)
 
 class MessageBoxText : public MessageBoxTest, public ::testing::WithParamInterface<TextCase> {};
 
+std::string DeepPath()
+{
+    std::string path;
+    for (int folder = 0; folder < 60; ++folder)
+        path += "/folder" + std::to_string(folder);
+    return path;
+}
+
+std::string Utf8Name()
+{
+    std::string name;
+    for (int each = 0; each < 120; ++each)
+        name += "\xc3\xa9";
+    return name;
+}
+
+const std::string kDeepPath = DeepPath();
+const std::string kUtf8Name = Utf8Name();
 const std::string kLongName = "The minutes of the annual general meeting of the society held in the spring of that year";
 
 } // namespace
@@ -102,16 +122,14 @@ TEST_P(MessageBoxText, TheTextStaticHoldsEveryLineItsTextBreaksInto)
                   RECT frame{};
                   GetWindowRect(box, &frame);
                   const RECT work = tarnwick::display::Driver().WorkArea();
-                  if (GetParam().onTheScreen) {
-                      EXPECT_LE(frame.right - frame.left, work.right - work.left);
-                  }
+                  EXPECT_LE(frame.right - frame.left, work.right - work.left);
                   const HWND shown = GetDlgItem(box, tarnwick::user::kMessageBoxTextId);
                   RECT client{};
                   GetClientRect(shown, &client);
                   const HDC dc = CreateCompatibleDC(nullptr);
                   SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(shown, WM_GETFONT, 0, 0)));
                   RECT needed{0, 0, client.right, 0};
-                  DrawTextA(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+                  DrawTextA(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_LEFT);
                   DeleteDC(dc);
                   EXPECT_LE(needed.right, client.right) << "no word is cut at the right";
                   EXPECT_LE(needed.bottom, client.bottom) << "no line is cut at the bottom";
@@ -122,7 +140,7 @@ TEST_P(MessageBoxText, TheTextStaticHoldsEveryLineItsTextBreaksInto)
                   EXPECT_LE(textRect.bottom, buttonRect.top) << "the buttons stand below the text";
               })
         .AnswerMessageBox();
-    EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), "Tarnwick", MB_OKCANCEL | MB_ICONQUESTION), IDOK);
+    EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), GetParam().caption.c_str(), MB_OKCANCEL | MB_ICONQUESTION), IDOK);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,5 +150,32 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"UndoOfALongName", "Rename \"" + kLongName + ".txt\" back to \"" + kLongName + " (2).txt\"?"},
                       TextCase{"LongLinesUnderAShortOne",
                                "Unable to rename file\n\n" + kLongName + " " + kLongName + " " + kLongName},
-                      TextCase{"OneWordWiderThanTheScreen", std::string(300, 'x') + " and more", false}),
+                      TextCase{"OneWordWiderThanTheScreen", std::string(300, 'x') + " and more"},
+                      TextCase{"UndoOfA255ByteName", "Rename \"" + std::string(255, 'n') + "\" back to \"" + std::string(250, 'o') + ".txt\"?"},
+                      TextCase{"ADeepPath", "Unable to open the folder\n\n" + kDeepPath},
+                      TextCase{"ALongUtf8Name", "Rename \"" + kUtf8Name + "\"?"},
+                      TextCase{"ACaptionWiderThanTheScreen", "The name is taken.", std::string(400, 'c')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// As Windows' boxes do, Ctrl+C (or Ctrl+Insert) copies the caption, the whole text and the
+// buttons, so that a name or path the box had to break can be pasted whole.
+TEST_F(MessageBoxTest, CtrlCCopiesTheCaptionTextAndButtons)
+{
+    const std::string text = "Unable to open the folder\n\n" + kDeepPath;
+    for (const UINT key : {UINT('C'), VK_INSERT}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(tarnwick::user::CopyTextToClipboard(nullptr, "before"));
+        std::optional<std::string> copied;
+        driver_.Key(key, tarnwick::input::kControl)
+            .Then("the clipboard holds the box", [&] { copied = tarnwick::user::ClipboardTextFor(GetActiveWindow()); })
+            .Key(VK_RETURN);
+        EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), "Tarnwick", MB_OKCANCEL | MB_ICONERROR), IDOK);
+        EXPECT_EQ(copied.value_or("(nothing)"), "---------------------------\nTarnwick\n---------------------------\n" + text
+                                                      + "\n---------------------------\nOK   Cancel   \n---------------------------\n");
+    }
+    driver_.Key('C', tarnwick::input::kControl).Key(VK_RETURN);
+    EXPECT_EQ(MessageBoxA(nullptr, "Done.", "Tarnwick", MB_OK), IDOK);
+    EXPECT_EQ(tarnwick::user::ClipboardTextFor(nullptr).value_or(""),
+              "---------------------------\nTarnwick\n---------------------------\nDone.\n---------------------------\nOK   \n"
+              "---------------------------\n");
+}
