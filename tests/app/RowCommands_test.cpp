@@ -222,8 +222,9 @@ TEST_F(RowCommandsTest, OpenContainingFolderStartsTheOpenerWithTheFolderAlone)
             driver_.AnswerMessageBox();
         Run();
 
-        if (c.openerStatus >= 0)
+        if (c.openerStatus >= 0) {
             EXPECT_EQ(tools.Exists("record") ? tools.ReadFile("record") : "(not started)", "1\n" + Folder(kHostileFolder) + "\n");
+        }
         EXPECT_FALSE(tree_.Exists("pwned"));
         EXPECT_FALSE(tree_.Exists(std::string(kHostileFolder) + "/pwned"));
         ASSERT_EQ(driver_.MessageBoxes().size(), boxesBefore + (box ? 1 : 0));
