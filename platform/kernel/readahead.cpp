@@ -281,6 +281,15 @@ enum class ReaderState {
     Stopping,       // the walk is over: the thread ends
 };
 
+// How a walk's listings are read: by the walk itself, as on a local disk, or ahead of it by the
+// reader's threads, as where each listing waits on a server. Decided by the file system at the
+// walk's first folder, and set to reading ahead once the walk's own listings keep it waiting.
+enum class WalkReading {
+    Undecided, // no folder of this walk asked yet
+    Own,       // the walk reads its own listings
+    Ahead,     // the reader's threads read them ahead
+};
+
 class Reader : public std::enable_shared_from_this<Reader> {
 public:
     ~Reader() { Stop(); }
@@ -288,18 +297,16 @@ public:
     // Asked by the walk's thread alone, which also stops the reader: no lock.
     bool Engaged(int folder)
     {
-        if (!decided_) {
-            decided_ = true;
-            engaged_ = IsRemote(folder);
-        }
-        return engaged_;
+        if (reading_ == WalkReading::Undecided)
+            reading_ = IsRemote(folder) ? WalkReading::Ahead : WalkReading::Own;
+        return reading_ == WalkReading::Ahead;
     }
 
     void NoteOwnListing(std::chrono::steady_clock::duration took)
     {
         slowInARow_ = took > kSlowListing ? slowInARow_ + 1 : 0;
         if (slowInARow_ >= kSlowInARow)
-            engaged_ = true;
+            reading_ = WalkReading::Ahead;
     }
 
     void Add(std::vector<Job> jobs, std::uint64_t parent)
@@ -411,7 +418,7 @@ public:
             // Where nothing is read ahead, a thread is there to close; where listings are read
             // ahead, only a reader well ahead of the walk has time to spare for it. A walk short
             // of descriptors, or one being stopped, closes at once.
-            const bool spare = !engaged_ || (!threads_.empty() && ready_.size() >= kMostOutNearby / 2);
+            const bool spare = reading_ != WalkReading::Ahead || (!threads_.empty() && ready_.size() >= kMostOutNearby / 2);
             if (spare && !stopping_ && !shortOfDescriptors_ && toClose_.size() < kMostToClose) {
                 toClose_.push_back(fd);
                 if (toClose_.size() >= kCloseBatch) {
@@ -470,8 +477,7 @@ public:
             std::lock_guard lock(mutex_);
             if (!leftReading)
                 states_.clear();
-            decided_ = false;
-            engaged_ = false;
+            reading_ = WalkReading::Undecided;
             sized_ = false;
             slowInARow_ = 0;
             roomWanted_ = false;
@@ -763,8 +769,7 @@ private:
     std::condition_variable done_; // the walk waits on it for a listing being read
     std::vector<std::thread> threads_;
     std::deque<ReaderState> states_; // each thread's, by its place; outlives the threads left reading
-    bool decided_ = false; // whether this walk reads ahead: by the file system, then by its listings
-    bool engaged_ = false;
+    WalkReading reading_ = WalkReading::Undecided; // asked and set by the walk's thread alone
     bool sized_ = false; // the threads wanted and the room are set for this walk
     int slowInARow_ = 0;
     std::size_t wanted_ = 1;         // threads that may read
