@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -589,7 +590,10 @@ private:
         const bool waited = probe && VoluntarySwitches() != switches;
         probeNext = took > kSlowListing;
         lock.lock();
-        inFlight_.erase(std::find(inFlight_.begin(), inFlight_.end(), &job.key));
+        // Nothing takes a read in hand off the list but the thread that reads it.
+        const auto reading = std::find(inFlight_.begin(), inFlight_.end(), &job.key);
+        assert(reading != inFlight_.end());
+        inFlight_.erase(reading);
         const auto tookUs = std::chrono::duration_cast<std::chrono::microseconds>(took);
         Measure(waited ? tookUs : std::chrono::microseconds{0}, tookUs);
         if (OutOfDescriptors(listing.error)) {
