@@ -102,6 +102,9 @@ protected:
     void CopyPathsToClipboard(const std::vector<CString>& paths);
 
     // The row commands and their menu.
+    // Whether a row command (ID_ROW_..., ID_LIST_...) can be given now: the menu greys out the
+    // others and their keys do nothing.
+    BOOL IsCommandAvailable(UINT nCommand) const;
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     void ShortenRow(int nItem);
     void OpenContainingFolder(int nItem);

@@ -87,7 +87,7 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
         WarnJournalNotWritten();
     // The next editor may open only once the list has stored this label and closed its editor.
     if (!m_bLeavingEditor)
-        PostMessage(WM_APP, WPARAM(nItem), 0);
+        PostMessage(WM_APP, WPARAM(nItem), LPARAM(m_run.GetSerial()));
     *pResult = TRUE;
 }
 
@@ -145,11 +145,12 @@ LRESULT CTarnwickDlg::OnTimer(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CTarnwickDlg::OnEditNextRow(WPARAM wParam, LPARAM)
+LRESULT CTarnwickDlg::OnEditNextRow(WPARAM wParam, LPARAM lParam)
 {
-    // An edit ended by a click on another row leaves that row focused, and no editor follows.
+    // An edit ended by a click on another row leaves that row focused, and no editor follows;
+    // nor does one follow into the rows of a search made since.
     const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
-    if (nItem != int(wParam))
+    if (nItem != int(wParam) || int(lParam) != m_run.GetSerial())
         return 0;
     if (nItem != -1 && nItem + 1 < m_list.GetItemCount())
         m_list.EditLabel(nItem + 1);

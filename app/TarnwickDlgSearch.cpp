@@ -43,6 +43,11 @@ void CTarnwickDlg::RunSearch()
     // The rows are shown once, when they are all in and their columns sized.
     m_list.SetRedraw(FALSE);
     SearchFolder(m_strFolder);
+    // The first row is where the keyboard starts: F2 or RETURN on the list renames it at once.
+    if (m_list.GetItemCount() > 0) {
+        m_list.SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+        m_list.SetSelectionMark(0);
+    }
     AutoSizeColumns();
     m_list.SetRedraw(TRUE);
     UpdateFoundCaption();
