@@ -6,7 +6,10 @@
 #include "platform/shell/shlwapi.h"
 #include "search/PathParts.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <pwd.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -203,8 +206,35 @@ BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOO
     return bListed;
 }
 
+CString ExpandHomeFolder(LPCTSTR lpszFolder)
+{
+    if (lpszFolder[0] != '~')
+        return lpszFolder;
+    const char* pszRest = std::strchr(lpszFolder, '/');
+    if (pszRest == nullptr)
+        pszRest = lpszFolder + std::strlen(lpszFolder);
+    const CString strUser(lpszFolder + 1, int(pszRest - lpszFolder - 1));
+    const char* pszHome = nullptr;
+    if (strUser.IsEmpty()) {
+        pszHome = std::getenv("HOME");
+        if (pszHome == nullptr || *pszHome == '\0') {
+            const passwd* pUser = getpwuid(getuid());
+            pszHome = pUser != nullptr ? pUser->pw_dir : nullptr;
+        }
+    } else {
+        const passwd* pUser = getpwnam(strUser);
+        pszHome = pUser != nullptr ? pUser->pw_dir : nullptr;
+    }
+    // A user nobody knows leaves the text as it is: a folder named "~name" may well exist.
+    if (pszHome == nullptr || *pszHome == '\0')
+        return lpszFolder;
+    return CString(pszHome) + pszRest;
+}
+
 CString GetSearchRoot(LPCTSTR lpszFolder)
 {
+    const CString strExpanded = ExpandHomeFolder(lpszFolder);
+    lpszFolder = strExpanded;
     CString strFull;
     const DWORD nLength = *lpszFolder == '\0' ? 0 : GetFullPathNameA(lpszFolder, MAX_PATH, strFull.GetBuffer(MAX_PATH), nullptr);
     strFull.ReleaseBuffer(nLength > 0 && nLength < MAX_PATH ? int(nLength) : 0);

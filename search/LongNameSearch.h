@@ -35,6 +35,10 @@ public:
 // sink ends the walk, `pbStopped` (if given) is set to TRUE.
 BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOOL* pbStopped = nullptr);
 
-// The absolute form of a starting folder, taken against the current directory, as a search
-// starts from it; the text itself when it has none that fits the path bound.
+// A leading "~" or "~/..." names the home folder ($HOME), and "~user" or "~user/..." that user's,
+// as a file dialog's location field reads them; a user nobody knows leaves the text as it is.
+CString ExpandHomeFolder(LPCTSTR lpszFolder);
+// The absolute form of a starting folder, its "~" read as ExpandHomeFolder reads it and taken
+// against the current directory, as a search starts from it; the text itself when it has none
+// that fits the path bound.
 CString GetSearchRoot(LPCTSTR lpszFolder);

@@ -178,6 +178,22 @@ TEST_F(TarnwickTest, ARelativeFolderIsSearchedOnceFromWhereGoWasPressed)
     EXPECT_EQ(second, expected);
 }
 
+// "~/Music" is the Music folder of the home folder, not a folder named "~" here.
+TEST_F(TarnwickTest, AFolderTypedWithATildeIsSearchedInTheHomeFolder)
+{
+    tree_.AddFile("home/Music/a long song name.ogg");
+    tree_.AddFile("~/Music/a decoy song name.ogg");
+    const tarnwick::test::ScopedEnvironment home("HOME", tree_.path("home").c_str());
+    std::vector<Row> rows;
+    std::string field;
+    Search("~/Music", "3");
+    KeepRows(rows);
+    driver_.Then("read the field", [&] { field = Text(Item(IDC_FOLDER)); });
+    Run();
+    EXPECT_EQ(field, tree_.path("home/Music"));
+    EXPECT_EQ(rows, (std::vector<Row>{{"a long song name.ogg", "20", Folder("home/Music")}}));
+}
+
 TEST_F(TarnwickTest, TheFoundFilesCaptionTellsHowFarTheJobIs)
 {
     struct Case {
