@@ -46,8 +46,10 @@ protected:
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     void OnDestroy();
     // The window's size and place from the last run, unless they no longer fit the screen.
+    // The normal size and place, and whether the window was maximised, as Windows keeps them.
     void RestoreWindowPlacement();
     void SaveWindowPlacement();
+    void MoveToSavedPlace(int nLeft, int nTop, int nWidth, int nHeight);
 
     // Searching.
     void OnGo();
