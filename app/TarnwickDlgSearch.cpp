@@ -40,7 +40,8 @@ void CTarnwickDlg::RunSearch()
     CWaitCursor wait;
     m_list.DeleteAllItems();
     m_rows.Reset(m_nLimit);
-    // The rows are shown once, when they are all in and their columns sized.
+    // The rows are added with drawing held, and shown with their columns sized whenever the
+    // window looks at the search, and at its end.
     m_list.SetRedraw(FALSE);
     SearchFolder(m_strFolder);
     // The first row is where the keyboard starts: F2 or RETURN on the list renames it at once.
@@ -74,8 +75,14 @@ void CTarnwickDlg::SearchFolder(LPCTSTR lpszFolder)
         }
         if (!m_run.IsTimeToLook(bAtLook, m_dwProgressInterval))
             continue;
+        // The window paints only while it looks: the rows found so far are shown then, their
+        // columns sized to them, so that the count in the caption is the rows the list shows.
+        AutoSizeColumns();
+        m_list.SetRedraw(TRUE);
         SetDlgItemTextA(m_hWnd, IDC_FOUND_FILES, CSearchRun::GetProgressCaption(m_list.GetItemCount(), walk.GetFolder()));
-        if (!PumpWhileWorking(m_hWnd, IDC_GO)) {
+        const BOOL bGoOn = PumpWhileWorking(m_hWnd, IDC_GO);
+        m_list.SetRedraw(FALSE);
+        if (!bGoOn) {
             m_run.Stopped();
             break;
         }
