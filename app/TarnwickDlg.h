@@ -100,6 +100,9 @@ protected:
     static BOOL IsLeavingEditor(const MSG& msg);
     // Ctrl+C on the list: the full paths of the selected rows, one a line.
     void CopySelectedPaths();
+    // The folders the search could not read, each with its reason, one a line: the caption names
+    // only the first.
+    void CopyUnreadableFolders();
     // The paths as text, one a line, and as a "text/uri-list" that keeps their exact bytes.
     void CopyPathsToClipboard(const std::vector<CString>& paths);
 

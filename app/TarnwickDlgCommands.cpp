@@ -54,6 +54,7 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
     AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
     Append(ID_ROW_COPYPATH, "&Copy full path");
     Append(ID_ROW_OPENFOLDER, "&Open containing folder");
+    Append(ID_LIST_COPYUNREAD, "Copy folders not rea&d");
     AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
     Append(ID_LIST_EXPORT, "&Export list...\tCtrl+S");
     const UINT nCommand = UINT(TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, 0, m_hWnd, nullptr));
@@ -83,6 +84,9 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
         break;
     case ID_LIST_EXPORT:
         ExportList();
+        break;
+    case ID_LIST_COPYUNREAD:
+        CopyUnreadableFolders();
         break;
     default:
         break;

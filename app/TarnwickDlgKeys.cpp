@@ -77,6 +77,8 @@ BOOL CTarnwickDlg::IsCommandAvailable(UINT nCommand) const
     case ID_LIST_UNDO:
         // An empty list still offers undo, which reaches renames of an earlier run.
         return TRUE;
+    case ID_LIST_COPYUNREAD:
+        return m_run.HasUnreadable();
     default:
         return FALSE;
     }
@@ -128,6 +130,15 @@ void SetClipboardBytes(UINT nFormat, const CString& strData, BOOL bText)
 }
 
 } // namespace
+
+void CTarnwickDlg::CopyUnreadableFolders()
+{
+    if (!m_run.HasUnreadable() || !OpenClipboard(m_hWnd))
+        return;
+    EmptyClipboard();
+    SetClipboardBytes(CF_TEXT, m_run.GetUnreadableList(), TRUE);
+    CloseClipboard();
+}
 
 void CTarnwickDlg::CopyPathsToClipboard(const std::vector<CString>& paths)
 {

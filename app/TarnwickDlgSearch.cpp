@@ -67,7 +67,7 @@ void CTarnwickDlg::SearchFolder(LPCTSTR lpszFolder)
         const BOOL bAtLook = bStepwise && walk.IsAtLook();
         walk.TakeFound(found);
         AddFoundRows(found);
-        m_run.AddUnreadable(found.nUnreadable);
+        m_run.AddUnreadable(found);
         found.Clear();
         if (bFinished) {
             m_run.Finished();

@@ -1,6 +1,7 @@
 #include "search/LongNameSearch.h"
 
 #include "platform/kernel/fullpath.h"
+#include "platform/kernel/lasterror.h"
 #include "platform/kernel/volumes.h"
 #include "platform/mfc/filefind.h"
 #include "platform/shell/shlwapi.h"
@@ -125,8 +126,8 @@ struct CWalk {
 // every this many entries.
 constexpr int nEntriesPerProgress = 512;
 
-// FALSE when the folder could not be listed; a folder entered before, or on a virtual file
-// system, counts as listed. `pParent` is the listing whose current entry is this folder, which
+// FALSE when the folder could not be listed, with the last error saying why; a folder entered
+// before, or on a virtual file system, counts as listed. `pParent` is the listing whose current entry is this folder, which
 // opens it from there, and `pParentId` that listing's folder; both null for the starting folder.
 BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, const FILE_ID_INFO* pParentId)
 {
@@ -135,8 +136,10 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
         return FALSE;
     if (pParent != nullptr) {
         // A subfolder's path is the walk's own, where only '/' separates and no name ends it.
-        if (strFolder.GetLength() + 1 >= MAX_PATH)
+        if (strFolder.GetLength() + 1 >= MAX_PATH) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
             return FALSE;
+        }
         strFolder += '/';
     } else {
         // Judged by whole characters, and by the path's own syntax: a folder named '\' does not
@@ -146,8 +149,10 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
         strFolder.ReleaseBuffer(-1);
     }
 
-    if (!walk.sink.OnReadFolder(strFolder))
+    if (!walk.sink.OnReadFolder(strFolder)) {
+        SetLastError(ERROR_TIMEOUT);
         return FALSE;
+    }
     CFileFind finder;
     if (!(pParent != nullptr ? finder.FindSubfolder(*pParent) : finder.FindFile(strFolder + "*")))
         return FALSE;
@@ -172,8 +177,9 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
             continue;
         if (finder.IsDirectory()) {
             const CString strPath = finder.GetFilePath();
+            // The error the listing gave is carried as it is: asking again would cost a call.
             if (!SearchFolder(strPath, walk, &finder, &folderId))
-                walk.sink.OnUnreadableFolder(strPath);
+                walk.sink.OnUnreadableFolder(strPath, GetLastError());
             if (walk.bStopped)
                 break;
             walk.sink.OnReadFolder(strFolder);

@@ -1,5 +1,8 @@
 #include "tests/app/TarnwickFixture.h"
 
+#include "platform/user/clipboard.h"
+
+#include <algorithm>
 #include <dirent.h>
 #include <functional>
 
@@ -226,7 +229,15 @@ TEST_F(TarnwickTest, TheFoundFilesCaptionTellsHowFarTheJobIs)
              tree.AddFolderOfLength(std::size_t(MAX_PATH + 10));
              return tree.path();
          },
-         "3", "Found files: 1 (1 still over the limit) (1 folder could not be read)"},
+         "3", "Found files: 1 (1 still over the limit) (1 folder could not be read: {tree}/d*: the path is too long)"},
+        {"two folders that cannot be read: the first is named",
+         [](const auto& tree) {
+             tree.AddFile("a long file name");
+             tree.AddFolderOfLength(std::size_t(MAX_PATH + 10), 'd');
+             tree.AddFolderOfLength(std::size_t(MAX_PATH + 10), 'e');
+             return tree.path();
+         },
+         "3", "Found files: 1 (1 still over the limit) (2 folders could not be read: {tree}/*: the path is too long, and 1 more)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,7 +246,50 @@ TEST_F(TarnwickTest, TheFoundFilesCaptionTellsHowFarTheJobIs)
         Search(c.build(tree), c.limit);
         driver_.Then("read the caption", [&] { caption = Text(Item(IDC_FOUND_FILES)); });
         Run();
-        EXPECT_EQ(caption, " " + c.caption + " ");
+        // "{tree}" stands for the tree's folder, and "*" for the rest of a folder's path, too long to write.
+        std::string expected = " " + c.caption + " ";
+        if (const std::size_t at = expected.find("{tree}"); at != std::string::npos)
+            expected.replace(at, 6, tree.path());
+        const std::size_t star = expected.find('*');
+        if (star == std::string::npos) {
+            EXPECT_EQ(caption, expected);
+            continue;
+        }
+        const std::string before = expected.substr(0, star);
+        const std::string after = expected.substr(star + 1);
+        EXPECT_TRUE(caption.size() > before.size() + after.size() && caption.starts_with(before) && caption.ends_with(after))
+            << caption << "\ninstead of " << expected;
+        EXPECT_EQ(caption.find(": ", before.size()), caption.size() - after.size()) << "one folder named";
+    }
+}
+
+// The caption names the first folder not read; the row menu copies them all, each with why.
+TEST_F(TarnwickTest, TheRowMenuCopiesEveryFolderThatCouldNotBeReadWithWhy)
+{
+    tree_.AddFile("a long file name");
+    const std::string first = tree_.path() + "/" + tree_.AddFolderOfLength(std::size_t(MAX_PATH + 10), 'd');
+    const std::string second = tree_.path() + "/" + tree_.AddFolderOfLength(std::size_t(MAX_PATH + 10), 'e');
+    std::string copied;
+    Search(tree_.path(), "3");
+    driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key(VK_APPS).Type("d");
+    driver_.Then("read the clipboard", [&] { copied = tarnwick::user::ClipboardTextFor(nullptr).value_or("(none)"); });
+    Run();
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < copied.size();) {
+        const std::size_t end = copied.find('\n', start);
+        lines.push_back(copied.substr(start, end - start));
+        start = end == std::string::npos ? copied.size() : end + 1;
+    }
+    ASSERT_EQ(lines.size(), 2u) << copied;
+    std::sort(lines.begin(), lines.end());
+    const std::string reason = ": the path is too long";
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::string& made = i == 0 ? first : second;
+        EXPECT_TRUE(lines[i].ends_with(reason)) << lines[i];
+        const std::string folder = lines[i].substr(0, lines[i].size() - reason.size());
+        EXPECT_TRUE(made.starts_with(folder) && folder.size() + 1 >= MAX_PATH) << folder;
     }
 }
 
