@@ -26,7 +26,8 @@ LISTED = {
     "the-third-name-over-twenty.txt": FOLDER + "/",
 }
 MENU = ["Rename", "Shorten to the limit", "Shorten selected to the limit...", "Shorten all to the limit...",
-        "Undo last renames", "", "Copy full path", "Open containing folder", "", "Export list..."]
+        "Undo last renames", "", "Copy full path", "Open containing folder", "Copy folders not read", "",
+        "Export list..."]
 
 focus_events = []  # (role, name, object) of each object that gained the focus, in order
 text_events = []  # ("insert" or "delete", the text) of each change to a field's text
