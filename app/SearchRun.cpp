@@ -1,5 +1,7 @@
 #include "app/SearchRun.h"
 
+#include "platform/base/codepage.h"
+
 namespace {
 
 // A walk that waits this long on one folder gets the window's look at once, so that ESC and
@@ -28,6 +30,26 @@ CString WithoutSeparator(CString strFolder)
     if (strFolder.GetLength() > 1 && strFolder.GetAt(strFolder.GetLength() - 1) == '/')
         strFolder = CString(strFolder, strFolder.GetLength() - 1);
     return strFolder;
+}
+
+// A folder as the caption names it: a long path keeps its start and its end, cut between
+// characters, so that the reason after it still shows; the row menu copies it whole.
+CString ShortenForCaption(const CString& strFolder)
+{
+    constexpr int nMost = 80;
+    constexpr int nHead = 32;
+    constexpr int nTail = 40;
+    const int nLength = strFolder.GetLength();
+    if (nLength <= nMost)
+        return strFolder;
+    const LPCTSTR lpszStart = strFolder;
+    LPCTSTR lpszHeadEnd = lpszStart;
+    while (lpszHeadEnd - lpszStart < nHead)
+        lpszHeadEnd = CharNextA(lpszHeadEnd);
+    LPCTSTR lpszTail = lpszHeadEnd;
+    while (lpszStart + nLength - lpszTail > nTail)
+        lpszTail = CharNextA(lpszTail);
+    return CString(lpszStart, int(lpszHeadEnd - lpszStart)) + "..." + lpszTail;
 }
 
 // Why a folder could not be read, from the error its listing gave.
@@ -126,7 +148,7 @@ CString CSearchRun::GetCaption(int nRows, int nOverLimit) const
     if (!m_unreadable.empty()) {
         const int nUnreadable = int(m_unreadable.size());
         strCaption += " (" + FormatCount(nUnreadable) + (nUnreadable == 1 ? " folder" : " folders") + " could not be read: "
-            + m_unreadable.front().strFolder + ": " + GetUnreadableReason(m_unreadable.front().dwError);
+            + ShortenForCaption(m_unreadable.front().strFolder) + ": " + GetUnreadableReason(m_unreadable.front().dwError);
         if (nUnreadable > 1)
             strCaption += ", and " + FormatCount(nUnreadable - 1) + " more";
         strCaption += ")";

@@ -260,6 +260,7 @@ TEST_F(TarnwickTest, TheFoundFilesCaptionTellsHowFarTheJobIs)
         EXPECT_TRUE(caption.size() > before.size() + after.size() && caption.starts_with(before) && caption.ends_with(after))
             << caption << "\ninstead of " << expected;
         EXPECT_EQ(caption.find(": ", before.size()), caption.size() - after.size()) << "one folder named";
+        EXPECT_LT(caption.size(), before.size() + after.size() + 100) << "a long folder is cut in the middle";
     }
 }
 
