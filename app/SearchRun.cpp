@@ -36,9 +36,9 @@ CString WithoutSeparator(CString strFolder)
 // characters, so that the reason after it still shows; the row menu copies it whole.
 CString ShortenForCaption(const CString& strFolder)
 {
-    constexpr int nMost = 80;
-    constexpr int nHead = 32;
-    constexpr int nTail = 40;
+    constexpr int nMost = 40;
+    constexpr int nHead = 12;
+    constexpr int nTail = 24;
     const int nLength = strFolder.GetLength();
     if (nLength <= nMost)
         return strFolder;

@@ -229,7 +229,7 @@ TEST_F(TarnwickTest, TheFoundFilesCaptionTellsHowFarTheJobIs)
              tree.AddFolderOfLength(std::size_t(MAX_PATH + 10));
              return tree.path();
          },
-         "3", "Found files: 1 (1 still over the limit) (1 folder could not be read: {tree}/d*: the path is too long)"},
+         "3", "Found files: 1 (1 still over the limit) (1 folder could not be read: *: the path is too long)"},
         {"two folders that cannot be read: the first is named",
          [](const auto& tree) {
              tree.AddFile("a long file name");
@@ -237,7 +237,7 @@ TEST_F(TarnwickTest, TheFoundFilesCaptionTellsHowFarTheJobIs)
              tree.AddFolderOfLength(std::size_t(MAX_PATH + 10), 'e');
              return tree.path();
          },
-         "3", "Found files: 1 (1 still over the limit) (2 folders could not be read: {tree}/*: the path is too long, and 1 more)"},
+         "3", "Found files: 1 (1 still over the limit) (2 folders could not be read: *: the path is too long, and 1 more)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,10 +246,8 @@ TEST_F(TarnwickTest, TheFoundFilesCaptionTellsHowFarTheJobIs)
         Search(c.build(tree), c.limit);
         driver_.Then("read the caption", [&] { caption = Text(Item(IDC_FOUND_FILES)); });
         Run();
-        // "{tree}" stands for the tree's folder, and "*" for the rest of a folder's path, too long to write.
-        std::string expected = " " + c.caption + " ";
-        if (const std::size_t at = expected.find("{tree}"); at != std::string::npos)
-            expected.replace(at, 6, tree.path());
+        // "*" stands for a folder's path, too long to write, which the caption cuts in the middle.
+        const std::string expected = " " + c.caption + " ";
         const std::size_t star = expected.find('*');
         if (star == std::string::npos) {
             EXPECT_EQ(caption, expected);
@@ -260,7 +258,9 @@ TEST_F(TarnwickTest, TheFoundFilesCaptionTellsHowFarTheJobIs)
         EXPECT_TRUE(caption.size() > before.size() + after.size() && caption.starts_with(before) && caption.ends_with(after))
             << caption << "\ninstead of " << expected;
         EXPECT_EQ(caption.find(": ", before.size()), caption.size() - after.size()) << "one folder named";
-        EXPECT_LT(caption.size(), before.size() + after.size() + 100) << "a long folder is cut in the middle";
+        const std::string folder = caption.substr(before.size(), caption.size() - before.size() - after.size());
+        EXPECT_TRUE(folder.starts_with(tree.path().substr(0, 12)) && folder.find("...") != std::string::npos && folder.size() < 50)
+            << "a long folder keeps its start and end: " << folder;
     }
 }
 
