@@ -223,8 +223,12 @@ void CTarnwickDlg::OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult)
         return;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
         if (pDraw->iSubItem == 1 && IsOverLimit(int(pDraw->nmcd.dwItemSpec))) {
-            // The list's background is the desktop's; a dark one takes a lighter red.
-            pDraw->clrText = ReadableTextColor(crOverLimit, GetSysColor(COLOR_WINDOW));
+            // The list's background is the desktop's; a dark one takes a lighter red. A selected
+            // row stands on the highlight while the list has the focus, on the face otherwise.
+            COLORREF crBack = GetSysColor(COLOR_WINDOW);
+            if ((pDraw->nmcd.uItemState & CDIS_SELECTED) != 0)
+                crBack = GetSysColor(::GetFocus() == m_list.GetSafeHwnd() ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+            pDraw->clrText = ReadableTextColor(crOverLimit, crBack);
             *pResult = CDRF_NEWFONT;
             return;
         }
