@@ -1,5 +1,7 @@
 #include "app/SearchRun.h"
 
+#include "platform/base/codepage.h"
+
 namespace {
 
 // A walk that waits this long on one folder gets the window's look at once, so that ESC and
@@ -22,6 +24,54 @@ CString FormatCount(int nCount)
     return strGrouped;
 }
 
+// A folder path as a person would type it, without the separator the walk adds.
+CString WithoutSeparator(CString strFolder)
+{
+    if (strFolder.GetLength() > 1 && strFolder.GetAt(strFolder.GetLength() - 1) == '/')
+        strFolder = CString(strFolder, strFolder.GetLength() - 1);
+    return strFolder;
+}
+
+// A folder as the caption names it: a long path keeps its start and its end, cut between
+// characters, so that the reason after it still shows; the row menu copies it whole.
+CString ShortenForCaption(const CString& strFolder)
+{
+    constexpr int nMost = 40;
+    constexpr int nHead = 12;
+    constexpr int nTail = 24;
+    const int nLength = strFolder.GetLength();
+    if (nLength <= nMost)
+        return strFolder;
+    const LPCTSTR lpszStart = strFolder;
+    LPCTSTR lpszHeadEnd = lpszStart;
+    while (lpszHeadEnd - lpszStart < nHead)
+        lpszHeadEnd = CharNextA(lpszHeadEnd);
+    LPCTSTR lpszTail = lpszHeadEnd;
+    while (lpszStart + nLength - lpszTail > nTail)
+        lpszTail = CharNextA(lpszTail);
+    return CString(lpszStart, int(lpszHeadEnd - lpszStart)) + "..." + lpszTail;
+}
+
+// Why a folder could not be read, from the error its listing gave.
+CString GetUnreadableReason(DWORD dwError)
+{
+    switch (dwError) {
+    case ERROR_ACCESS_DENIED:
+        return "permission denied";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "vanished";
+    case ERROR_TIMEOUT:
+        return "did not answer";
+    case ERROR_FILENAME_EXCED_RANGE:
+        return "the path is too long";
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return "out of memory";
+    default:
+        return "the file system gave an error";
+    }
+}
+
 } // namespace
 
 void CSearchRun::Start(LPCTSTR lpszFolder, UINT nLimit, BOOL bStepwise)
@@ -29,7 +79,7 @@ void CSearchRun::Start(LPCTSTR lpszFolder, UINT nLimit, BOOL bStepwise)
     ++m_nSerial;
     m_bStopped = FALSE;
     m_bRootUnreadable = FALSE;
-    m_nUnreadable = 0;
+    m_unreadable.clear();
     m_strNoAnswer.Empty();
     m_dwLastLook = GetTickCount();
     m_search.Start(lpszFolder, nLimit, bStepwise);
@@ -52,18 +102,28 @@ BOOL CSearchRun::IsTimeToLook(BOOL bAtLook, DWORD dwInterval)
     return TRUE;
 }
 
+void CSearchRun::AddUnreadable(const CFoundBatch& found)
+{
+    for (const CFoundBatch::CUnreadable& folder : found.unreadable)
+        m_unreadable.push_back({WithoutSeparator(found.Text(folder.nPath)), folder.dwError});
+}
+
+CString CSearchRun::GetUnreadableList() const
+{
+    CString strList;
+    for (const CUnreadable& folder : m_unreadable)
+        strList += folder.strFolder + ": " + GetUnreadableReason(folder.dwError) + "\n";
+    return strList;
+}
+
 void CSearchRun::Stopped()
 {
     m_bSearched = TRUE;
     m_bStopped = TRUE;
     // The rows found so far stay; a walk that cannot end now is left to end by itself.
-    CString strFolder = m_search.GetFolder();
-    if (!m_search.Stop(dwStopGrace)) {
-        // Named as a person would type it, without the separator the walk adds.
-        if (strFolder.GetLength() > 1 && strFolder.GetAt(strFolder.GetLength() - 1) == '/')
-            strFolder = CString(strFolder, strFolder.GetLength() - 1);
-        m_strNoAnswer = strFolder;
-    }
+    const CString strFolder = m_search.GetFolder();
+    if (!m_search.Stop(dwStopGrace))
+        m_strNoAnswer = WithoutSeparator(strFolder);
 }
 
 void CSearchRun::Finished()
@@ -84,8 +144,15 @@ CString CSearchRun::GetCaption(int nRows, int nOverLimit) const
         strCaption += "none";
     else
         strCaption += FormatCount(nRows) + " (" + FormatCount(nOverLimit) + " still over the limit)";
-    if (m_nUnreadable > 0)
-        strCaption += " (" + FormatCount(m_nUnreadable) + (m_nUnreadable == 1 ? " folder" : " folders") + " could not be read)";
+    // The first folder is named with its reason; the row menu copies them all.
+    if (!m_unreadable.empty()) {
+        const int nUnreadable = int(m_unreadable.size());
+        strCaption += " (" + FormatCount(nUnreadable) + (nUnreadable == 1 ? " folder" : " folders") + " could not be read: "
+            + ShortenForCaption(m_unreadable.front().strFolder) + ": " + GetUnreadableReason(m_unreadable.front().dwError);
+        if (nUnreadable > 1)
+            strCaption += ", and " + FormatCount(nUnreadable - 1) + " more";
+        strCaption += ")";
+    }
     if (m_bStopped)
         strCaption += " - the search was stopped";
     if (!m_strNoAnswer.IsEmpty())

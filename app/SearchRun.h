@@ -6,6 +6,8 @@
 #include "platform/mfc/afxwin.h"
 #include "search/BackgroundSearch.h"
 
+#include <vector>
+
 class CSearchRun {
 public:
     // Starts the walk; with bStepwise the walk waits for the window's look at each of its steps.
@@ -19,7 +21,10 @@ public:
     BOOL IsTimeToLook(BOOL bAtLook, DWORD dwInterval);
 
     // Folders the walk could not read, as it reports them.
-    void AddUnreadable(int nCount) { m_nUnreadable += nCount; }
+    void AddUnreadable(const CFoundBatch& found);
+    // Each folder that could not be read and why, one a line, in the walk's order.
+    CString GetUnreadableList() const;
+    BOOL HasUnreadable() const { return !m_unreadable.empty(); }
     // The person stopped it: a walk that cannot end at once is left to end by itself, and the
     // folder it waits for is named.
     void Stopped();
@@ -37,7 +42,11 @@ private:
     BOOL m_bSearched = FALSE;
     BOOL m_bRootUnreadable = FALSE;
     BOOL m_bStopped = FALSE;
-    int m_nUnreadable = 0;
+    struct CUnreadable {
+        CString strFolder; // as a person would type it, without the separator the walk adds
+        DWORD dwError;
+    };
+    std::vector<CUnreadable> m_unreadable;
     int m_nSerial = 0;
     // The folder a stopped search was still waiting for, or empty.
     CString m_strNoAnswer;

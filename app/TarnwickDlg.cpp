@@ -186,6 +186,15 @@ void CTarnwickDlg::RestoreWindowPlacement()
     const int nTop = int(pApp->GetProfileInt(szPlacement, "Top", INT_MIN));
     const int nWidth = int(pApp->GetProfileInt(szPlacement, "Width", 0));
     const int nHeight = int(pApp->GetProfileInt(szPlacement, "Height", 0));
+    // The normal size and place come first, so that the maximised window goes back to them.
+    MoveToSavedPlace(nLeft, nTop, nWidth, nHeight);
+    // A file written before the state was kept has none: the window opens in its normal size.
+    if (pApp->GetProfileInt(szPlacement, "Maximized", 0) == 1)
+        ShowWindow(SW_SHOWMAXIMIZED);
+}
+
+void CTarnwickDlg::MoveToSavedPlace(int nLeft, int nTop, int nWidth, int nHeight)
+{
     if (nLeft == INT_MIN || nTop == INT_MIN || nWidth < m_sizeMinTrack.cx || nHeight < m_sizeMinTrack.cy)
         return;
 
@@ -221,4 +230,7 @@ void CTarnwickDlg::SaveWindowPlacement()
     pApp->WriteProfileInt(szPlacement, "Top", rc.top);
     pApp->WriteProfileInt(szPlacement, "Width", rc.right - rc.left);
     pApp->WriteProfileInt(szPlacement, "Height", rc.bottom - rc.top);
+    // Minimised, it is kept as it would be restored.
+    const BOOL bMaximized = wp.showCmd == SW_SHOWMAXIMIZED || (wp.flags & WPF_RESTORETOMAXIMIZED) != 0;
+    pApp->WriteProfileInt(szPlacement, "Maximized", bMaximized ? 1 : 0);
 }

@@ -47,8 +47,10 @@ protected:
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     void OnDestroy();
     // The window's size and place from the last run, unless they no longer fit the screen.
+    // The normal size and place, and whether the window was maximised, as Windows keeps them.
     void RestoreWindowPlacement();
     void SaveWindowPlacement();
+    void MoveToSavedPlace(int nLeft, int nTop, int nWidth, int nHeight);
 
     // Searching.
     void OnGo();
@@ -101,10 +103,16 @@ protected:
     static BOOL IsLeavingEditor(const MSG& msg);
     // Ctrl+C on the list: the full paths of the selected rows, one a line.
     void CopySelectedPaths();
+    // The folders the search could not read, each with its reason, one a line: the caption names
+    // only the first.
+    void CopyUnreadableFolders();
     // The paths as text, one a line, and as a "text/uri-list" that keeps their exact bytes.
     void CopyPathsToClipboard(const std::vector<CString>& paths);
 
     // The row commands and their menu.
+    // Whether a row command (ID_ROW_..., ID_LIST_...) can be given now: the menu greys out the
+    // others and their keys do nothing.
+    BOOL IsCommandAvailable(UINT nCommand) const;
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     void ShortenRow(int nItem);
     void OpenContainingFolder(int nItem);

@@ -44,19 +44,20 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
     }
 
     const HMENU hMenu = CreatePopupMenu();
-    const UINT nOnRow = nItem != -1 ? MF_ENABLED : MF_GRAYED;
-    const UINT nOnRows = m_list.GetItemCount() > 0 ? MF_ENABLED : MF_GRAYED;
-    AppendMenuA(hMenu, MF_STRING | nOnRow, ID_ROW_RENAME, "&Rename\tF2");
-    AppendMenuA(hMenu, MF_STRING | (nItem != -1 && IsOverLimit(nItem) ? MF_ENABLED : MF_GRAYED), ID_ROW_SHORTEN, "&Shorten to the limit");
-    AppendMenuA(hMenu, MF_STRING | (m_list.GetNextItem(-1, LVNI_SELECTED) != -1 ? MF_ENABLED : MF_GRAYED), ID_ROW_SHORTEN_SELECTED,
-                "Shorten se&lected to the limit...\tCtrl+Shift+S");
-    AppendMenuA(hMenu, MF_STRING | nOnRows, ID_LIST_SHORTEN_ALL, "Shorten &all to the limit...");
-    AppendMenuA(hMenu, MF_STRING, ID_LIST_UNDO, "&Undo last renames\tCtrl+Z");
+    const auto Append = [&](UINT nId, LPCSTR lpszText) {
+        AppendMenuA(hMenu, MF_STRING | (IsCommandAvailable(nId) ? MF_ENABLED : MF_GRAYED), nId, lpszText);
+    };
+    Append(ID_ROW_RENAME, "&Rename\tF2");
+    Append(ID_ROW_SHORTEN, "&Shorten to the limit");
+    Append(ID_ROW_SHORTEN_SELECTED, "Shorten se&lected to the limit...\tCtrl+Shift+S");
+    Append(ID_LIST_SHORTEN_ALL, "Shorten &all to the limit...");
+    Append(ID_LIST_UNDO, "&Undo last renames\tCtrl+Z");
     AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(hMenu, MF_STRING | nOnRow, ID_ROW_COPYPATH, "&Copy full path");
-    AppendMenuA(hMenu, MF_STRING | nOnRow, ID_ROW_OPENFOLDER, "&Open containing folder");
+    Append(ID_ROW_COPYPATH, "&Copy full path");
+    Append(ID_ROW_OPENFOLDER, "&Open containing folder");
+    Append(ID_LIST_COPYUNREAD, "Copy folders not rea&d");
     AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(hMenu, MF_STRING | nOnRows, ID_LIST_EXPORT, "&Export list...\tCtrl+S");
+    Append(ID_LIST_EXPORT, "&Export list...\tCtrl+S");
     const UINT nCommand = UINT(TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, 0, m_hWnd, nullptr));
     DestroyMenu(hMenu);
 
@@ -84,6 +85,9 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
         break;
     case ID_LIST_EXPORT:
         ExportList();
+        break;
+    case ID_LIST_COPYUNREAD:
+        CopyUnreadableFolders();
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 
 #include "app/FileUri.h"
 #include "platform/user/clipboard.h"
+#include "resources/resource.h"
 
 #include <cstring>
 
@@ -34,24 +35,50 @@ BOOL CTarnwickDlg::OnListKey(UINT nKey)
     case 'S':
         if (!bControl)
             return FALSE;
-        if (bShift)
+        // A key whose command the menu greys out does nothing, as a greyed item does.
+        if (bShift && IsCommandAvailable(ID_ROW_SHORTEN_SELECTED))
             ShortenRows(FALSE);
-        else
+        else if (!bShift && IsCommandAvailable(ID_LIST_EXPORT))
             ExportList();
         return TRUE;
     case 'Z':
         if (!bControl)
             return FALSE;
-        UndoLastRenames();
+        if (IsCommandAvailable(ID_LIST_UNDO))
+            UndoLastRenames();
         return TRUE;
     case VK_RETURN:
-    case VK_F2: {
-        const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
-        if (nItem == -1)
+    case VK_F2:
+        // Without a row to edit, RETURN presses the default button as it does elsewhere.
+        if (!IsCommandAvailable(ID_ROW_RENAME))
             return FALSE;
-        m_list.EditLabel(nItem);
+        m_list.EditLabel(m_list.GetNextItem(-1, LVNI_FOCUSED));
         return TRUE;
+    default:
+        return FALSE;
     }
+}
+
+BOOL CTarnwickDlg::IsCommandAvailable(UINT nCommand) const
+{
+    const int nFocused = m_list.GetNextItem(-1, LVNI_FOCUSED);
+    switch (nCommand) {
+    case ID_ROW_RENAME:
+    case ID_ROW_COPYPATH:
+    case ID_ROW_OPENFOLDER:
+        return nFocused != -1;
+    case ID_ROW_SHORTEN:
+        return nFocused != -1 && IsOverLimit(nFocused);
+    case ID_ROW_SHORTEN_SELECTED:
+        return m_list.GetNextItem(-1, LVNI_SELECTED) != -1;
+    case ID_LIST_SHORTEN_ALL:
+    case ID_LIST_EXPORT:
+        return m_list.GetItemCount() > 0;
+    case ID_LIST_UNDO:
+        // An empty list still offers undo, which reaches renames of an earlier run.
+        return TRUE;
+    case ID_LIST_COPYUNREAD:
+        return m_run.HasUnreadable();
     default:
         return FALSE;
     }
@@ -103,6 +130,15 @@ void SetClipboardBytes(UINT nFormat, const CString& strData, BOOL bText)
 }
 
 } // namespace
+
+void CTarnwickDlg::CopyUnreadableFolders()
+{
+    if (!m_run.HasUnreadable() || !OpenClipboard(m_hWnd))
+        return;
+    EmptyClipboard();
+    SetClipboardBytes(CF_TEXT, m_run.GetUnreadableList(), TRUE);
+    CloseClipboard();
+}
 
 void CTarnwickDlg::CopyPathsToClipboard(const std::vector<CString>& paths)
 {

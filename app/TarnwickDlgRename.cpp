@@ -87,7 +87,7 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
         WarnJournalNotWritten();
     // The next editor may open only once the list has stored this label and closed its editor.
     if (!m_bLeavingEditor)
-        PostMessage(WM_APP, WPARAM(nItem), 0);
+        PostMessage(WM_APP, WPARAM(nItem), LPARAM(m_run.GetSerial()));
     *pResult = TRUE;
 }
 
@@ -150,11 +150,12 @@ LRESULT CTarnwickDlg::OnTimer(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CTarnwickDlg::OnEditNextRow(WPARAM wParam, LPARAM)
+LRESULT CTarnwickDlg::OnEditNextRow(WPARAM wParam, LPARAM lParam)
 {
-    // An edit ended by a click on another row leaves that row focused, and no editor follows.
+    // An edit ended by a click on another row leaves that row focused, and no editor follows;
+    // nor does one follow into the rows of a search made since.
     const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
-    if (nItem != int(wParam))
+    if (nItem != int(wParam) || int(lParam) != m_run.GetSerial())
         return 0;
     if (nItem != -1 && nItem + 1 < m_list.GetItemCount())
         m_list.EditLabel(nItem + 1);
@@ -227,8 +228,12 @@ void CTarnwickDlg::OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult)
         return;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
         if (pDraw->iSubItem == 1 && IsOverLimit(int(pDraw->nmcd.dwItemSpec))) {
-            // The list's background is the desktop's; a dark one takes a lighter red.
-            pDraw->clrText = ReadableTextColor(crOverLimit, GetSysColor(COLOR_WINDOW));
+            // The list's background is the desktop's; a dark one takes a lighter red. A selected
+            // row stands on the highlight while the list has the focus, on the face otherwise.
+            COLORREF crBack = GetSysColor(COLOR_WINDOW);
+            if ((pDraw->nmcd.uItemState & CDIS_SELECTED) != 0)
+                crBack = GetSysColor(::GetFocus() == m_list.GetSafeHwnd() ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+            pDraw->clrText = ReadableTextColor(crOverLimit, crBack);
             *pResult = CDRF_NEWFONT;
             return;
         }

@@ -40,9 +40,15 @@ void CTarnwickDlg::RunSearch()
     CWaitCursor wait;
     m_list.DeleteAllItems();
     m_rows.Reset(m_nLimit);
-    // The rows are shown once, when they are all in and their columns sized.
+    // The rows are added with drawing held, and shown with their columns sized whenever the
+    // window looks at the search, and at its end.
     m_list.SetRedraw(FALSE);
     SearchFolder(m_strFolder);
+    // The first row is where the keyboard starts: F2 or RETURN on the list renames it at once.
+    if (m_list.GetItemCount() > 0) {
+        m_list.SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+        m_list.SetSelectionMark(0);
+    }
     AutoSizeColumns();
     m_list.SetRedraw(TRUE);
     UpdateFoundCaption();
@@ -61,7 +67,7 @@ void CTarnwickDlg::SearchFolder(LPCTSTR lpszFolder)
         const BOOL bAtLook = bStepwise && walk.IsAtLook();
         walk.TakeFound(found);
         AddFoundRows(found);
-        m_run.AddUnreadable(found.nUnreadable);
+        m_run.AddUnreadable(found);
         found.Clear();
         if (bFinished) {
             m_run.Finished();
@@ -69,8 +75,14 @@ void CTarnwickDlg::SearchFolder(LPCTSTR lpszFolder)
         }
         if (!m_run.IsTimeToLook(bAtLook, m_dwProgressInterval))
             continue;
+        // The window paints only while it looks: the rows found so far are shown then, their
+        // columns sized to them, so that the count in the caption is the rows the list shows.
+        AutoSizeColumns();
+        m_list.SetRedraw(TRUE);
         SetDlgItemTextA(m_hWnd, IDC_FOUND_FILES, CSearchRun::GetProgressCaption(m_list.GetItemCount(), walk.GetFolder()));
-        if (!PumpWhileWorking(m_hWnd, IDC_GO)) {
+        const BOOL bGoOn = PumpWhileWorking(m_hWnd, IDC_GO);
+        m_list.SetRedraw(FALSE);
+        if (!bGoOn) {
             m_run.Stopped();
             break;
         }

@@ -40,7 +40,9 @@ KEYS = [
      "shows the file's commands: Rename (F2), Shorten to the limit (a free name that fits, to "
      "accept with RETURN or change), Shorten selected to the limit... (Ctrl+Shift+S), Shorten all "
      "to the limit..., Undo last renames (Ctrl+Z), Copy full path, Open containing folder (in the "
-     "desktop's file manager) and Export list... (Ctrl+S)"),
+     "desktop's file manager), Copy folders not read (each folder the search could not read, with "
+     "why) and Export list... (Ctrl+S)"),
+    ("Ctrl+A on the list", "selects every file"),
     ("Ctrl+C on the list", "copies the full paths of the selected files"),
     ("Ctrl+Shift+S on the list", "opens the Rename Plan for the selected files"),
     ("Ctrl+Z on the list", "undoes the last renames, also after a restart"),

@@ -35,6 +35,7 @@ inline constexpr UINT ID_LIST_EXPORT = 32775;
 inline constexpr UINT ID_ROW_SHORTEN_SELECTED = 32776;
 inline constexpr UINT ID_LIST_SHORTEN_ALL = 32777;
 inline constexpr UINT ID_LIST_UNDO = 32778;
+inline constexpr UINT ID_LIST_COPYUNREAD = 32779;
 
 namespace tarnwick::resources {
 

@@ -35,7 +35,7 @@ void CFoundBatch::Clear()
     strText.clear();
     files.clear();
     folders.clear();
-    nUnreadable = 0;
+    unreadable.clear();
 }
 
 void CFoundBatch::Append(CFoundBatch& other)
@@ -60,7 +60,10 @@ void CFoundBatch::Append(CFoundBatch& other)
         file.nFolder += nFolderShift;
         files.push_back(file);
     }
-    nUnreadable += other.nUnreadable;
+    for (CUnreadable folder : other.unreadable) {
+        folder.nPath += nTextShift;
+        unreadable.push_back(folder);
+    }
     other.Clear();
 }
 
@@ -133,7 +136,10 @@ public:
             HandOver();
     }
 
-    void OnUnreadableFolder(LPCTSTR) override { ++m_found.nUnreadable; }
+    void OnUnreadableFolder(LPCTSTR lpszFolder, DWORD dwError) override
+    {
+        m_found.unreadable.push_back({AddText(m_found.strText, lpszFolder), dwError});
+    }
 
     BOOL OnProgress(LPCTSTR) override
     {

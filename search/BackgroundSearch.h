@@ -25,9 +25,14 @@ struct CFoundBatch {
         std::size_t nPath; // where the folder's path starts in strText
         FILE_ID_INFO id;
     };
+    // A folder below the start that could not be listed.
+    struct CUnreadable {
+        std::size_t nPath; // where the folder's path starts in strText
+        DWORD dwError;     // what its listing gave, as OnUnreadableFolder has it
+    };
 
     LPCTSTR Text(std::size_t nOffset) const { return strText.c_str() + nOffset; }
-    BOOL IsEmpty() const { return files.empty() && nUnreadable == 0; }
+    BOOL IsEmpty() const { return files.empty() && unreadable.empty(); }
     void Clear();
     // Moves everything of `other` behind what this batch holds.
     void Append(CFoundBatch& other);
@@ -35,7 +40,7 @@ struct CFoundBatch {
     std::string strText; // zero-terminated texts, one after the other
     std::vector<CFile> files;
     std::vector<CFolder> folders;
-    int nUnreadable = 0; // folders below the start that could not be listed
+    std::vector<CUnreadable> unreadable;
 };
 
 class CBackgroundSearch {

@@ -1,12 +1,16 @@
 #include "search/LongNameSearch.h"
 
 #include "platform/kernel/fullpath.h"
+#include "platform/kernel/lasterror.h"
 #include "platform/kernel/volumes.h"
 #include "platform/mfc/filefind.h"
 #include "platform/shell/shlwapi.h"
 #include "search/PathParts.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <pwd.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -124,8 +128,8 @@ struct CWalk {
 // every this many entries.
 constexpr int nEntriesPerProgress = 512;
 
-// FALSE when the folder could not be listed; a folder entered before, or on a virtual file
-// system, counts as listed. `pParent` is the listing whose current entry is this folder, which
+// FALSE when the folder could not be listed, with the last error saying why; a folder entered
+// before, or on a virtual file system, counts as listed. `pParent` is the listing whose current entry is this folder, which
 // opens it from there, and `pParentId` that listing's folder; both null for the starting folder.
 BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, const FILE_ID_INFO* pParentId)
 {
@@ -134,8 +138,10 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
         return FALSE;
     if (pParent != nullptr) {
         // A subfolder's path is the walk's own, where only '/' separates and no name ends it.
-        if (strFolder.GetLength() + 1 >= MAX_PATH)
+        if (strFolder.GetLength() + 1 >= MAX_PATH) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
             return FALSE;
+        }
         strFolder += '/';
     } else {
         // Judged by whole characters, and by the path's own syntax: a folder named '\' does not
@@ -145,8 +151,10 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
         strFolder.ReleaseBuffer(-1);
     }
 
-    if (!walk.sink.OnReadFolder(strFolder))
+    if (!walk.sink.OnReadFolder(strFolder)) {
+        SetLastError(ERROR_TIMEOUT);
         return FALSE;
+    }
     CFileFind finder;
     if (!(pParent != nullptr ? finder.FindSubfolder(*pParent) : finder.FindFile(strFolder + "*")))
         return FALSE;
@@ -176,8 +184,9 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
         }
         if (finder.IsDirectory()) {
             const CString strPath = finder.GetFilePath();
+            // The error the listing gave is carried as it is: asking again would cost a call.
             if (!SearchFolder(strPath, walk, &finder, &folderId))
-                walk.sink.OnUnreadableFolder(strPath);
+                walk.sink.OnUnreadableFolder(strPath, GetLastError());
             if (walk.bStopped)
                 break;
             walk.sink.OnReadFolder(strFolder);
@@ -223,8 +232,35 @@ BOOL ListFolderTree(LPCTSTR lpszFolder, CFoundFileSink& sink, BOOL* pbStopped)
     return bListed;
 }
 
+CString ExpandHomeFolder(LPCTSTR lpszFolder)
+{
+    if (lpszFolder[0] != '~')
+        return lpszFolder;
+    const char* pszRest = std::strchr(lpszFolder, '/');
+    if (pszRest == nullptr)
+        pszRest = lpszFolder + std::strlen(lpszFolder);
+    const CString strUser(lpszFolder + 1, int(pszRest - lpszFolder - 1));
+    const char* pszHome = nullptr;
+    if (strUser.IsEmpty()) {
+        pszHome = std::getenv("HOME");
+        if (pszHome == nullptr || *pszHome == '\0') {
+            const passwd* pUser = getpwuid(getuid());
+            pszHome = pUser != nullptr ? pUser->pw_dir : nullptr;
+        }
+    } else {
+        const passwd* pUser = getpwnam(strUser);
+        pszHome = pUser != nullptr ? pUser->pw_dir : nullptr;
+    }
+    // A user nobody knows leaves the text as it is: a folder named "~name" may well exist.
+    if (pszHome == nullptr || *pszHome == '\0')
+        return lpszFolder;
+    return CString(pszHome) + pszRest;
+}
+
 CString GetSearchRoot(LPCTSTR lpszFolder)
 {
+    const CString strExpanded = ExpandHomeFolder(lpszFolder);
+    lpszFolder = strExpanded;
     CString strFull;
     const DWORD nLength = *lpszFolder == '\0' ? 0 : GetFullPathNameA(lpszFolder, MAX_PATH, strFull.GetBuffer(MAX_PATH), nullptr);
     strFull.ReleaseBuffer(nLength > 0 && nLength < MAX_PATH ? int(nLength) : 0);

@@ -14,16 +14,18 @@ public:
     // listed, ending in a separator, so that folder and name together are the file's full path;
     // `folderId` is that folder's identity, which a later rename checks.
     virtual void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) = 0;
-    // A folder below the starting one that could not be listed: no permission, gone since its
-    // parent was listed, or deeper than the path bound.
-    virtual void OnUnreadableFolder(LPCTSTR /*lpszFolder*/) {}
+    // A folder below the starting one that could not be listed, with the error its listing gave:
+    // no permission (ERROR_ACCESS_DENIED), gone since its parent was listed (ERROR_FILE_NOT_FOUND,
+    // ERROR_PATH_NOT_FOUND), deeper than the path bound (ERROR_FILENAME_EXCED_RANGE), passed by
+    // as one that does not answer (ERROR_TIMEOUT), or what else the file system said.
+    virtual void OnUnreadableFolder(LPCTSTR /*lpszFolder*/, DWORD /*dwError*/) {}
     // Called as the walk enters each folder, after each file found and every few hundred
     // entries of a long listing, so that a sink can show how far the walk is; FALSE ends the
     // walk at once.
     virtual BOOL OnProgress(LPCTSTR /*lpszFolder*/) { return TRUE; }
     // Called before the walk opens a folder, and again as it goes back to a folder's listing
     // after a subfolder: the folder whose file system the walk may now wait for. FALSE before
-    // opening it passes the folder by as one that could not be listed.
+    // opening it passes the folder by as one that could not be listed, that does not answer.
     virtual BOOL OnReadFolder(LPCTSTR /*lpszFolder*/) { return TRUE; }
     // For a walk of every entry (ListFolderTree): each file and folder of a listing, a folder
     // before the walk enters it, in the order the listing gives them, with the folder listed as
@@ -43,6 +45,10 @@ BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOO
 // The same walk, giving the sink every entry (OnEntry) instead of the long names.
 BOOL ListFolderTree(LPCTSTR lpszFolder, CFoundFileSink& sink, BOOL* pbStopped = nullptr);
 
-// The absolute form of a starting folder, taken against the current directory, as a search
-// starts from it; the text itself when it has none that fits the path bound.
+// A leading "~" or "~/..." names the home folder ($HOME), and "~user" or "~user/..." that user's,
+// as a file dialog's location field reads them; a user nobody knows leaves the text as it is.
+CString ExpandHomeFolder(LPCTSTR lpszFolder);
+// The absolute form of a starting folder, its "~" read as ExpandHomeFolder reads it and taken
+// against the current directory, as a search starts from it; the text itself when it has none
+// that fits the path bound.
 CString GetSearchRoot(LPCTSTR lpszFolder);

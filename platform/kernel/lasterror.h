@@ -28,6 +28,7 @@ inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr DWORD ERROR_BAD_FILE_TYPE = 222; // not a regular file
 inline constexpr DWORD ERROR_DIRECTORY = 267;
 inline constexpr DWORD ERROR_FILE_INVALID = 1006; // the name now stands for another file
+inline constexpr DWORD ERROR_TIMEOUT = 1460;      // no answer came
 
 DWORD GetLastError();
 void SetLastError(DWORD error);

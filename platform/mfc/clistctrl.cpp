@@ -113,6 +113,11 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
     return BOOL(::SendMessageA(m_hWnd, LVM_SETITEMSTATE, WPARAM(nItem), reinterpret_cast<LPARAM>(&item)));
 }
 
+int CListCtrl::SetSelectionMark(int iIndex)
+{
+    return int(::SendMessageA(m_hWnd, LVM_SETSELECTIONMARK, 0, LPARAM(iIndex)));
+}
+
 UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
 {
     return UINT(::SendMessageA(m_hWnd, LVM_GETITEMSTATE, WPARAM(nItem), LPARAM(nMask)));

@@ -25,6 +25,8 @@ public:
     int GetNextItem(int nItem, int nFlags) const;
     BOOL SetItemState(int nItem, UINT nState, UINT nMask);
     UINT GetItemState(int nItem, UINT nMask) const;
+    // Where the next Shift range starts; returns the mark before.
+    int SetSelectionMark(int iIndex);
     // Opens the label editor on the row; returns the editor's window.
     HWND EditLabel(int nItem);
     HWND GetEditControl() const;

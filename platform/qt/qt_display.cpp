@@ -15,8 +15,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnwick::qt {
 namespace {
@@ -189,9 +193,83 @@ bool IsScreenNamed(int argc, char** argv)
     return false;
 }
 
+namespace {
+
+// Names what the environment asked Qt to open, for the message that says it could not be.
+std::string NamedScreens()
+{
+    std::string named;
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0')
+            continue;
+        named += (named.empty() ? "" : ", ") + std::string(variable) + "=" + value;
+    }
+    return named;
+}
+
+[[noreturn]] void NoDisplay(const std::string& why)
+{
+    std::fprintf(stderr, "tarnwick: no display to open the window on (%s)\n", why.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// While Qt opens the screen, what it says is held back: when the screen cannot be opened, Qt
+// would end the program with an abort after lines of its own, so one line of ours says so and
+// the program ends as one that failed. Once it is open, what was held back is said after all.
+class StartupMessages {
+public:
+    StartupMessages() : previous_(qInstallMessageHandler(&StartupMessages::Hold)) { active_ = this; }
+    ~StartupMessages()
+    {
+        qInstallMessageHandler(previous_);
+        active_ = nullptr;
+        for (const Held& held : held_) {
+            const QMessageLogContext context(held.file.c_str(), held.line, held.function.c_str(), held.category.c_str());
+            if (previous_ != nullptr)
+                previous_(held.type, context, held.text);
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(held.text));
+        }
+    }
+    StartupMessages(const StartupMessages&) = delete;
+    StartupMessages& operator=(const StartupMessages&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        std::string file, function, category;
+        int line;
+        QString text;
+    };
+
+    static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtFatalMsg) {
+            const std::string named = NamedScreens();
+            NoDisplay((named.empty() ? std::string("the platform given") : named) + " could not be opened");
+        }
+        if (active_ != nullptr)
+            active_->held_.push_back({type, context.file != nullptr ? context.file : "",
+                                      context.function != nullptr ? context.function : "",
+                                      context.category != nullptr ? context.category : "", context.line, text});
+    }
+
+    static inline StartupMessages* active_ = nullptr;
+    QtMessageHandler previous_;
+    std::vector<Held> held_;
+};
+
+} // namespace
+
 int RunWithDisplay(int& argc, char** argv, const std::function<int()>& program)
 {
+    if (!IsScreenNamed(argc, argv))
+        NoDisplay("DISPLAY and WAYLAND_DISPLAY are not set");
+    std::optional<StartupMessages> startup(std::in_place);
     QtDisplay screen(argc, argv);
+    startup.reset();
     // Qt has taken its own arguments out; the program sees the rest.
     SetProgramArguments(argc, argv);
     const display::ScopedDriver scope(screen);

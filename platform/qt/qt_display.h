@@ -73,7 +73,8 @@ private:
 
 // Runs `program` (a framework's start-up, say) with a QtDisplay made from the program's
 // arguments installed as the display driver, and returns what `program` returns. The arguments
-// Qt does not take for itself become the program's arguments.
+// Qt does not take for itself become the program's arguments. With no screen named, or one that
+// cannot be opened, it says so in one line on standard error and ends the program with status 1.
 int RunWithDisplay(int& argc, char** argv, const std::function<int()>& program);
 
 // Whether the arguments or the environment name a screen for Qt to open: a platform given with

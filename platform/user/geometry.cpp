@@ -380,6 +380,7 @@ BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement)
     *placement = {};
     placement->length = sizeof(WINDOWPLACEMENT);
     placement->showCmd = minimised ? SW_SHOWMINIMIZED : (maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    placement->flags = minimised && maximised ? WPF_RESTORETOMAXIMIZED : 0;
     placement->ptMinPosition = {-1, -1};
     placement->ptMaxPosition = {-1, -1};
     placement->rcNormalPosition = minimised || maximised ? window->restoreRect : window->rect;

@@ -87,6 +87,20 @@ void ClickRow(HWND list, ListViewData& data, int row, KeyState keys)
     MoveTo(list, data, row, keys);
 }
 
+// Control+A selects every row, as Shift+End from the first row would, and keeps the focus where
+// it is (on the first row when there was none).
+void SelectAllRows(HWND list, ListViewData& data)
+{
+    if (IsSingleSelection(list))
+        return;
+    SelectRange(data, 0, int(data.rows.size()) - 1, false);
+    if (data.focus < 0)
+        data.focus = 0;
+    if (data.anchor < 0)
+        data.anchor = 0;
+    Changed(list);
+}
+
 } // namespace
 
 void OnKeyDown(HWND list, UINT key)
@@ -97,6 +111,10 @@ void OnKeyDown(HWND list, UINT key)
     const KeyState keys = HeldKeys();
     if (key == VK_SPACE) {
         OnSpace(list, *data, keys);
+        return;
+    }
+    if (key == 'A' && keys.control && !keys.shift) {
+        SelectAllRows(list, *data);
         return;
     }
     const int target = TargetOf(list, *data, key);

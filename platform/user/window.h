@@ -162,9 +162,11 @@ inline constexpr int SW_RESTORE = 9;
 // Returns whether the window was visible before.
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
+// A minimised window that was maximised before: restoring it maximises it again.
+inline constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 struct WINDOWPLACEMENT {
     UINT length;
-    UINT flags;
+    UINT flags;              // WPF_RESTORETOMAXIMIZED or 0
     UINT showCmd;            // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
     POINT ptMinPosition;
     POINT ptMaxPosition;

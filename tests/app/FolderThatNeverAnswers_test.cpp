@@ -133,7 +133,7 @@ TEST_F(FolderThatNeverAnswersTest, StopEndsTheSearchAtOnceAndTheNextSearchPasses
         const auto stopMs = std::chrono::duration_cast<std::chrono::milliseconds>(stoppedSeen - escPressed).count();
         std::cout << "ESC to a stopped search: " << stopMs << " ms\n";
         EXPECT_LT(stopMs, 1000) << "ESC waited for the dead folder";
-        EXPECT_EQ(nextCaption, " Found files: 2 (2 still over the limit) (1 folder could not be read) ");
+        EXPECT_EQ(nextCaption, " Found files: 2 (2 still over the limit) (1 folder could not be read: " + c.dead + ": did not answer) ");
         EXPECT_EQ(next.size(), 2u);
     }
 }

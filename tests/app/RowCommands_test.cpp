@@ -102,9 +102,9 @@ TEST_F(RowCommandsTest, TheMenuOpensByRightClickMenuKeyOrShiftF10OnTheRow)
             EXPECT_EQ(view.texts, (std::vector<std::string>{"&Rename\tF2", "&Shorten to the limit",
                                                              "Shorten se&lected to the limit...\tCtrl+Shift+S",
                                                              "Shorten &all to the limit...", "&Undo last renames\tCtrl+Z", "",
-                                                             "&Copy full path", "&Open containing folder", "",
-                                                             "&Export list...\tCtrl+S"}));
-            EXPECT_EQ(view.enabled, (std::vector<bool>{true, true, true, true, true, false, true, true, false, true}));
+                                                             "&Copy full path", "&Open containing folder",
+                                                             "Copy folders not rea&d", "", "&Export list...\tCtrl+S"}));
+            EXPECT_EQ(view.enabled, (std::vector<bool>{true, true, true, true, true, false, true, true, false, false, true}));
         });
         driver_.Key(VK_ESCAPE);
         driver_.Then("the menu is gone and nothing changed", [] {

@@ -157,4 +157,44 @@ TEST_F(SearchProgressTest, InputWhileTheWalkRunsNeverReachesTheDialog)
     }
 }
 
+// At each look the display has been told of every row the caption counts, and the Name column
+// fits the names found so far: the rows are never shown fewer than counted, nor cut short.
+TEST_F(SearchProgressTest, TheRowsTheCaptionCountsAreShownWithTheirNamesWhole)
+{
+    struct Look {
+        std::string caption;
+        int rows = 0;
+        bool shown = false;     // the list told the display of a change since the last look
+        int nameWidth = 0;      // pixels, the Name column's
+        int widestName = 0;     // pixels, the widest name listed, with the cell's margins
+    };
+    std::vector<Look> looks(3);
+    Search(tree_.path(), "3");
+    Watch("as the walk enters the folder", [this] { driver_.ClearChanges(); });
+    for (Look& look : looks)
+        Watch("after a name", [this, &look] {
+            const HWND list = Item(IDC_RESULTS);
+            look.caption = Text(Item(IDC_FOUND_FILES));
+            look.rows = tarnwick::user::GetListRowCount(list);
+            for (const tarnwick::display::SeenChange& change : driver_.Changes())
+                look.shown = look.shown || (change.window == list && change.change == tarnwick::display::WindowChange::Content);
+            driver_.ClearChanges();
+            look.nameWidth = int(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
+            for (int row = 0; row < look.rows; ++row) {
+                const std::string name(tarnwick::user::GetListCellText(list, row, 0));
+                const int width = int(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(name.c_str())));
+                look.widestName = std::max(look.widestName, width + 12);
+            }
+        });
+    RunWatched();
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        SCOPED_TRACE("after name " + std::to_string(i + 1));
+        EXPECT_EQ(looks[i].rows, int(i) + 1);
+        EXPECT_EQ(looks[i].caption,
+                  " Found so far: " + std::to_string(i + 1) + " (ESC or Stop ends the search) - searching " + Folder() + " ");
+        EXPECT_TRUE(looks[i].shown);
+        EXPECT_GE(looks[i].nameWidth, looks[i].widestName);
+    }
+}
+
 } // namespace

@@ -1,5 +1,8 @@
 #include "tests/app/TarnwickFixture.h"
 
+#include "platform/user/clipboard.h"
+
+#include <algorithm>
 #include <dirent.h>
 #include <functional>
 
@@ -178,6 +181,22 @@ TEST_F(TarnwickTest, ARelativeFolderIsSearchedOnceFromWhereGoWasPressed)
     EXPECT_EQ(second, expected);
 }
 
+// "~/Music" is the Music folder of the home folder, not a folder named "~" here.
+TEST_F(TarnwickTest, AFolderTypedWithATildeIsSearchedInTheHomeFolder)
+{
+    tree_.AddFile("home/Music/a long song name.ogg");
+    tree_.AddFile("~/Music/a decoy song name.ogg");
+    const tarnwick::test::ScopedEnvironment home("HOME", tree_.path("home").c_str());
+    std::vector<Row> rows;
+    std::string field;
+    Search("~/Music", "3");
+    KeepRows(rows);
+    driver_.Then("read the field", [&] { field = Text(Item(IDC_FOLDER)); });
+    Run();
+    EXPECT_EQ(field, tree_.path("home/Music"));
+    EXPECT_EQ(rows, (std::vector<Row>{{"a long song name.ogg", "20", Folder("home/Music")}}));
+}
+
 TEST_F(TarnwickTest, TheFoundFilesCaptionTellsHowFarTheJobIs)
 {
     struct Case {
@@ -210,7 +229,15 @@ TEST_F(TarnwickTest, TheFoundFilesCaptionTellsHowFarTheJobIs)
              tree.AddFolderOfLength(std::size_t(MAX_PATH + 10));
              return tree.path();
          },
-         "3", "Found files: 1 (1 still over the limit) (1 folder could not be read)"},
+         "3", "Found files: 1 (1 still over the limit) (1 folder could not be read: *: the path is too long)"},
+        {"two folders that cannot be read: the first is named",
+         [](const auto& tree) {
+             tree.AddFile("a long file name");
+             tree.AddFolderOfLength(std::size_t(MAX_PATH + 10), 'd');
+             tree.AddFolderOfLength(std::size_t(MAX_PATH + 10), 'e');
+             return tree.path();
+         },
+         "3", "Found files: 1 (1 still over the limit) (2 folders could not be read: *: the path is too long, and 1 more)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +246,51 @@ TEST_F(TarnwickTest, TheFoundFilesCaptionTellsHowFarTheJobIs)
         Search(c.build(tree), c.limit);
         driver_.Then("read the caption", [&] { caption = Text(Item(IDC_FOUND_FILES)); });
         Run();
-        EXPECT_EQ(caption, " " + c.caption + " ");
+        // "*" stands for a folder's path, too long to write, which the caption cuts in the middle.
+        const std::string expected = " " + c.caption + " ";
+        const std::size_t star = expected.find('*');
+        if (star == std::string::npos) {
+            EXPECT_EQ(caption, expected);
+            continue;
+        }
+        const std::string before = expected.substr(0, star);
+        const std::string after = expected.substr(star + 1);
+        EXPECT_TRUE(caption.size() > before.size() + after.size() && caption.starts_with(before) && caption.ends_with(after))
+            << caption << "\ninstead of " << expected;
+        EXPECT_EQ(caption.find(": ", before.size()), caption.size() - after.size()) << "one folder named";
+        const std::string folder = caption.substr(before.size(), caption.size() - before.size() - after.size());
+        EXPECT_TRUE(folder.starts_with(tree.path().substr(0, 12)) && folder.find("...") != std::string::npos && folder.size() < 50)
+            << "a long folder keeps its start and end: " << folder;
+    }
+}
+
+// The caption names the first folder not read; the row menu copies them all, each with why.
+TEST_F(TarnwickTest, TheRowMenuCopiesEveryFolderThatCouldNotBeReadWithWhy)
+{
+    tree_.AddFile("a long file name");
+    const std::string first = tree_.path() + "/" + tree_.AddFolderOfLength(std::size_t(MAX_PATH + 10), 'd');
+    const std::string second = tree_.path() + "/" + tree_.AddFolderOfLength(std::size_t(MAX_PATH + 10), 'e');
+    std::string copied;
+    Search(tree_.path(), "3");
+    driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key(VK_APPS).Type("d");
+    driver_.Then("read the clipboard", [&] { copied = tarnwick::user::ClipboardTextFor(nullptr).value_or("(none)"); });
+    Run();
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < copied.size();) {
+        const std::size_t end = copied.find('\n', start);
+        lines.push_back(copied.substr(start, end - start));
+        start = end == std::string::npos ? copied.size() : end + 1;
+    }
+    ASSERT_EQ(lines.size(), 2u) << copied;
+    std::sort(lines.begin(), lines.end());
+    const std::string reason = ": the path is too long";
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::string& made = i == 0 ? first : second;
+        EXPECT_TRUE(lines[i].ends_with(reason)) << lines[i];
+        const std::string folder = lines[i].substr(0, lines[i].size() - reason.size());
+        EXPECT_TRUE(made.starts_with(folder) && folder.size() + 1 >= MAX_PATH) << folder;
     }
 }
 

@@ -62,10 +62,35 @@ TEST_F(WindowPlacementTest, SizeAndPlaceAreReadBackAfterARestart)
     const RECT expected{100, 80, 100 + first.right - first.left + 120, 80 + first.bottom - first.top + 90};
     EXPECT_TRUE(Same(second, expected)) << Show(second) << " instead of " << Show(expected);
 
-    // Closed while maximised, the window keeps the size it goes back to.
-    RunAndRead([] { ShowWindow(Dialog(), SW_SHOWMAXIMIZED); });
-    const RECT third = RunAndRead();
-    EXPECT_TRUE(Same(third, expected)) << Show(third) << " instead of " << Show(expected);
+    // Closed while maximised (also when minimised from there), the window opens maximised and
+    // keeps the size it goes back to; restored and closed, it opens in that size.
+    for (const bool minimisedAfter : {false, true}) {
+        SCOPED_TRACE(minimisedAfter ? "maximised, then minimised" : "maximised");
+        RunAndRead([minimisedAfter] {
+            ShowWindow(Dialog(), SW_SHOWMAXIMIZED);
+            if (minimisedAfter)
+                ShowWindow(Dialog(), SW_MINIMIZE);
+        });
+        bool zoomed = false;
+        RECT normal{};
+        RECT restored{};
+        const RECT third = RunAndRead([&] {
+            zoomed = IsZoomed(Dialog()) != FALSE;
+            WINDOWPLACEMENT placement{};
+            placement.length = sizeof placement;
+            GetWindowPlacement(Dialog(), &placement);
+            normal = placement.rcNormalPosition;
+            ShowWindow(Dialog(), SW_RESTORE);
+            GetWindowRect(Dialog(), &restored);
+        });
+        EXPECT_TRUE(zoomed);
+        EXPECT_TRUE(Same(third, work)) << Show(third) << " instead of the work area";
+        EXPECT_TRUE(Same(normal, expected)) << Show(normal) << " instead of " << Show(expected);
+        EXPECT_TRUE(Same(restored, expected)) << Show(restored) << " instead of " << Show(expected);
+        const RECT fourth = RunAndRead([&] { zoomed = IsZoomed(Dialog()) != FALSE; });
+        EXPECT_FALSE(zoomed);
+        EXPECT_TRUE(Same(fourth, expected)) << Show(fourth) << " instead of " << Show(expected);
+    }
 }
 
 TEST_F(WindowPlacementTest, APlaceOffTheScreenOrASizeThatDoesNotFitIsRefused)

@@ -26,7 +26,8 @@ LISTED = {
     "the-third-name-over-twenty.txt": FOLDER + "/",
 }
 MENU = ["Rename", "Shorten to the limit", "Shorten selected to the limit...", "Shorten all to the limit...",
-        "Undo last renames", "", "Copy full path", "Open containing folder", "", "Export list..."]
+        "Undo last renames", "", "Copy full path", "Open containing folder", "Copy folders not read", "",
+        "Export list..."]
 
 focus_events = []  # (role, name, object) of each object that gained the focus, in order
 text_events = []  # ("insert" or "delete", the text) of each change to a field's text
@@ -223,13 +224,14 @@ check(rows == LISTED, f"the table lists {rows}")
 first_row = grid.getAccessibleAt(0, 0).name
 second_row = grid.getAccessibleAt(1, 0).name
 
-# The focus moves from row to row, each heard by its name: the list first, no row focused after
-# a search, then the first row and the next.
+# The focus moves from row to row, each heard by its name: a search leaves the first row focused
+# and selected, so it is heard as the list gets the focus, then the next.
 keys("Tab", "Tab")
-wait_for("the focus on the list", lambda: last_focus() == ("table", ""))
-keys("Down")
 wait_for("the focus on the first row", lambda: last_focus() == ("table cell", first_row))
 check(states(table).contains(pyatspi.STATE_FOCUSED), "the table does not have the focus")
+cell = grid.getAccessibleAt(0, 0)
+check(states(cell).contains(pyatspi.STATE_SELECTED) and states(cell).contains(pyatspi.STATE_FOCUSED),
+      "the first row is not selected and focused")
 keys("Down")
 wait_for("the focus on the second row", lambda: last_focus() == ("table cell", second_row))
 cell = grid.getAccessibleAt(1, 0)
@@ -247,7 +249,7 @@ items = [child.name for child in children(menu)]
 check(items == MENU, f"the menu's items are {items}")
 roles = [child.getRoleName() for child in children(menu)]
 check([role for role, item in zip(roles, MENU) if not item] == ["separator", "separator"]
-      and roles.count("menu item") == 8, f"the menu's items are {roles}")
+      and roles.count("menu item") == 9, f"the menu's items are {roles}")
 keys("Down")
 wait_for("the focus on the menu's second item", lambda: last_focus() == ("menu item", "Shorten to the limit"))
 keys("Escape")

@@ -19,7 +19,7 @@ xdotool key Tab Tab
 xdotool type 12
 xdotool key Return
 find_word still >/dev/null
-xdotool key Tab Tab Down shift+F10
+xdotool key Tab Tab shift+F10  # the first row has the focus after the search
 at=$(find_on_screen Shorten)
 read -r x y <<<"$at"
 xdotool mousemove "$x" "$y" click 1

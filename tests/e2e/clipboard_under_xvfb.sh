@@ -19,7 +19,7 @@ start_program "$work/files"
 # Search, then open the first row's editor: Tab twice to the limit, GO!, then the list.
 xdotool key Tab Tab
 xdotool type 20
-xdotool key Return Tab Tab Down F2
+xdotool key Return Tab Tab F2  # the first row has the focus after the search
 # The last word of the name ("here.txt" or "name.txt"), copied, then pasted after a new start.
 xdotool key End ctrl+shift+Left ctrl+c ctrl+a
 xdotool type "x-"

@@ -33,7 +33,7 @@ xdotool type 20
 xdotool key Return
 find_word still >/dev/null
 shot listed >/dev/null
-xdotool key Tab Tab Down shift+F10
+xdotool key Tab Tab shift+F10  # the first row has the focus after the search
 find_on_screen Shorten >/dev/null
 xdotool key s
 shot suggested >/dev/null

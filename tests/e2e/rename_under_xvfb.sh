@@ -27,7 +27,7 @@ xdotool key Tab Tab
 xdotool type "20"
 xdotool key Return   # GO!
 xdotool key Tab Tab  # GO!, then the list
-xdotool key Down F2  # the first row, and its editor
+xdotool key F2       # the first row has the focus after the search: its editor
 xdotool key ctrl+a
 xdotool type "shortened.txt"
 xdotool key Return   # accept: the file is renamed

@@ -32,7 +32,7 @@ xdotool key Tab Tab
 xdotool type "12"
 xdotool key Return
 find_word "rather" >/dev/null
-xdotool key Tab Tab Down F2
+xdotool key Tab Tab F2  # the first row has the focus after the search
 xdotool key ctrl+a
 xdotool type "short.txt"
 

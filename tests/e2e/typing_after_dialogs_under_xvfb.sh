@@ -65,7 +65,7 @@ xdotool key Return
 wait_title "Tarnwick - $work/a"
 
 # The refused-name message: the editor opens again and takes what is typed next.
-xdotool key Tab Tab Tab Tab Down F2 ctrl+a
+xdotool key Tab Tab Tab Tab F2 ctrl+a  # the first row has the focus after the search
 xdotool type 'bad|name'
 xdotool key Return
 wait_window '^Tarnwick$' >/dev/null

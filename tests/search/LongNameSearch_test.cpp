@@ -1,6 +1,7 @@
 #include "search/LongNameSearch.h"
 
 #include "platform/base/codepage.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
@@ -106,6 +108,36 @@ TEST(LongNameSearch, FoldersAreAbsoluteForARelativeStart)
     const auto found = Search("sub", 5);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].folder, tree.path() + "/sub/");
+}
+
+// A leading "~" is the home folder, as a file dialog's location field reads it.
+TEST(LongNameSearch, ATildeStartsAtTheHomeFolder)
+{
+    TempTree home;
+    TempTree elsewhere;
+    ASSERT_EQ(chdir(elsewhere.path().c_str()), 0);
+    const tarnwick::test::ScopedEnvironment homeVariable("HOME", home.path().c_str());
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string userName = user->pw_name;
+    const std::string userHome = user->pw_dir;
+    struct Case {
+        std::string typed;
+        std::string searched;
+    };
+    const Case cases[] = {
+        {"~", home.path()},
+        {"~/", home.path() + "/"},
+        {"~/Music", home.path() + "/Music"},
+        {"~/Music/../Films", home.path() + "/Films"},
+        {"~" + userName + "/Music", userHome + "/Music"},
+        {"~" + userName, userHome},
+        {"~no-such-user-of-tarnwick/Music", elsewhere.path() + "/~no-such-user-of-tarnwick/Music"},
+        {"Music/~", elsewhere.path() + "/Music/~"},
+        {"/srv/~/Music", "/srv/~/Music"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(GetSearchRoot(c.typed.c_str())), c.searched) << c.typed;
 }
 
 TEST(LongNameSearch, EachRealFolderIsEnteredOnce)

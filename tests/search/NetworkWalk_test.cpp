@@ -66,7 +66,7 @@ public:
     {
         events.push_back({false, lpszName, nLength, lpszFolder});
     }
-    void OnUnreadableFolder(LPCTSTR lpszFolder) override { events.push_back({true, lpszFolder, 0, {}}); }
+    void OnUnreadableFolder(LPCTSTR lpszFolder, DWORD) override { events.push_back({true, lpszFolder, 0, {}}); }
     BOOL OnProgress(LPCTSTR lpszFolder) override { return onProgress ? onProgress(lpszFolder) : TRUE; }
 
     std::vector<Event> events;
