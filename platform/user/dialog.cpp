@@ -145,7 +145,7 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         tarnwick::user::RestoreFocus(dialog, *data);
         return 0;
     case WM_ACTIVATE:
-        if (wParam == 0) {
+        if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
             if (IsChild(dialog, focus))
                 data->lastFocus = focus;

@@ -71,10 +71,10 @@ HWND SetActiveWindow(HWND handle)
         return previous;
     activeWindow = handle;
     if (previous != nullptr)
-        SendMessageA(previous, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(handle));
+        SendMessageA(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(previous) ? 1 : 0), reinterpret_cast<LPARAM>(handle));
     if (handle != nullptr && activeWindow == handle) {
         Notify(handle, WindowChange::Activated);
-        SendMessageA(handle, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(previous));
+        SendMessageA(handle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(handle) ? 1 : 0), reinterpret_cast<LPARAM>(previous));
     }
     return previous;
 }

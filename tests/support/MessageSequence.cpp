@@ -24,6 +24,7 @@ std::string Describe(const LoggedMessage& entry)
     text << entry.window << " 0x" << std::hex << entry.message;
     if (entry.message == WM_NOTIFY)
         text << " code " << std::dec << int(entry.code);
+    text << " wParam 0x" << std::hex << entry.wParam << " lParam 0x" << entry.lParam;
     text << (entry.posted ? " posted" : " sent");
     return text.str();
 }
@@ -34,6 +35,10 @@ std::string Describe(const ExpectedMessage& row)
     text << row.window << " 0x" << std::hex << row.message;
     if ((row.flags & kNotifyCode) != 0)
         text << " code " << std::dec << int(row.code);
+    if ((row.flags & kWParam) != 0)
+        text << " wParam 0x" << std::hex << row.wParam;
+    if ((row.flags & kLParam) != 0)
+        text << " lParam 0x" << std::hex << row.lParam;
     if ((row.flags & kSent) != 0)
         text << " sent";
     if ((row.flags & kPosted) != 0)
@@ -48,6 +53,10 @@ bool Matches(const LoggedMessage& entry, const ExpectedMessage& row)
     if (entry.window != row.window || entry.message != row.message)
         return false;
     if ((row.flags & kNotifyCode) != 0 && entry.code != row.code)
+        return false;
+    if ((row.flags & kWParam) != 0 && entry.wParam != row.wParam)
+        return false;
+    if ((row.flags & kLParam) != 0 && entry.lParam != row.lParam)
         return false;
     if ((row.flags & kSent) != 0 && entry.posted)
         return false;
@@ -108,7 +117,7 @@ LRESULT MessageRecorder::Procedure(HWND window, UINT message, WPARAM wParam, LPA
     const Watched* watched = g_recorder != nullptr ? g_recorder->Find(window) : nullptr;
     if (watched == nullptr)
         return DefWindowProcA(window, message, wParam, lParam);
-    LoggedMessage entry{watched->name, message, IsPosted(window, message, wParam, lParam), 0};
+    LoggedMessage entry{watched->name, message, IsPosted(window, message, wParam, lParam), 0, wParam, lParam};
     if (message == WM_NOTIFY && lParam != 0)
         entry.code = reinterpret_cast<const NMHDR*>(lParam)->code;
     g_recorder->log_.push_back(entry);

@@ -17,6 +17,8 @@ enum MessageFlags : unsigned {
     kPosted = 2,   // must have come from the queue through DispatchMessageA
     kOptional = 4, // may be missing
     kNotifyCode = 8, // WM_NOTIFY: `code` must match the NMHDR's code
+    kWParam = 16,    // `wParam` must match
+    kLParam = 32,    // `lParam` must match
 };
 
 struct LoggedMessage {
@@ -24,6 +26,8 @@ struct LoggedMessage {
     UINT message = 0;
     bool posted = false;
     UINT code = 0;      // the NMHDR code of a WM_NOTIFY
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
 };
 
 struct ExpectedMessage {
@@ -31,6 +35,8 @@ struct ExpectedMessage {
     UINT message = 0;
     unsigned flags = 0;
     UINT code = 0;
+    WPARAM wParam = 0; // with kWParam
+    LPARAM lParam = 0; // with kLParam
 };
 
 class MessageRecorder {

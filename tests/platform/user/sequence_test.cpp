@@ -95,3 +95,27 @@ TEST_F(SequenceTest, APostedMessageArrivesFromTheQueueAfterTheSentOnes)
         {"top", WM_USER + 1, kPosted},
     })) << "the check notices a sent message where a posted one was expected";
 }
+
+// WM_ACTIVATE says in its LOWORD whether the window goes inactive or active and in its HIWORD
+// whether it is minimized; its lParam is the other window.
+TEST_F(SequenceTest, ActivationTellsBothWindowsTheirStateAndTheOtherOne)
+{
+    using tarnwick::test::kLParam;
+    using tarnwick::test::kWParam;
+    const HWND first = Make(WS_OVERLAPPED | WS_VISIBLE, nullptr);
+    const HWND second = Make(WS_OVERLAPPED | WS_VISIBLE | WS_MINIMIZE, nullptr);
+    ASSERT_NE(second, nullptr);
+    SetActiveWindow(first);
+    recorder_.Watch(first, "first");
+    recorder_.Watch(second, "second");
+    recorder_.Clear();
+
+    SetActiveWindow(second);
+    SetActiveWindow(first);
+    EXPECT_TRUE(ExpectSequence(recorder_.Log(), {
+        {"first", WM_ACTIVATE, kSent | kWParam | kLParam, 0, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(second)},
+        {"second", WM_ACTIVATE, kSent | kWParam | kLParam, 0, MAKEWPARAM(WA_ACTIVE, 1), reinterpret_cast<LPARAM>(first)},
+        {"second", WM_ACTIVATE, kSent | kWParam | kLParam, 0, MAKEWPARAM(WA_INACTIVE, 1), reinterpret_cast<LPARAM>(first)},
+        {"first", WM_ACTIVATE, kSent | kWParam | kLParam, 0, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(second)},
+    }));
+}
