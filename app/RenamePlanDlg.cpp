@@ -75,7 +75,7 @@ CRenamePlanDlg::CRenamePlanDlg(CRenamePlan& plan, const std::vector<FILE_ID_INFO
         // A name cut from one holding a character Windows refuses still holds it; renaming would
         // only fail, so the row waits for the person to type a name.
         int nCaret = 0;
-        if (!row.strNewName.IsEmpty() && FindNameFault(row.strNewName, nCaret) != nullptr)
+        if (!row.strNewName.IsEmpty() && !FindNameFault(row.strNewName, nCaret).IsEmpty())
             m_plan.LeaveOut(nRow, szRefusedName);
     }
 }
@@ -261,13 +261,13 @@ void CRenamePlanDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
         return;
     }
     int nCaret = 0;
-    LPCTSTR lpszFault = FindNameFault(strNewName, nCaret);
-    if (lpszFault == nullptr && !m_plan.IsNameFree(nRow, strNewName)) {
-        lpszFault = szTakenMessage;
+    CString strFault = FindNameFault(strNewName, nCaret);
+    if (strFault.IsEmpty() && !m_plan.IsNameFree(nRow, strNewName)) {
+        strFault = szTakenMessage;
         nCaret = strNewName.GetLength();
     }
-    if (lpszFault != nullptr) {
-        m_edit.Refuse(m_hWnd, nRow, strNewName, lpszFault, nCaret);
+    if (!strFault.IsEmpty()) {
+        m_edit.Refuse(m_hWnd, nRow, strNewName, strFault, nCaret);
         return;
     }
     m_plan.SetNewName(nRow, strNewName);
