@@ -232,11 +232,12 @@ void CRenamePlan::ProposeNames()
             row.strReason = "The folder cannot be read";
             continue;
         }
+        CString strFault;
         const CString strNewName = SuggestShortName(row.strOldName, m_nLimit, [&](const CString& strName) {
             return IsNameFree(int(nRow), strName) ? FALSE : TRUE;
-        });
+        }, &strFault);
         if (strNewName.IsEmpty()) {
-            row.strReason = "No name within the limit is free in this folder";
+            row.strReason = strFault.IsEmpty() ? CString("No name within the limit is free in this folder") : strFault;
             continue;
         }
         row.strNewName = strNewName;

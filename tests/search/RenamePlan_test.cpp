@@ -19,6 +19,7 @@ namespace {
 constexpr const char* szFits = "Already within the limit";
 constexpr const char* szNoneFree = "No name within the limit is free in this folder";
 constexpr const char* szUnreadable = "The folder cannot be read";
+constexpr const char* szNoRoom = "The extension .d.mts alone leaves no room for a name within the limit";
 
 // Folders as data; a folder missing from the map cannot be read. Counts how often each is listed.
 struct FakeFolders {
@@ -44,12 +45,12 @@ PLANROW Row(const char* folder, DWORD_PTR nFolder, const char* oldName)
     return PLANROW{folder, nFolder, oldName, CString(), CString()};
 }
 
-// Checks row `nRow` against either a proposal or, for one of the three texts above, a reason.
+// Checks row `nRow` against either a proposal or, for one of the texts above, a reason.
 void ExpectRow(const CRenamePlan& plan, int nRow, const std::string& expected)
 {
     const PLANROW& row = plan.GetRows()[std::size_t(nRow)];
     SCOPED_TRACE("row " + std::to_string(nRow) + " (" + std::string(LPCSTR(row.strOldName)) + ")");
-    if (expected == szFits || expected == szNoneFree || expected == szUnreadable) {
+    if (expected == szFits || expected == szNoneFree || expected == szUnreadable || expected == szNoRoom) {
         EXPECT_STREQ(row.strNewName, "");
         EXPECT_STREQ(row.strReason, expected.c_str());
     } else {
@@ -132,8 +133,13 @@ TEST(RenamePlan, ProposesNamesFreeInTheirFolderOnly)
          {"a very l.txt", "a ve (2).txt"}},
         {"a chosen name the listing missed", 12, {{"/d/", {}}},
          {Row("/d/", 1, "A very l.TXT"), Row("/d/", 1, "a very long report name.txt")}, {szFits, "a ve (2).txt"}},
-        {"a first character over the limit", 2, {{"/d/", {}}}, {Row("/d/", 1, "\xE6\x97\xA5\xE6\x9C\xAC.txt")}, {szNoneFree}},
-        {"the only name that fits is taken", 1, {{"/d/", {"A"}}}, {Row("/d/", 1, "alphabet.txt")}, {szNoneFree}},
+        {"a first character over the limit", 2, {{"/d/", {}}}, {Row("/d/", 1, "\xE6\x97\xA5\xE6\x9C\xAC")}, {szNoneFree}},
+        {"the only name that fits is taken", 1, {{"/d/", {"A"}}}, {Row("/d/", 1, "alphabet")}, {szNoneFree}},
+        {"the extension alone fills the limit", 6, {{"/d/", {}}},
+         {Row("/d/", 1, "IconTwoTone.d.mts")}, {szNoRoom}},
+        {"the type parts of the extension kept", 12, {{"/d/", {}}},
+         {Row("/d/", 1, "ArrowDownOutlinedTwoTone.d.mts"), Row("/d/", 1, "ArrowDownOutlinedTwoTone.d.ts")},
+         {"ArrowD.d.mts", "ArrowDo.d.ts"}},
         {"an unreadable folder", 12, {{"/e/", {}}},
          {Row("/d/", 1, "a very long report name.txt"), Row("/e/", 2, "a very long report name.txt")},
          {szUnreadable, "a very l.txt"}},
