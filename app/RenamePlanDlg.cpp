@@ -19,7 +19,6 @@ namespace {
 
 constexpr char szLeftOut[] = "Left out";
 constexpr char szRenamed[] = "Renamed";
-constexpr char szRefusedName[] = "Its name holds a character Windows refuses: type a new name";
 
 // The message for a typed name that another name of its folder already has, as a stricter file
 // system would compare them.
@@ -69,15 +68,8 @@ CRenamePlanDlg::CRenamePlanDlg(CRenamePlan& plan, const std::vector<FILE_ID_INFO
     , m_pJournal(std::move(pJournal))
     , m_renamed(plan.GetRows().size(), FALSE)
 {
-    for (int nRow = 0; nRow < int(plan.GetRows().size()); ++nRow) {
-        const PLANROW& row = plan.GetRows()[std::size_t(nRow)];
+    for (const PLANROW& row : plan.GetRows())
         m_proposals.push_back(row.strNewName.IsEmpty() ? row.strOldName : row.strNewName);
-        // A name cut from one holding a character Windows refuses still holds it; renaming would
-        // only fail, so the row waits for the person to type a name.
-        int nCaret = 0;
-        if (!row.strNewName.IsEmpty() && FindNameFault(row.strNewName, nCaret) != nullptr)
-            m_plan.LeaveOut(nRow, szRefusedName);
-    }
 }
 
 void CRenamePlanDlg::DoDataExchange(CDataExchange* pDX)
@@ -261,13 +253,13 @@ void CRenamePlanDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
         return;
     }
     int nCaret = 0;
-    LPCTSTR lpszFault = FindNameFault(strNewName, nCaret);
-    if (lpszFault == nullptr && !m_plan.IsNameFree(nRow, strNewName)) {
-        lpszFault = szTakenMessage;
+    CString strFault = FindNameFault(strNewName, nCaret);
+    if (strFault.IsEmpty() && !m_plan.IsNameFree(nRow, strNewName)) {
+        strFault = szTakenMessage;
         nCaret = strNewName.GetLength();
     }
-    if (lpszFault != nullptr) {
-        m_edit.Refuse(m_hWnd, nRow, strNewName, lpszFault, nCaret);
+    if (!strFault.IsEmpty()) {
+        m_edit.Refuse(m_hWnd, nRow, strNewName, strFault, nCaret);
         return;
     }
     m_plan.SetNewName(nRow, strNewName);

@@ -103,17 +103,20 @@ void CTarnwickDlg::ShortenRow(int nItem)
         CString strName;
         UINT nLimit;
         CString strSuggested;
+        CString strFault;
     };
-    const auto pShorten = std::make_shared<CShortenCall>(CShortenCall{m_list.GetItemText(nItem, 2), m_list.GetItemText(nItem, 0), m_rows.GetLimit(), CString()});
+    const auto pShorten = std::make_shared<CShortenCall>(
+        CShortenCall{m_list.GetItemText(nItem, 2), m_list.GetItemText(nItem, 0), m_rows.GetLimit(), CString(), CString()});
     const tarnwick::DetachedCall call([pShorten] {
         pShorten->strSuggested = SuggestShortName(pShorten->strName, pShorten->nLimit, [&](const CString& strName) {
             return GetFileAttributesA(pShorten->strFolder + strName) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
-        });
+        }, &pShorten->strFault);
     });
     if (!WaitForFileSystem(call, " Looking for a free name in " + pShorten->strFolder + " (ESC or Stop gives up waiting) "))
         return;
     if (pShorten->strSuggested.IsEmpty()) {
-        AfxMessageBox("No name within the limit is free in this folder.", MB_OK);
+        AfxMessageBox(pShorten->strFault.IsEmpty() ? CString("No name within the limit is free in this folder.") : pShorten->strFault + ".",
+                      MB_OK);
         return;
     }
     // Selected, so that typing replaces the suggestion and RETURN takes it.

@@ -42,8 +42,8 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 
     const CString strNewName(pDispInfo->item.pszText);
     int nCaret = 0;
-    if (LPCTSTR lpszFault = FindNameFault(strNewName, nCaret)) {
-        RefuseName(nItem, strNewName, lpszFault, nCaret);
+    if (const CString strFault = FindNameFault(strNewName, nCaret); !strFault.IsEmpty()) {
+        RefuseName(nItem, strNewName, strFault, nCaret);
         return;
     }
 

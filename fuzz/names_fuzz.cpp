@@ -1,5 +1,6 @@
-// The name rules: the seven characters refused in a new name are refused by the file services
-// too, and both read the name by whole characters.
+// The name rules: the characters refused in a new name (those of g_szRefusedChars and the
+// control characters) are refused by the file services too, and both read the name by whole
+// characters.
 
 #include "fuzz/fuzz_input.h"
 #include "platform/kernel/files.h"
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -30,8 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tarnwick::ScopedCodePage page(input.page);
     const std::string& name = input.text;
 
+    std::string refusedSet(g_szRefusedChars);
+    for (char ch = 1; ch < 0x20; ++ch)
+        refusedSet += ch;
     const bool refused = FindRefusedChar(CString(name.c_str())) != -1;
-    if (refused != HoldsOneOf(name, g_szRefusedChars))
+    if (refused != HoldsOneOf(name, refusedSet.c_str()))
         std::abort();
     const bool acceptable = tarnwick::IsAcceptableFileName(name.c_str());
     if (refused && acceptable)

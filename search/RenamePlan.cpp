@@ -3,6 +3,7 @@
 #include "platform/kernel/find.h"
 #include "platform/kernel/lasterror.h"
 #include "search/CharacterBreaks.h"
+#include "search/RenameRules.h"
 #include "search/ShortName.h"
 
 #include <unicode/normalizer2.h>
@@ -38,6 +39,51 @@ using FindHandle = std::unique_ptr<void, FindCloser>;
 std::string KeyOf(const CString& strName)
 {
     return std::string(LPCSTR(GetNameCollisionKey(strName)));
+}
+
+bool IsDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+// Natural order: runs of digits compare by their value ("version 2" before "version 10"),
+// everything else byte by byte; names equal so far are ordered by their bytes, so the order is
+// total.
+int CompareNatural(std::string_view first, std::string_view second)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < first.size() && j < second.size()) {
+        if (!IsDigit(first[i]) || !IsDigit(second[j])) {
+            if (first[i] != second[j])
+                return static_cast<unsigned char>(first[i]) < static_cast<unsigned char>(second[j]) ? -1 : 1;
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t iEnd = i;
+        while (iEnd < first.size() && IsDigit(first[iEnd]))
+            ++iEnd;
+        std::size_t jEnd = j;
+        while (jEnd < second.size() && IsDigit(second[jEnd]))
+            ++jEnd;
+        std::string_view firstRun = first.substr(i, iEnd - i);
+        std::string_view secondRun = second.substr(j, jEnd - j);
+        while (firstRun.size() > 1 && firstRun.front() == '0')
+            firstRun.remove_prefix(1);
+        while (secondRun.size() > 1 && secondRun.front() == '0')
+            secondRun.remove_prefix(1);
+        if (firstRun.size() != secondRun.size())
+            return firstRun.size() < secondRun.size() ? -1 : 1;
+        if (const int nOrder = firstRun.compare(secondRun); nOrder != 0)
+            return nOrder < 0 ? -1 : 1;
+        i = iEnd;
+        j = jEnd;
+    }
+    if (i < first.size() || j < second.size())
+        return i < first.size() ? 1 : -1;
+    const int nBytes = first.compare(second);
+    return nBytes < 0 ? -1 : (nBytes > 0 ? 1 : 0);
 }
 
 } // namespace
@@ -222,24 +268,47 @@ void CRenamePlan::ReadFolders(const FOLDERLISTER& listFolder)
 
 void CRenamePlan::ProposeNames()
 {
-    for (std::size_t nRow = 0; nRow < m_rows.size(); ++nRow) {
-        PLANROW& row = m_rows[nRow];
-        if (UINT(row.strOldName.GetLength()) <= m_nLimit) {
-            row.strReason = "Already within the limit";
-            continue;
-        }
-        if (!FolderOf(int(nRow)).bRead) {
-            row.strReason = "The folder cannot be read";
-            continue;
-        }
-        const CString strNewName = SuggestShortName(row.strOldName, m_nLimit, [&](const CString& strName) {
-            return IsNameFree(int(nRow), strName) ? FALSE : TRUE;
-        });
-        if (strNewName.IsEmpty()) {
-            row.strReason = "No name within the limit is free in this folder";
-            continue;
-        }
-        row.strNewName = strNewName;
-        AddProposal(int(nRow), strNewName);
+    // Like names take their copy numbers in the order of their old names, not of the walk, so
+    // that "version 2" is not given " (7)" for having been listed late.
+    std::vector<int> order(m_rows.size());
+    for (std::size_t nRow = 0; nRow < order.size(); ++nRow)
+        order[nRow] = int(nRow);
+    std::stable_sort(order.begin(), order.end(), [this](int nFirst, int nSecond) {
+        return CompareNatural(std::string_view(m_rows[std::size_t(nFirst)].strOldName),
+                              std::string_view(m_rows[std::size_t(nSecond)].strOldName)) < 0;
+    });
+    for (const int nRow : order)
+        ProposeName(nRow);
+}
+
+void CRenamePlan::ProposeName(int nRow)
+{
+    PLANROW& row = m_rows[std::size_t(nRow)];
+    if (UINT(row.strOldName.GetLength()) <= m_nLimit) {
+        row.strReason = "Already within the limit";
+        return;
     }
+    FOLDERNAMES& folder = FolderOf(nRow);
+    if (!folder.bRead) {
+        row.strReason = "The folder cannot be read";
+        return;
+    }
+    CString strFault;
+    const CString strNewName = SuggestShortName(
+        row.strOldName, m_nLimit, [&](const CString& strName) { return IsNameFree(nRow, strName) ? FALSE : TRUE; },
+        &strFault, [&](const CString& strFirstOfWidth) -> ULONGLONG& { return folder.mapNextCopy[KeyOf(strFirstOfWidth)]; });
+    if (strNewName.IsEmpty()) {
+        row.strReason = strFault.IsEmpty() ? CString("No name within the limit is free in this folder") : strFault;
+        return;
+    }
+    // A name the rename would refuse is never offered: a refused character of the old name is
+    // still there after the cut, so the row waits for the person to type a name.
+    int nCaret = 0;
+    if (!FindNameFault(strNewName, nCaret).IsEmpty()) {
+        row.strReason = FindRefusedChar(strNewName) != -1 ? "Its name holds a character Windows refuses: type a new name"
+                                                          : "Windows would not keep its short name as it is: type a new name";
+        return;
+    }
+    row.strNewName = strNewName;
+    AddProposal(nRow, strNewName);
 }

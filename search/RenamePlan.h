@@ -30,6 +30,9 @@ BOOL ListFolderNames(const CString& strFolder, std::vector<CString>& names);
 
 class CRenamePlan {
 public:
+    // Proposes SuggestShortName's name for each row, never one that FindNameFault refuses; like
+    // names of a folder take their copy numbers in the natural order of their old names (runs
+    // of digits by value, the rest byte by byte).
     CRenamePlan(std::vector<PLANROW> rows, UINT nLimit, const FOLDERLISTER& listFolder = ListFolderNames);
     const std::vector<PLANROW>& GetRows() const;
     UINT GetLimit() const;
@@ -51,6 +54,9 @@ private:
         BOOL bRead = FALSE;                        // FALSE: nothing is known, so no name is free
         std::map<std::string, int> mapExisting;    // the listing, with every chosen row's old name
         std::map<std::string, int> mapProposed;    // the proposals of the folder's rows
+        // The next copy number to try for each width's first name (by key): names are only added
+        // while the plan is made, so a name passed once stays taken.
+        std::map<std::string, ULONGLONG> mapNextCopy;
     };
 
     BOOL IsValidRow(int nRow) const;
@@ -60,6 +66,7 @@ private:
     void RemoveProposal(int nRow);
     void ReadFolders(const FOLDERLISTER& listFolder);
     void ProposeNames();
+    void ProposeName(int nRow);
 
     std::vector<PLANROW> m_rows;
     UINT m_nLimit;

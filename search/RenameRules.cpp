@@ -11,7 +11,24 @@
 
 int FindRefusedChar(const CString& strName)
 {
-    return strName.FindOneOf(g_szRefusedChars);
+    const LPCTSTR lpszName = strName;
+    for (LPCTSTR p = lpszName; *p != '\0'; p = CharNextA(p)) {
+        if (CharNextA(p) != p + 1)
+            continue;
+        if (static_cast<unsigned char>(*p) < 0x20 || std::strchr(g_szRefusedChars, *p) != nullptr)
+            return int(p - lpszName);
+    }
+    return -1;
+}
+
+CString GetRefusedCharMessage(char chRefused)
+{
+    CString strFound;
+    if (static_cast<unsigned char>(chRefused) < 0x20)
+        strFound.Format("This name holds a control character (0x%02X).", unsigned(static_cast<unsigned char>(chRefused)));
+    else
+        strFound.Format("This name holds the character %c.", chRefused);
+    return CString(g_szRefusedMessage) + "\n\n" + strFound + "  Please remove it.  The file has not been renamed.";
 }
 
 BOOL EndsInDotOrSpace(const CString& strName)
@@ -42,11 +59,11 @@ BOOL IsDeviceName(const CString& strName)
     return bNumbered && upper[3] >= '1' && upper[3] <= '9' ? TRUE : FALSE;
 }
 
-LPCTSTR FindNameFault(const CString& strNewName, int& nCaret)
+CString FindNameFault(const CString& strNewName, int& nCaret)
 {
     nCaret = FindRefusedChar(strNewName);
     if (nCaret != -1)
-        return g_szRefusedMessage;
+        return GetRefusedCharMessage(LPCTSTR(strNewName)[nCaret]);
     // Names Windows would take and change, or take for a device, are refused before anything
     // is tried, so the file keeps a name that survives a copy there.
     nCaret = strNewName.GetLength() - 1;
@@ -55,7 +72,7 @@ LPCTSTR FindNameFault(const CString& strNewName, int& nCaret)
     nCaret = strNewName.GetLength();
     if (IsDeviceName(strNewName))
         return g_szDeviceMessage;
-    return nullptr;
+    return CString();
 }
 
 CString GetRenameFailureReason(DWORD dwError)

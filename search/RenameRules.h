@@ -8,12 +8,12 @@
 
 struct JOURNALENTRY;
 
-// The characters a new name may not hold.
-inline constexpr const char* g_szRefusedChars = "<>:\"/\\|";
+// The characters a new name may not hold, beside the control characters 1 to 31.
+inline constexpr const char* g_szRefusedChars = "<>:\"/\\|?*";
 
-// The message shown for a name holding one of them.
-inline constexpr const char* g_szRefusedMessage =
-    "Filenames cannot contain: < > : \" / \\ |\n\nPlease remove these characters.  The file has not been renamed.";
+// The first line of the message shown for a name holding one of them; the message goes on to
+// name the one found.
+inline constexpr const char* g_szRefusedMessage = "Filenames cannot contain: < > : \" / \\ | ? * or control characters.";
 
 // The messages for names Windows would refuse although they hold no refused character.
 inline constexpr const char* g_szTrailingMessage =
@@ -22,8 +22,8 @@ inline constexpr const char* g_szDeviceMessage =
     "Filenames cannot be a device name: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9.\n\nPlease choose another name.  "
     "The file has not been renamed.";
 
-// The byte position of the name's first refused character, or -1 when it holds none (read by
-// whole characters of the code page).
+// The byte position of the name's first refused character (one of g_szRefusedChars or a control
+// character), or -1 when it holds none (read by whole characters of the code page).
 int FindRefusedChar(const CString& strName);
 
 // TRUE when the name's last character is a dot or a space, which Windows drops.
@@ -33,9 +33,14 @@ BOOL EndsInDotOrSpace(const CString& strName);
 // LPT1 to LPT9), in any case, with or without an extension.
 BOOL IsDeviceName(const CString& strName);
 
+// The message for a refused character found in a name, naming it.
+CString GetRefusedCharMessage(char chRefused);
+
 // The message for a new name refused before any rename is tried, with in `nCaret` the byte
-// position that shows the fault; nullptr for a name that may be tried.
-LPCTSTR FindNameFault(const CString& strNewName, int& nCaret);
+// position that shows the fault; the empty text for a name that may be tried. These are the
+// rules of Windows names that the rename itself applies, so that no name it would refuse is
+// offered or tried.
+CString FindNameFault(const CString& strNewName, int& nCaret);
 
 // The line that says why a rename failed with `dwError`, or the empty text when there is
 // nothing more useful to say than that it failed.

@@ -3,17 +3,44 @@
 #include "search/CharacterBreaks.h"
 #include "search/RenameRules.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// Longest extension taken as one; a longer dot part is more likely words of the name.
+// Longest last part taken as an extension; a longer dot part is more likely words of the name.
 constexpr int nMaxExtension = 8;
+// Longest type part before it, but for the longer ones below.
+constexpr int nMaxTypePart = 4;
 
 // The suffixes of compressors, after which the part before is the archive's own extension.
 constexpr const char* s_aszCompressed[] = {"gz", "bz2", "xz", "zst", "lz", "lz4", "lzma", "z", "br"};
+
+// Type parts longer than most, which tools name their files with ("Button.module.css").
+constexpr const char* s_aszLongTypeParts[] = {"bundle", "config", "module", "service", "stories", "template", "worker"};
+
+// The widest copy number tried: " (9999999999999999999)" is the last that a ULONGLONG holds.
+constexpr int nMaxCopyDigits = 19;
+
+bool IsAsciiLetter(char ch)
+{
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+
+bool IsAsciiDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+std::string Lowered(std::string_view text)
+{
+    std::string lower(text);
+    for (char& ch : lower)
+        ch = ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
+    return lower;
+}
 
 // Neither a dot nor a space is ever the trail byte of a character, so byte searches for them
 // are exact in every code page.
@@ -24,11 +51,35 @@ bool IsExtensionPart(std::string_view part)
 
 bool IsCompressedSuffix(std::string_view part)
 {
-    std::string lower(part);
-    for (char& ch : lower)
-        ch = ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
+    const std::string lower = Lowered(part);
     for (const char* suffix : s_aszCompressed)
         if (lower == suffix)
+            return true;
+    return false;
+}
+
+bool IsTypePart(std::string_view part)
+{
+    bool bLetter = false;
+    bool bUpper = false;
+    bool bLower = false;
+    for (const char ch : part) {
+        if (!IsAsciiLetter(ch) && !IsAsciiDigit(ch))
+            return false;
+        bLetter = bLetter || IsAsciiLetter(ch);
+        bUpper = bUpper || (ch >= 'A' && ch <= 'Z');
+        bLower = bLower || (ch >= 'a' && ch <= 'z');
+    }
+    // A number, a capitalised word or a version ("v2", "r10", "S01") belongs to the name.
+    if (!bLetter || (bUpper && bLower))
+        return false;
+    if (part.size() >= 2 && IsAsciiLetter(part[0]) && part.find_first_not_of("0123456789", 1) == std::string_view::npos)
+        return false;
+    if (int(part.size()) <= nMaxTypePart)
+        return true;
+    const std::string lower = Lowered(part);
+    for (const char* longPart : s_aszLongTypeParts)
+        if (lower == longPart)
             return true;
     return false;
 }
@@ -43,6 +94,25 @@ std::string_view TrimmedStem(std::string_view stem)
     return trimmed.empty() ? stem : trimmed;
 }
 
+// The copy numbers of one width: none (1), one digit (2 to 9), two (10 to 99), and so on.
+ULONGLONG FirstCopyOfWidth(int nDigits)
+{
+    ULONGLONG nFirst = 1;
+    for (int i = 1; i < nDigits; ++i)
+        nFirst *= 10;
+    return nDigits == 1 ? 2 : nFirst;
+}
+
+ULONGLONG LastCopyOfWidth(int nDigits)
+{
+    return nDigits == 0 ? 1 : FirstCopyOfWidth(nDigits + 1) - 1;
+}
+
+std::string CopySuffix(ULONGLONG nCopy)
+{
+    return nCopy == 1 ? std::string() : " (" + std::to_string(nCopy) + ")";
+}
+
 } // namespace
 
 CString GetNameExtension(const CString& strName)
@@ -51,49 +121,60 @@ CString GetNameExtension(const CString& strName)
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || !IsExtensionPart(name.substr(dot + 1)))
         return CString();
-    const std::string_view last = name.substr(dot + 1);
-    if (IsCompressedSuffix(last)) {
+    std::size_t start = dot;
+    if (IsCompressedSuffix(name.substr(dot + 1))) {
         const std::size_t inner = name.rfind('.', dot - 1);
         if (inner != std::string_view::npos && inner > 0 && IsExtensionPart(name.substr(inner + 1, dot - inner - 1)))
-            return CString(name.substr(inner));
+            start = inner;
     }
-    return CString(name.substr(dot));
-}
-
-namespace {
-
-// The first free name of the stem cut to fit beside the extension and a copy number.
-CString FirstFreeName(std::string_view stem, const std::string& extension, UINT nLimit,
-                      const std::function<BOOL(const CString&)>& isTaken)
-{
-    // Found once: a folder of many like names tries many copy numbers.
-    const std::vector<int> breaks = GetCharacterBreaks(stem);
-    for (int nCopy = 1; nCopy < 10000; ++nCopy) {
-        const std::string suffix = nCopy == 1 ? std::string() : " (" + std::to_string(nCopy) + ")";
-        const int nRoom = int(nLimit) - int(extension.size() + suffix.size());
-        const std::string_view cut = WholeCharactersWithin(stem, breaks, nRoom);
-        if (cut.empty())
+    while (start > 0) {
+        const std::size_t before = name.rfind('.', start - 1);
+        if (before == std::string_view::npos || before == 0 || !IsTypePart(name.substr(before + 1, start - before - 1)))
             break;
-        const CString strCandidate(std::string(TrimmedStem(cut)) + suffix + extension);
-        if (!IsDeviceName(strCandidate) && !isTaken(strCandidate))
-            return strCandidate;
+        start = before;
     }
-    return CString();
+    return CString(name.substr(start));
 }
 
-} // namespace
-
-CString SuggestShortName(const CString& strName, UINT nLimit, const std::function<BOOL(const CString&)>& isTaken)
+CString SuggestShortName(const CString& strName, UINT nLimit, const std::function<BOOL(const CString&)>& isTaken,
+                         CString* pstrFault, const NEXTCOPYNUMBER& nextCopy)
 {
+    if (pstrFault != nullptr)
+        pstrFault->Empty();
     if (UINT(strName.GetLength()) <= nLimit)
         return strName;
     const std::string_view name(strName);
     const std::string extension(GetNameExtension(strName));
-    if (!extension.empty()) {
-        const CString strKept = FirstFreeName(name.substr(0, name.size() - extension.size()), extension, nLimit, isTaken);
-        if (!strKept.IsEmpty())
-            return strKept;
+    const std::string_view stem = name.substr(0, name.size() - extension.size());
+    // Found once: a folder of many like names tries many copy numbers.
+    const std::vector<int> breaks = GetCharacterBreaks(stem);
+    if (WholeCharactersWithin(stem, breaks, int(nLimit) - int(extension.size())).empty()) {
+        // Cutting the extension instead would change what the file is.
+        if (pstrFault != nullptr && !extension.empty())
+            *pstrFault = "The extension " + CString(std::string_view(extension)) + " alone leaves no room for a name within the limit";
+        return CString();
     }
-    // Too short a limit for the extension and a stem, or every such name taken.
-    return FirstFreeName(name, std::string(), nLimit, isTaken);
+    for (int nDigits = 0; nDigits <= nMaxCopyDigits; ++nDigits) {
+        const int nRoom = int(nLimit) - int(extension.size()) - (nDigits == 0 ? 0 : nDigits + 3);
+        const std::string_view cut = WholeCharactersWithin(stem, breaks, nRoom);
+        if (cut.empty())
+            break;
+        const std::string kept(TrimmedStem(cut));
+        const ULONGLONG nFirst = FirstCopyOfWidth(nDigits);
+        const CString strFirst(std::string_view(kept + CopySuffix(nFirst) + extension));
+        // Whether Windows takes a name for a device depends on its part before the first dot,
+        // which every copy number of one width shares or which holds the number.
+        if (IsDeviceName(strFirst))
+            continue;
+        ULONGLONG nOwnNext = nFirst;
+        ULONGLONG& nNext = nextCopy ? nextCopy(strFirst) : nOwnNext;
+        for (nNext = std::max(nNext, nFirst); nNext <= LastCopyOfWidth(nDigits); ++nNext) {
+            const CString strCandidate = nNext == nFirst ? strFirst : CString(std::string_view(kept + CopySuffix(nNext) + extension));
+            if (!isTaken(strCandidate)) {
+                ++nNext;
+                return strCandidate;
+            }
+        }
+    }
+    return CString();
 }

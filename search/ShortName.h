@@ -6,15 +6,28 @@
 
 #include <functional>
 
-// The name's extension, dot included: its last dot part when that is short and holds no space,
-// with the part before it too for a compressed archive (".tar.gz", ".csv.xz"); empty when the
-// name has none. A dot that starts the name starts no extension.
+// The name's extension, dot included, which tells what the file is and is never cut: its last
+// dot part when that is 1 to 8 bytes with no space, with the run of type parts before it
+// (".d.ts", ".min.js", ".spec.ts.template"). A type part is 1 to 4 ASCII letters and digits, or
+// one of a few longer ones (bundle, config, module, service, stories, template, worker), holding
+// a letter, in one case, and no version or episode (one letter then digits: "v2", "S01"); the
+// run stops at the first part that is not one, so that numbers, versions and capitalised words
+// stay in the stem ("report.2023.final.txt" has ".txt", "v1.2.3.zip" ".zip", "John.Doe.pdf"
+// ".pdf"). Before a compressor's suffix any part that could be a last one joins (".sqlite.gz").
+// The name's first part is never in it: a dot that starts the name starts no extension.
 CString GetNameExtension(const CString& strName);
 
+// Where the search for a free name starts within each width of copy number, and where it left
+// off: the caller's memory, by the name that starts that width (the stem cut for it, the width's
+// first copy number and the extension). For a caller that shortens many like names against
+// names that only grow in number, so that a name passed once is not tried again.
+using NEXTCOPYNUMBER = std::function<ULONGLONG&(const CString& strFirstOfWidth)>;
+
 // `strName` shortened to at most `nLimit` bytes: its stem cut between two characters as a reader
-// sees them (an emoji sequence or a letter with its accents is never split), the
-// extension kept when a stem of one byte or more still fits beside it. A name `isTaken` says
-// exists, or a device name Windows reserves, gets " (2)", " (3)", ... before the extension,
-// still within the limit. A name that already fits comes back as it is; the empty text when
-// no name fits.
-CString SuggestShortName(const CString& strName, UINT nLimit, const std::function<BOOL(const CString&)>& isTaken);
+// sees them (an emoji sequence or a letter with its accents is never split), its extension kept
+// whole. A name `isTaken` says exists, or a device name Windows reserves, gets " (2)", " (3)",
+// ... (any copy number that still fits) before the extension, within the limit. A name that
+// already fits comes back as it is. The empty text when no name fits, with in `pstrFault` why
+// when it is the extension itself that leaves no room for a character of the stem.
+CString SuggestShortName(const CString& strName, UINT nLimit, const std::function<BOOL(const CString&)>& isTaken,
+                         CString* pstrFault = nullptr, const NEXTCOPYNUMBER& nextCopy = nullptr);

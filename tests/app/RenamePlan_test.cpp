@@ -230,7 +230,7 @@ TEST_F(RenamePlanTest, ANameEditedInThePlanIsCheckedAndARowLeftOutIsNotRenamed)
     driver_.Key('S', kControl | kShift);
     FocusPlanRow(kReport);
     driver_.Key(VK_F2).Key('A', kControl).Type("a very l.TXT").Key(VK_RETURN).AnswerMessageBox();
-    driver_.Key('A', kControl).Type("bad:name").Key(VK_RETURN).AnswerMessageBox();
+    driver_.Key('A', kControl).Type("bad*name").Key(VK_RETURN).AnswerMessageBox();
     driver_.Key('A', kControl).Type("report.txt").Key(VK_RETURN);
     FocusPlanRow(kList);
     driver_.Key(VK_DELETE);
@@ -244,7 +244,8 @@ TEST_F(RenamePlanTest, ANameEditedInThePlanIsCheckedAndARowLeftOutIsNotRenamed)
     const std::vector<std::string> boxes = MessageTexts();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[0].find("differs from it only in case"), std::string::npos) << boxes[0];
-    EXPECT_EQ(boxes[1], g_szRefusedMessage);
+    EXPECT_EQ(boxes[1], "Filenames cannot contain: < > : \" / \\ | ? * or control characters.\n\n"
+                        "This name holds the character *.  Please remove it.  The file has not been renamed.");
     EXPECT_EQ(edited[kReport], (PlanRow{"report.txt", "10", ""}));
     EXPECT_EQ(edited[kList], (PlanRow{"", "", "Left out"}));
     EXPECT_EQ(tree_.ReadFile("report.txt"), "report");

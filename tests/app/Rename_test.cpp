@@ -19,8 +19,12 @@ using tarnwick::test::TarnwickTest;
 
 namespace {
 
-const char* const kRefused =
-    "Filenames cannot contain: < > : \" / \\ |\n\nPlease remove these characters.  The file has not been renamed.";
+// The message for a name holding a character Windows refuses, naming the one found.
+std::string RefusedMessage(char found)
+{
+    return std::string("Filenames cannot contain: < > : \" / \\ | ? * or control characters.\n\nThis name holds the character ")
+         + found + ".  Please remove it.  The file has not been renamed.";
+}
 
 class RenameTest : public TarnwickTest {
 protected:
@@ -143,16 +147,18 @@ TEST_F(RenameTest, EscapeRenamesNothing)
 
 TEST_F(RenameTest, EachRefusedCharacterIsRefusedWithItsMessage)
 {
-    const std::string refused = "<>:\"/\\|";
+    const std::string refused = "<>:\"/\\|?*";
     std::vector<Row> rows;
+    std::vector<std::string> expected;
     for (char ch : refused) {
+        expected.push_back(RefusedMessage(ch));
         Edit(0);
         driver_.Type(std::string("bad") + ch + "name").Key(VK_RETURN).AnswerMessageBox();
         ExpectTypedTextBack(0, std::string("bad") + ch + "name", 3);
     }
     KeepRows(rows);
     Run();
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>(refused.size(), kRefused));
+    EXPECT_EQ(MessageTexts(), expected);
     EXPECT_EQ(rows, listed_);
     for (const auto& row : listed_)
         EXPECT_TRUE(tree_.Exists(row.name));
@@ -168,8 +174,6 @@ TEST_F(RenameTest, FailedRenamesSayUnableAndWhyAndChangeNothing)
     };
     const Case cases[] = {
         {"a name already taken", "taken.txt", "A file of that name already exists."},
-        {"an asterisk the file system refuses", "a*b.txt", "The file system does not accept that name."},
-        {"a question mark", "a?b.txt", "The file system does not accept that name."},
         {"an empty name", "", "The file system does not accept that name."},
         {"a new path over 4095 bytes", overLong, "The name is too long for this file system."},
         {"a name over 255 bytes", std::string(256, 'n'), "The name is too long for this file system."},
@@ -466,7 +470,7 @@ TEST_F(RenameTest, LeavingTheEditorAnyWayTakesTheTypedNameFirst)
             for (std::size_t i = boxesBefore; i < driver_.MessageBoxes().size(); ++i)
                 boxes.push_back(driver_.MessageBoxes()[i].text);
             if (!accepted)
-                EXPECT_EQ(boxes, std::vector<std::string>{kRefused});
+                EXPECT_EQ(boxes, std::vector<std::string>{RefusedMessage(':')});
             else if (c.way == Way::F1)
                 EXPECT_EQ(boxes.size(), 1u) << "the help's box";
             else

@@ -167,6 +167,20 @@ TEST_F(RowCommandsTest, ShortenSuggestsAFreeNameWithinTheLimitSelectedAndReturnT
     EXPECT_FALSE(tree_.Exists("a very long report name.txt"));
 }
 
+// Cutting into the extension would change what the file is, so Shorten says why it has no name
+// and opens no editor.
+TEST_F(RowCommandsTest, ShortenSaysSoWhenTheExtensionAloneFillsTheLimit)
+{
+    tree_.AddFile("x.spec.ts.template", "template");
+    RightClickRow("x.spec.ts.template");
+    driver_.Type("s").AnswerMessageBox();
+    driver_.Then("no editor opened", [] { EXPECT_EQ(tarnwick::user::GetListEditor(Item(IDC_RESULTS)), nullptr); });
+    Run();
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"The extension .spec.ts.template alone leaves no room for a name within the limit."});
+    EXPECT_EQ(tree_.ReadFile("x.spec.ts.template"), "template");
+}
+
 TEST_F(RowCommandsTest, CopyFullPathPutsTheRowsPathOnTheClipboard)
 {
     std::string copied;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -19,6 +20,9 @@ namespace {
 constexpr const char* szFits = "Already within the limit";
 constexpr const char* szNoneFree = "No name within the limit is free in this folder";
 constexpr const char* szUnreadable = "The folder cannot be read";
+constexpr const char* szRefused = "Its name holds a character Windows refuses: type a new name";
+constexpr const char* szTrailing = "Windows would not keep its short name as it is: type a new name";
+constexpr const char* szNoRoom = "The extension .d.mts alone leaves no room for a name within the limit";
 
 // Folders as data; a folder missing from the map cannot be read. Counts how often each is listed.
 struct FakeFolders {
@@ -44,12 +48,13 @@ PLANROW Row(const char* folder, DWORD_PTR nFolder, const char* oldName)
     return PLANROW{folder, nFolder, oldName, CString(), CString()};
 }
 
-// Checks row `nRow` against either a proposal or, for one of the three texts above, a reason.
+// Checks row `nRow` against either a proposal or, for one of the texts above, a reason.
 void ExpectRow(const CRenamePlan& plan, int nRow, const std::string& expected)
 {
     const PLANROW& row = plan.GetRows()[std::size_t(nRow)];
     SCOPED_TRACE("row " + std::to_string(nRow) + " (" + std::string(LPCSTR(row.strOldName)) + ")");
-    if (expected == szFits || expected == szNoneFree || expected == szUnreadable) {
+    if (expected == szFits || expected == szNoneFree || expected == szUnreadable || expected == szRefused
+        || expected == szTrailing || expected == szNoRoom) {
         EXPECT_STREQ(row.strNewName, "");
         EXPECT_STREQ(row.strReason, expected.c_str());
     } else {
@@ -120,10 +125,14 @@ TEST(RenamePlan, ProposesNamesFreeInTheirFolderOnly)
          {Row("/d/", 1, "caf\xC3\xA9 au lait recipe.txt")}, {"ca (2).txt"}},
         {"an existing NFC name", 11, {{"/d/", {"caf\xC3\xA9.txt"}}},
          {Row("/d/", 1, "cafe\xCC\x81 au lait recipe.txt")}, {"caf (2).txt"}},
-        {"planned names in one folder", 12, {{"/d/", {}}},
+        {"planned names in one folder, numbered in the order of their old names", 12, {{"/d/", {}}},
          {Row("/d/", 1, "a very long report name.txt"), Row("/d/", 1, "a very long review.txt"),
           Row("/d/", 1, "A VERY LONG REVIEW.txt")},
-         {"a very l.txt", "a ve (2).txt", "A VE (3).txt"}},
+         {"a ve (2).txt", "a ve (3).txt", "A VERY L.txt"}},
+        {"like names numbered in natural order, not the walk's", 12, {{"/d/", {}}},
+         {Row("/d/", 1, "version 10 of the report.txt"), Row("/d/", 1, "version 2 of the report.txt"),
+          Row("/d/", 1, "version 0 of the report.txt"), Row("/d/", 1, "version 1 of the report.txt")},
+         {"vers (4).txt", "vers (3).txt", "version.txt", "vers (2).txt"}},
         {"planned names in two folders", 12, {{"/d/", {}}, {"/e/", {}}},
          {Row("/d/", 1, "a very long report name.txt"), Row("/e/", 2, "a very long review.txt")},
          {"a very l.txt", "a very l.txt"}},
@@ -132,8 +141,18 @@ TEST(RenamePlan, ProposesNamesFreeInTheirFolderOnly)
          {"a very l.txt", "a ve (2).txt"}},
         {"a chosen name the listing missed", 12, {{"/d/", {}}},
          {Row("/d/", 1, "A very l.TXT"), Row("/d/", 1, "a very long report name.txt")}, {szFits, "a ve (2).txt"}},
-        {"a first character over the limit", 2, {{"/d/", {}}}, {Row("/d/", 1, "\xE6\x97\xA5\xE6\x9C\xAC.txt")}, {szNoneFree}},
-        {"the only name that fits is taken", 1, {{"/d/", {"A"}}}, {Row("/d/", 1, "alphabet.txt")}, {szNoneFree}},
+        {"a first character over the limit", 2, {{"/d/", {}}}, {Row("/d/", 1, "\xE6\x97\xA5\xE6\x9C\xAC")}, {szNoneFree}},
+        {"the only name that fits is taken", 1, {{"/d/", {"A"}}}, {Row("/d/", 1, "alphabet")}, {szNoneFree}},
+        {"the extension alone fills the limit", 6, {{"/d/", {}}},
+         {Row("/d/", 1, "IconTwoTone.d.mts")}, {szNoRoom}},
+        {"the type parts of the extension kept", 12, {{"/d/", {}}},
+         {Row("/d/", 1, "ArrowDownOutlinedTwoTone.d.mts"), Row("/d/", 1, "ArrowDownOutlinedTwoTone.d.ts")},
+         {"ArrowD.d.mts", "ArrowDo.d.ts"}},
+        {"a character the rename refuses", 12, {{"/d/", {}}},
+         {Row("/d/", 1, "a*b long report name.txt"), Row("/d/", 1, "what? a long report.txt"),
+          Row("/d/", 1, "tab\tin a long report.txt"), Row("/d/", 1, "a*b long review.txt")},
+         {szRefused, szRefused, szRefused, szRefused}},
+        {"a short name that would end in a dot", 4, {{"/d/", {}}}, {Row("/d/", 1, "..........")}, {szTrailing}},
         {"an unreadable folder", 12, {{"/e/", {}}},
          {Row("/d/", 1, "a very long report name.txt"), Row("/e/", 2, "a very long report name.txt")},
          {szUnreadable, "a very l.txt"}},
@@ -156,6 +175,31 @@ TEST(RenamePlan, ProposesNamesFreeInTheirFolderOnly)
         EXPECT_EQ(plan.GetLimit(), c.limit);
         for (const auto& [folder, count] : fake.listings)
             EXPECT_EQ(count, 1) << folder;
+    }
+}
+
+// A folder of a hundred thousand like names: every one gets a name of its own, within the
+// limit and with its extension, however large its copy number.
+TEST(RenamePlan, ManyLikeNamesAllGetUniqueNamesWithTheirExtension)
+{
+    ScopedCodePage page(CodePage::Utf8);
+    constexpr int nNames = 100000;
+    constexpr UINT nLimit = 40;
+    FakeFolders fake;
+    std::vector<PLANROW> rows;
+    for (int i = 0; i < nNames; ++i) {
+        const std::string name = "Screenshot from 2024-01-01 at the office " + std::to_string(i) + ".png";
+        fake.folders["/d/"].push_back(name);
+        rows.push_back(Row("/d/", 1, name.c_str()));
+    }
+    const CRenamePlan plan(std::move(rows), nLimit, fake.Lister());
+    EXPECT_EQ(plan.GetPlannedCount(), nNames);
+    std::set<std::string> keys;
+    for (const PLANROW& row : plan.GetRows()) {
+        const std::string name(LPCSTR(row.strNewName));
+        ASSERT_LE(name.size(), nLimit) << name;
+        ASSERT_TRUE(name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) << row.strOldName << ": " << name;
+        ASSERT_TRUE(keys.insert(std::string(LPCSTR(GetNameCollisionKey(row.strNewName)))).second) << name;
     }
 }
 

@@ -26,7 +26,7 @@ using tarnwick::CodePage;
 using tarnwick::ScopedCodePage;
 using tarnwick::test::TempTree;
 
-TEST(RenameRules, RefusesTheSevenCharactersByWholeCharacters)
+TEST(RenameRules, RefusesWindowsCharactersByWholeCharacters)
 {
     struct Case {
         const char* name;
@@ -35,12 +35,45 @@ TEST(RenameRules, RefusesTheSevenCharactersByWholeCharacters)
     };
     const Case cases[] = {
         {"short.txt", -1}, {"a<b", 1}, {"a>b", 1}, {"a:b", 1}, {"a\"b", 1},
-        {"a/b", 1},        {"a\\b", 1}, {"a|b", 1}, {"a*b", -1}, {"a?b", -1},
+        {"a/b", 1},        {"a\\b", 1}, {"a|b", 1}, {"a*b", 1}, {"a?b", 1},
+        {"a\tb", 1},       {"\x01", 0},   {"ab\x1F", 2}, {"a\x7F", -1},
         {"", -1},          {"\x83\x5C.txt", -1, CodePage::ShiftJis}, {"\x83\x5C\\", 2, CodePage::ShiftJis},
     };
     for (const auto& c : cases) {
         ScopedCodePage page(c.page);
         EXPECT_EQ(FindRefusedChar(c.name), c.refusedAt) << c.name;
+    }
+}
+
+// The message names the character found, as a person may not see which one it was (a tab, or
+// a "?" in a long name).
+TEST(RenameRules, ANameFaultSaysWhyAndWhere)
+{
+    const std::string refused = "Filenames cannot contain: < > : \" / \\ | ? * or control characters.\n\n";
+    const std::string notRenamed = "  Please remove it.  The file has not been renamed.";
+    struct Case {
+        const char* name;
+        std::string message;
+        int caret;
+    };
+    const Case cases[] = {
+        {"Cafe star*quest?.txt", refused + "This name holds the character *." + notRenamed, 9},
+        {"what?.txt", refused + "This name holds the character ?." + notRenamed, 4},
+        {"a:b", refused + "This name holds the character :." + notRenamed, 1},
+        {"a\"b", refused + "This name holds the character \"." + notRenamed, 1},
+        {"tab\there", refused + "This name holds a control character (0x09)." + notRenamed, 3},
+        {"\x1B.txt", refused + "This name holds a control character (0x1B)." + notRenamed, 0},
+        {"name.", "Filenames cannot end in a dot or a space.\n\nPlease remove it.  The file has not been renamed.", 4},
+        {"COM1.txt", std::string(g_szDeviceMessage), 8},
+        {"plain name.txt", "", 14},
+    };
+    ScopedCodePage page(CodePage::Utf8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int caret = -2;
+        const CString fault = FindNameFault(c.name, caret);
+        EXPECT_STREQ(fault, c.message.c_str());
+        EXPECT_EQ(caret, c.caret);
     }
 }
 

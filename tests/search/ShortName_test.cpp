@@ -9,7 +9,9 @@
 using tarnwick::CodePage;
 using tarnwick::ScopedCodePage;
 
-TEST(ShortName, ExtensionsSingleAndDouble)
+// The extension is every part that tells what the file is: shortening "X.d.ts" to "X.ts" would
+// turn a type declaration into a module.
+TEST(ShortName, ExtensionsHoldEveryPartOfTheType)
 {
     struct Case {
         const char* name;
@@ -25,7 +27,24 @@ TEST(ShortName, ExtensionsSingleAndDouble)
         {".gz", ""},
         {".bashrc", ""},
         {"Report.final version", ""},
-        {"movie.mp4.part", ".part"},
+        {"movie.mp4.part", ".mp4.part"},
+        {"IconTwoTone.d.mts", ".d.mts"},
+        {"X.d.ts", ".d.ts"},
+        {"index.d.cts", ".d.cts"},
+        {"widget.spec.ts.template", ".spec.ts.template"},
+        {"button.test.js", ".test.js"},
+        {"jquery-3.7.1.min.js", ".min.js"},
+        {"tidy.user.js", ".user.js"},
+        {"Button.module.css", ".module.css"},
+        {"backup.tar.bz2", ".tar.bz2"},
+        {"home.sqlite.gz", ".sqlite.gz"},
+        {"report.2023.final.txt", ".txt"},
+        {"v1.2.3.zip", ".zip"},
+        {"John.Doe.pdf", ".pdf"},
+        {"Show.S01.mkv", ".mkv"},
+        {"notes.r10.md", ".md"},
+        {"a.b-c.txt", ".txt"},
+        {".d.ts", ".ts"},
         {"no extension", ""},
         {"ends in a dot.", ""},
         {"long.extension1", ""},
@@ -50,8 +69,9 @@ TEST(ShortName, FitsTheLimitByWholeCharactersAndNeverATakenName)
         {"backup of my home folder.tar.gz", 16, {}, "backup of.tar.gz"},
         {"Report.final version", 10, {}, "Report.fin"},
         {".bashrc_with_a_long_name", 10, {}, ".bashrc_wi"},
-        // No byte of stem would fit beside the extension: the whole name is cut.
-        {"abcdefghij.document", 8, {}, "abcdefgh"},
+        {"ArrowDownOutlinedTwoTone.d.mts", 12, {}, "ArrowD.d.mts"},
+        {"ArrowDownOutlinedTwoTone.d.mts", 12, {"ArrowD.d.mts"}, "Ar (2).d.mts"},
+        {"some-component.spec.ts.template", 20, {}, "som.spec.ts.template"},
         // Three-byte characters: the cut falls before the character that would not fit.
         {"日本語のファイル名.txt", 11, {}, "日本.txt"},
         {"日本語のファイル名.txt", 13, {}, "日本語.txt"},
@@ -63,9 +83,9 @@ TEST(ShortName, FitsTheLimitByWholeCharactersAndNeverATakenName)
         {"日本語のファイル名.txt", 13, {"日本語.txt"}, "日 (2).txt"},
         // A device name Windows reserves counts as taken.
         {"con.backup of last year.txt", 9, {}, "c (2).txt"},
-        // With every name beside the extension taken, the extension goes.
-        {"abcdef.txt", 5, {"a.txt"}, "abcde"},
-        {"abcdef.txt", 0, {}, ""},
+        // The extension stays even when every name beside it is taken.
+        {"abcdef.txt", 5, {"a.txt"}, ""},
+        {"abcdefghij", 5, {"abcde", "a (2)", "a (3)", "a (4)", "a (5)", "a (6)", "a (7)", "a (8)", "a (9)"}, ""},
     };
     for (const auto& c : cases) {
         ScopedCodePage page(c.page);
@@ -104,4 +124,45 @@ TEST(ShortName, CutsBetweenCharactersAsAReaderSeesThem)
         EXPECT_STREQ(suggested, c.expected) << c.what << " within " << c.limit;
         EXPECT_LE(UINT(suggested.GetLength()), c.limit) << c.what;
     }
+}
+
+// Cutting the extension would change what the file is, so a limit the extension alone reaches
+// gives no name and says why.
+TEST(ShortName, AnExtensionThatLeavesNoRoomIsSaidNotCut)
+{
+    struct Case {
+        const char* name;
+        UINT limit;
+        const char* expected;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"IconTwoTone.d.mts", 6, "", "The extension .d.mts alone leaves no room for a name within the limit"},
+        {"IconTwoTone.d.mts", 7, "I.d.mts", ""},
+        {"abcdefghij.document", 8, "", "The extension .document alone leaves no room for a name within the limit"},
+        {"abcdef.txt", 0, "", "The extension .txt alone leaves no room for a name within the limit"},
+        // The stem's first character is three bytes.
+        {"\xE6\x97\xA5\xE6\x9C\xAC.txt", 6, "", "The extension .txt alone leaves no room for a name within the limit"},
+        {"no extension at all", 0, "", ""},
+    };
+    ScopedCodePage page(CodePage::Utf8);
+    for (const auto& c : cases) {
+        CString fault = "not set";
+        const CString suggested = SuggestShortName(c.name, c.limit, [](const CString&) { return FALSE; }, &fault);
+        EXPECT_STREQ(suggested, c.expected) << c.name << " within " << c.limit;
+        EXPECT_STREQ(fault, c.fault) << c.name << " within " << c.limit;
+    }
+}
+
+// Copy numbers go on as long as one fits: a folder of tens of thousands of like names still
+// has a free name for the next.
+TEST(ShortName, CopyNumbersGoOnPastFourDigits)
+{
+    const CString suggested = SuggestShortName("Screenshot from 2024-01-01 10-00-00.png", 20, [](const CString& name) {
+        // Every copy number below 12345 is taken.
+        const std::string text(name);
+        const std::size_t open = text.find(" (");
+        return open == std::string::npos || std::stoull(text.substr(open + 2)) < 12345 ? TRUE : FALSE;
+    });
+    EXPECT_STREQ(suggested, "Screensh (12345).png");
 }
