@@ -2,7 +2,8 @@
 
 // `tarnwick --check FOLDER [--for PROFILE] [--limit N] [--into DESTINATION]`: the tree checked
 // for a destination without a window, each problem a CSV record on standard output, progress on
-// standard error while it is a terminal.
+// standard error while it is a terminal. The walk and what each destination refuses are
+// search/DestinationCheck.h and search/Destination.h; parsing the options is TarnwickCommandLine.h.
 
 #include "app/TarnwickCommandLine.h"
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// The folder chooser behind Browse ...: the shell's folder dialog opened on the main dialog's
+// folder, with the selection's path in its status line. The dialog and its tree of folders are
+// the shell's (platform/shell); only how Tarnwick opens and answers it is here.
+
 #include "platform/mfc/afxwin.h"
 
 // The shell's folder dialog, opened on a folder, with the selected folder's path in its

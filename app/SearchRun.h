@@ -1,7 +1,8 @@
 #pragma once
 
 // One search from GO! to its end: the walk on its thread, when the window looks at it, how it
-// ended, and the "Found files" caption that says so.
+// ended, and the "Found files" caption that says so. The walk itself is search/LongNameSearch.h
+// and its thread search/BackgroundSearch.h; GO! and filling the list are TarnwickDlgSearch.cpp.
 
 #include "platform/mfc/afxwin.h"
 #include "search/BackgroundSearch.h"

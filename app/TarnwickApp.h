@@ -1,5 +1,9 @@
 #pragma once
 
+// The application object: the start-up, the choice between the dialog and an answer on the
+// console, and F1's help page. The command line itself is read in TarnwickCommandLine.h, and
+// the main dialog is CTarnwickDlg.
+
 #include "app/TarnwickCommandLine.h"
 #include "platform/mfc/afxwin.h"
 

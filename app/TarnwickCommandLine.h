@@ -1,5 +1,8 @@
 #pragma once
 
+// What the command line asks for, parsed one parameter at a time. What each request then does
+// is the application object's (TarnwickApp.h) and, for a check, CheckCommand.h's.
+
 #include "platform/mfc/afxwin.h"
 
 // What Tarnwick's command line asks for: `tarnwick [FOLDER]`, --help, --version, or a check of a

@@ -1,7 +1,8 @@
 #pragma once
 
 // The long-name search itself, free of any window: a depth-first walk that reports every file
-// whose name has more bytes than the limit.
+// whose name has more bytes than the limit. Running it on a thread of its own, so that the
+// window never waits on a folder, is BackgroundSearch.h.
 
 #include "platform/kernel/handles.h"
 #include "platform/mfc/cstring.h"

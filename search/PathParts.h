@@ -1,5 +1,9 @@
 #pragma once
 
+// A path taken apart into drive, folder, name and extension, and put together again, over the
+// runtime's _splitpath and _makepath. Which characters separate is the layer's path syntax;
+// nothing here touches the disk.
+
 #include "platform/mfc/cstring.h"
 
 // Splits a path into drive, directory, name and extension, and composes them again.

@@ -1,7 +1,9 @@
 #pragma once
 
 // The program's own module: where its resources (dialogs, strings, icons, bitmaps) are found,
-// and the arguments it was started with.
+// and the arguments it was started with. The resources are registered where they are used:
+// dialogs and strings in the window model (platform/user/dialog.h), images in the drawing layer
+// (platform/gdi/resources.h).
 
 #include "platform/base/windef.h"
 

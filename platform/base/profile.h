@@ -1,7 +1,8 @@
 #pragma once
 
 // Profile files: small settings files of sections and "key=value" lines, read and written
-// whole, as Windows' private profile functions do.
+// whole, as Windows' private profile functions do. Where the program's own settings file lives is
+// the framework's (platform/mfc/cwinapp.h).
 
 #include "platform/base/windef.h"
 

@@ -4,7 +4,8 @@
 // the bitmap selected into it; a surface device context draws into a pixel surface, such as a
 // window's. Every device context starts with the stock system font, the white brush, the
 // default palette, black text on an opaque white background, and (a memory one) a 1 by 1
-// monochrome bitmap.
+// monochrome bitmap. A window's device context (GetDC, BeginPaint) is the window model's
+// (platform/user/painting.h).
 
 #include "platform/base/windef.h"
 #include "platform/gdi/objects.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 // Fonts: logical descriptions, font objects, and their measurement through the display driver.
+// Measuring and drawing a text in a device context is text.h's.
 
 #include "platform/base/windef.h"
 #include "platform/display/driver.h"

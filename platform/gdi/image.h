@@ -1,6 +1,7 @@
 #pragma once
 
-// Loading bitmap and icon resources of the program's module.
+// Loading bitmap and icon resources of the program's module. The resources themselves, and their
+// registration, are resources.h's.
 
 #include "platform/base/windef.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The current directory, renames (by path, and of one entry within an opened folder), an entry's
-// identity, new folders, deletion and temporary files, with Windows' contract on POSIX.
+// identity, new folders, deletion and temporary files, with Windows' contract on POSIX. Listings
+// are find.h's; opening a folder as a handle is handles.h's.
 
 #include "platform/base/windef.h"
 #include "platform/kernel/handles.h"

@@ -2,7 +2,8 @@
 
 // Directory listings in the form of Windows' find calls, and the attributes of one path. A listing
 // gives every entry that matches the pattern's last component ('*' and '?' wildcards), "." and
-// ".." and hidden entries included; a link to a folder is reported as a folder.
+// ".." and hidden entries included; a link to a folder is reported as a folder. Listings read
+// ahead of a walk on threads of their own are readahead.h's.
 
 #include "platform/base/windef.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // CFileFind: the framework's directory listing. The entry fetched by FindNextFile is the
-// current one; FindNextFile returns FALSE when that entry is the last, and it stays valid.
+// current one; FindNextFile returns FALSE when that entry is the last, and it stays valid. The
+// listing itself is the kernel's find calls (platform/kernel/find.h).
 
 #include "platform/kernel/find.h"
 #include "platform/kernel/handles.h"

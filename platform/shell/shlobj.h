@@ -2,6 +2,7 @@
 
 // The shell: its memory allocator, item lists that name entries of the file system, and the
 // folder chooser, a modal dialog of the window model with a tree of the file system's folders.
+// The save dialog is commdlg.h's.
 
 #include "platform/user/window.h"
 

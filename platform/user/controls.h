@@ -1,6 +1,7 @@
 #pragma once
 
 // The stock controls: Static, Edit (single line) and Button (push, default push, group box).
+// The report list and the tree are listview.h's and treeview.h's.
 
 #include "platform/gdi/image.h"
 #include "platform/user/window.h"

@@ -2,7 +2,7 @@
 
 // Dialogs: templates in dialog units, their creation, the modal loop (also as a class framework
 // runs its dialog objects in it), the dialog manager's keyboard behaviour, and the resources that
-// hold templates and strings.
+// hold templates and strings. Message boxes are msgbox.h's.
 
 #include "platform/user/window.h"
 

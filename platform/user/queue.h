@@ -1,6 +1,7 @@
 #pragma once
 
-// The thread's message queue, as the input side of the model fills it.
+// The thread's message queue, as the input side of the model fills it. The calls a program makes
+// on it (SendMessageA, PostMessageA, GetMessageA, timers) are declared in messages.h.
 
 #include "platform/user/keyboard.h"
 #include "platform/user/messages.h"
