@@ -1,6 +1,7 @@
 #include "platform/user/window_record.h"
 
 #include "platform/base/textcopy.h"
+#include "platform/kernel/lasterror.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/queue.h"
 
@@ -87,8 +88,10 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL SetWindowTextA(HWND window, LPCSTR text)
 {
-    if (!IsWindow(window))
+    if (!IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
+    }
     return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0 ? TRUE : FALSE;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/user/window_record.h"
 
+#include "platform/kernel/lasterror.h"
+
 using tarnwick::display::WindowChange;
 using tarnwick::user::Find;
 using tarnwick::user::Notify;
@@ -24,8 +26,10 @@ void ForgetFocusAndActivation()
 HWND SetFocus(HWND handle)
 {
     const HWND previous = focusWindow;
-    if (handle != nullptr && Find(handle) == nullptr)
+    if (handle != nullptr && Find(handle) == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
+    }
     if (handle == previous)
         return previous;
     if (handle != nullptr) {
@@ -63,8 +67,10 @@ HWND GetFocus()
 HWND SetActiveWindow(HWND handle)
 {
     const HWND previous = GetActiveWindow();
-    if (handle != nullptr && Find(handle) == nullptr)
+    if (handle != nullptr && Find(handle) == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
+    }
     if (handle != nullptr)
         handle = GetAncestor(handle, GA_ROOT);
     if (handle == previous)

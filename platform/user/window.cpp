@@ -12,7 +12,6 @@
 #include <map>
 #include <unordered_map>
 
-inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 
 namespace tarnwick::user {

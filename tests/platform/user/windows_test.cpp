@@ -1,7 +1,9 @@
+#include "platform/kernel/lasterror.h"
 #include "platform/user/dialog.h"
 #include "platform/user/window.h"
 #include "tests/support/WindowTest.h"
 
+#include <functional>
 #include <vector>
 
 using tarnwick::display::WindowChange;
@@ -201,4 +203,31 @@ TEST_F(WindowsTest, FocusTextAndEnableFollowWindowsMeanings)
     EXPECT_EQ(GetFocus(), nullptr) << "a disabled window loses the focus";
     EXPECT_TRUE(EnableWindow(edit, TRUE)) << "it was disabled";
     EXPECT_TRUE(IsWindowEnabled(edit));
+}
+
+// A handle that names no window fails every call that takes one the same way: a null result, the
+// window's state unchanged, and the error that says why.
+TEST_F(WindowsTest, AStaleHandleFailsWithItsErrorAndChangesNothing)
+{
+    const HWND child = Child(1, 0, 0, 10, 10);
+    ASSERT_TRUE(DestroyWindow(child));
+    SetActiveWindow(top_);
+    SetFocus(top_);
+    struct Case {
+        const char* name;
+        std::function<bool()> call;
+    };
+    const Case cases[] = {
+        {"SetFocus", [&] { return SetFocus(child) == nullptr; }},
+        {"SetActiveWindow", [&] { return SetActiveWindow(child) == nullptr; }},
+        {"SetWindowTextA", [&] { return SetWindowTextA(child, "x") == FALSE; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_TRUE(c.call());
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+        EXPECT_EQ(GetFocus(), top_);
+        EXPECT_EQ(GetActiveWindow(), top_);
+    }
 }
