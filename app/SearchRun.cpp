@@ -77,8 +77,7 @@ CString GetUnreadableReason(DWORD dwError)
 void CSearchRun::Start(LPCTSTR lpszFolder, UINT nLimit, BOOL bStepwise)
 {
     ++m_nSerial;
-    m_bStopped = FALSE;
-    m_bRootUnreadable = FALSE;
+    m_nState = ssRunning;
     m_unreadable.clear();
     m_strNoAnswer.Empty();
     m_dwLastLook = GetTickCount();
@@ -118,8 +117,7 @@ CString CSearchRun::GetUnreadableList() const
 
 void CSearchRun::Stopped()
 {
-    m_bSearched = TRUE;
-    m_bStopped = TRUE;
+    m_nState = ssStopped;
     // The rows found so far stay; a walk that cannot end now is left to end by itself.
     const CString strFolder = m_search.GetFolder();
     if (!m_search.Stop(dwStopGrace))
@@ -128,17 +126,16 @@ void CSearchRun::Stopped()
 
 void CSearchRun::Finished()
 {
-    m_bSearched = TRUE;
-    m_bRootUnreadable = !m_search.IsRootListed();
+    m_nState = m_search.IsRootListed() ? ssFinished : ssRootUnreadable;
     m_search.Stop(0);
 }
 
 CString CSearchRun::GetCaption(int nRows, int nOverLimit) const
 {
-    if (!m_bSearched)
+    if (m_nState == ssNone)
         return CString();
     CString strCaption = " Found files: ";
-    if (m_bRootUnreadable)
+    if (m_nState == ssRootUnreadable)
         strCaption += "the folder could not be read";
     else if (nRows == 0)
         strCaption += "none";
@@ -153,7 +150,7 @@ CString CSearchRun::GetCaption(int nRows, int nOverLimit) const
             strCaption += ", and " + FormatCount(nUnreadable - 1) + " more";
         strCaption += ")";
     }
-    if (m_bStopped)
+    if (m_nState == ssStopped)
         strCaption += " - the search was stopped";
     if (!m_strNoAnswer.IsEmpty())
         strCaption += "; " + m_strNoAnswer + " did not answer";

@@ -39,10 +39,17 @@ public:
     static CString GetProgressCaption(int nRows, LPCTSTR lpszFolder);
 
 private:
+    // Where the run is: the caption says how the last search ended.
+    enum SEARCHSTATE {
+        ssNone,           // no search yet
+        ssRunning,
+        ssFinished,       // the walk ended by itself
+        ssRootUnreadable, // it ended at once: the starting folder could not be listed
+        ssStopped,        // the person stopped it
+    };
+
     CBackgroundSearch m_search;
-    BOOL m_bSearched = FALSE;
-    BOOL m_bRootUnreadable = FALSE;
-    BOOL m_bStopped = FALSE;
+    SEARCHSTATE m_nState = ssNone;
     struct CUnreadable {
         CString strFolder; // as a person would type it, without the separator the walk adds
         DWORD dwError;

@@ -76,9 +76,10 @@ struct CBackgroundSearch::CShared {
     CString strFolder;           // the folder the walk reads or waits for
     Clock::time_point folderSince;
     BOOL bAtLook = FALSE;
-    BOOL bFinished = FALSE;
+    // The walk ends once: its thread has let go of everything, and whether the starting
+    // folder could be listed is known.
+    BOOL bEnded = FALSE;
     BOOL bRootListed = FALSE;
-    BOOL bEnded = FALSE; // the thread has let go of everything
     // From the window.
     std::atomic<bool> bStop{false};
     BOOL bStepwise = FALSE;
@@ -198,7 +199,6 @@ void RunSearch(std::shared_ptr<CBackgroundSearch::CShared> pShared, CString strR
     }
     {
         std::lock_guard lock(shared.mutex);
-        shared.bFinished = TRUE;
         shared.bRootListed = bListed;
         shared.bEnded = TRUE;
         shared.changed.notify_all();
@@ -231,7 +231,7 @@ void CBackgroundSearch::Wait(DWORD dwMilliseconds)
         return;
     std::unique_lock lock(m_pShared->mutex);
     m_pShared->changed.wait_for(lock, std::chrono::milliseconds(dwMilliseconds), [&] {
-        return m_pShared->bFinished || m_pShared->found.files.size() >= nFilesToWake
+        return m_pShared->bEnded || m_pShared->found.files.size() >= nFilesToWake
             || (m_pShared->bStepwise && m_pShared->bAtLook);
     });
 }
@@ -249,7 +249,7 @@ BOOL CBackgroundSearch::IsFinished() const
     if (!m_pShared)
         return TRUE;
     std::lock_guard lock(m_pShared->mutex);
-    return m_pShared->bFinished;
+    return m_pShared->bEnded;
 }
 
 BOOL CBackgroundSearch::IsRootListed() const
