@@ -24,6 +24,10 @@ public:
     // answered, so the new one is opened by a posted WM_EDITAGAIN.
     void Refuse(HWND hDlg, int nItem, const CString& strName, LPCTSTR lpszMessage, int nCaret);
     BOOL IsRetryPending() const { return m_bRetryPending; }
+    // While a key that leaves the editor has its name taken: a good rename then moves on to no
+    // next row.
+    void SetLeaving(BOOL bLeaving) { m_bLeaving = bLeaving; }
+    BOOL IsLeaving() const { return m_bLeaving; }
     // WM_EDITAGAIN: opens the editor on the refused name.
     void Retry(CListCtrl& list, int nItem);
 
@@ -34,6 +38,7 @@ private:
     int m_nItem = -1;
     int m_nTypedLength = 0;
     BOOL m_bRetryPending = FALSE;
+    BOOL m_bLeaving = FALSE;
     CString m_strRetryName;
     int m_nRetryCaret = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "search/RenameJournal.h"
 
+#include <atomic>
 #include <mutex>
 
 class CSharedJournal {
@@ -22,6 +23,9 @@ public:
     // A new batch's id; it touches no file.
     static CString NewBatch() { return CRenameJournal::NewBatch(); }
 
+    // TRUE the first time only: a journal that cannot be written is said once a run.
+    BOOL TakeWarning() { return m_bWarned.exchange(true) ? FALSE : TRUE; }
+
     // Calls `use` with the journal, which no other thread uses meanwhile.
     template <class Use>
     auto With(Use use)
@@ -33,5 +37,6 @@ public:
 private:
     const CString m_strPath;
     std::mutex m_mutex;
+    std::atomic<bool> m_bWarned{false};
     CRenameJournal m_journal;
 };

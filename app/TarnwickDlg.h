@@ -114,6 +114,11 @@ protected:
     // others and their keys do nothing.
     BOOL IsCommandAvailable(UINT nCommand) const;
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+    // Where the row menu opens: at the click, or from the keyboard under the focused row.
+    POINT GetRowMenuPoint(LPARAM lParam, int nItem);
+    // Shows the row menu, each command greyed where it is not available; the one chosen, or 0.
+    UINT TrackRowMenu(POINT point);
+    void OnRowCommand(UINT nCommand, int nItem);
     void ShortenRow(int nItem);
     void OpenContainingFolder(int nItem);
     // Ctrl+S on the list: every row, to a CSV file chosen in the save dialog.
@@ -156,12 +161,8 @@ private:
     CFoundRows m_rows;
     // The name being edited in the list.
     CEditSession m_edit;
-    // While a key that leaves the editor has its name taken: a good rename then moves on to no
-    // next row.
-    BOOL m_bLeavingEditor = FALSE;
     // Every rename made, so that the last ones can be undone, also after a restart.
     std::shared_ptr<CSharedJournal> m_pJournal = std::make_shared<CSharedJournal>();
-    BOOL m_bJournalWarned = FALSE;
     // Calls on file systems that did not answer while the window waited.
     CLateCalls m_late;
     CString m_strGoText;

@@ -29,20 +29,30 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
         return 0;
     // An empty list still offers undo, which reaches renames of an earlier run.
     const int nItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
-    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    if (lParam == -1 && nItem == -1) {
+    OnRowCommand(TrackRowMenu(GetRowMenuPoint(lParam, nItem)), nItem);
+    return 0;
+}
+
+POINT CTarnwickDlg::GetRowMenuPoint(LPARAM lParam, int nItem)
+{
+    if (lParam != -1)
+        return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    // From the keyboard: under the focused row's name, or at the list's corner without one.
+    if (nItem == -1) {
         RECT rcList;
         ::GetWindowRect(m_list.GetSafeHwnd(), &rcList);
-        point = {rcList.left, rcList.top};
-    } else if (lParam == -1) {
-        // From the keyboard: under the focused row's name.
-        RECT rcLabel{LVIR_LABEL, 0, 0, 0};
-        m_list.SendMessage(LVM_ENSUREVISIBLE, WPARAM(nItem), FALSE);
-        m_list.SendMessage(LVM_GETITEMRECT, WPARAM(nItem), reinterpret_cast<LPARAM>(&rcLabel));
-        point = {rcLabel.left, rcLabel.bottom};
-        ::ClientToScreen(m_list.GetSafeHwnd(), &point);
+        return {rcList.left, rcList.top};
     }
+    RECT rcLabel{LVIR_LABEL, 0, 0, 0};
+    m_list.SendMessage(LVM_ENSUREVISIBLE, WPARAM(nItem), FALSE);
+    m_list.SendMessage(LVM_GETITEMRECT, WPARAM(nItem), reinterpret_cast<LPARAM>(&rcLabel));
+    POINT point{rcLabel.left, rcLabel.bottom};
+    ::ClientToScreen(m_list.GetSafeHwnd(), &point);
+    return point;
+}
 
+UINT CTarnwickDlg::TrackRowMenu(POINT point)
+{
     const HMENU hMenu = CreatePopupMenu();
     const auto Append = [&](UINT nId, LPCSTR lpszText) {
         AppendMenuA(hMenu, MF_STRING | (IsCommandAvailable(nId) ? MF_ENABLED : MF_GRAYED), nId, lpszText);
@@ -60,7 +70,11 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
     Append(ID_LIST_EXPORT, "&Export list...\tCtrl+S");
     const UINT nCommand = UINT(TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, 0, m_hWnd, nullptr));
     DestroyMenu(hMenu);
+    return nCommand;
+}
 
+void CTarnwickDlg::OnRowCommand(UINT nCommand, int nItem)
+{
     switch (nCommand) {
     case ID_ROW_RENAME:
         m_list.EditLabel(nItem);
@@ -90,9 +104,8 @@ LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
         CopyUnreadableFolders();
         break;
     default:
-        break;
+        break; // the menu closed with no command
     }
-    return 0;
 }
 
 void CTarnwickDlg::ShortenRow(int nItem)

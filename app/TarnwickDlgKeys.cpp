@@ -86,9 +86,9 @@ BOOL CTarnwickDlg::IsCommandAvailable(UINT nCommand) const
 
 BOOL CTarnwickDlg::TakeTypedName()
 {
-    m_bLeavingEditor = TRUE;
+    m_edit.SetLeaving(TRUE);
     ::SetFocus(m_list.GetSafeHwnd());
-    m_bLeavingEditor = FALSE;
+    m_edit.SetLeaving(FALSE);
     return !m_edit.IsRetryPending();
 }
 

@@ -86,7 +86,7 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     if (!pRename->bJournalled)
         WarnJournalNotWritten();
     // The next editor may open only once the list has stored this label and closed its editor.
-    if (!m_bLeavingEditor)
+    if (!m_edit.IsLeaving())
         PostMessage(WM_APP, WPARAM(nItem), LPARAM(m_run.GetSerial()));
     *pResult = TRUE;
 }
@@ -208,9 +208,8 @@ void CTarnwickDlg::ShowRenamedRow(int nItem, const CString& strNewName)
 void CTarnwickDlg::WarnJournalNotWritten()
 {
     // Said once a run: every rename after it would say the same.
-    if (m_bJournalWarned)
+    if (!m_pJournal->TakeWarning())
         return;
-    m_bJournalWarned = TRUE;
     AfxMessageBox("The file was renamed, but undo will not know of it: the list of renames made cannot be written to\n\n"
                       + m_pJournal->GetPath(),
                   MB_OK);
