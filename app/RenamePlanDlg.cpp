@@ -1,6 +1,7 @@
 #include "app/RenamePlanDlg.h"
 
 #include "app/AppMessages.h"
+#include "app/FormatCount.h"
 #include "app/ListExport.h"
 #include "app/WorkPump.h"
 #include "platform/kernel/lasterror.h"
@@ -52,13 +53,6 @@ constexpr std::chrono::milliseconds msBetweenLooks{10};
 // How long Stop waits for the rename in hand before it is left to end by itself.
 constexpr std::chrono::milliseconds msStopGrace{100};
 
-CString FormatNumber(int nNumber)
-{
-    CString strNumber;
-    strNumber.Format("%d", nNumber);
-    return strNumber;
-}
-
 } // namespace
 
 CRenamePlanDlg::CRenamePlanDlg(CRenamePlan& plan, const std::vector<FILE_ID_INFO>& folderIds,
@@ -93,6 +87,7 @@ const MessageMap* CRenamePlanDlg::GetThisMessageMap()
         MapNotify(LVN_BEGINLABELEDITA, IDC_PLAN_LIST, &CRenamePlanDlg::OnBeginLabelEdit),
         MapNotify(LVN_ENDLABELEDITA, IDC_PLAN_LIST, &CRenamePlanDlg::OnEndLabelEdit),
         MapMessage(WM_EDITAGAIN, &CRenamePlanDlg::OnEditAgain),
+        MapMessage(WM_LABELCHANGED, &CRenamePlanDlg::OnLabelChanged),
         MapMessage(WM_SIZE, &CRenamePlanDlg::OnSize),
         MapMessage(WM_GETMINMAXINFO, &CRenamePlanDlg::OnGetMinMaxInfo),
     }};
@@ -156,7 +151,7 @@ void CRenamePlanDlg::ShowRow(int nRow, const CString& strNote)
 {
     const PLANROW& row = m_plan.GetRows()[std::size_t(nRow)];
     m_list.SetItemText(nRow, colNewName, row.strNewName);
-    m_list.SetItemText(nRow, colLength, row.strNewName.IsEmpty() ? CString() : FormatNumber(row.strNewName.GetLength()));
+    ShowNameLength(nRow, row.strNewName.IsEmpty() ? -1 : row.strNewName.GetLength());
     if (strNote.IsEmpty() && UINT(row.strNewName.GetLength()) > m_plan.GetLimit()) {
         CString strOver;
         strOver.Format("Still over the limit of %u bytes", m_plan.GetLimit());
@@ -164,6 +159,14 @@ void CRenamePlanDlg::ShowRow(int nRow, const CString& strNote)
         return;
     }
     m_list.SetItemText(nRow, colNote, strNote);
+}
+
+void CRenamePlanDlg::ShowNameLength(int nRow, int nLength)
+{
+    CString strLength;
+    if (nLength >= 0)
+        strLength.Format("%d", nLength);
+    m_list.SetItemText(nRow, colLength, strLength);
 }
 
 void CRenamePlanDlg::FitColumns()
@@ -179,7 +182,7 @@ void CRenamePlanDlg::ShowPlannedCount()
     if (nPlanned == 1)
         strStatus = "1 file to rename";
     else
-        strStatus.Format("%d files to rename", nPlanned);
+        strStatus = FormatCount(nPlanned) + " files to rename";
     SetDlgItemTextA(m_hWnd, IDC_PLAN_STATUS, strStatus);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), nPlanned > 0 ? TRUE : FALSE);
 }
@@ -235,18 +238,38 @@ void CRenamePlanDlg::EditRow(int nRow)
     CEditSession::OpenEditor(m_list, nRow, strText, 0, strText.GetLength());
 }
 
-void CRenamePlanDlg::OnBeginLabelEdit(NMHDR*, LRESULT* pResult)
+void CRenamePlanDlg::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 {
     // Names are fixed once the renames have begun.
     *pResult = m_state == PlanState::Reviewing ? FALSE : TRUE;
+    if (m_state == PlanState::Reviewing) {
+        const int nRow = reinterpret_cast<const LV_DISPINFO*>(pNMHDR)->item.iItem;
+        m_edit.Begin(nRow, m_plan.GetRows()[std::size_t(nRow)].strNewName.GetLength());
+    }
+}
+
+LRESULT CRenamePlanDlg::OnLabelChanged(WPARAM, LPARAM lParam)
+{
+    const int nRow = m_edit.GetItem();
+    if (nRow >= 0) {
+        m_edit.SetTypedLength(::GetWindowTextLengthA(reinterpret_cast<HWND>(lParam)));
+        ShowNameLength(nRow, m_edit.GetTypedLength());
+    }
+    return 0;
 }
 
 void CRenamePlanDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const auto* pDispInfo = reinterpret_cast<const LV_DISPINFO*>(pNMHDR);
     const int nRow = pDispInfo->item.iItem;
-    // The list shows the plan's name, never the typed text itself.
+    // The list shows the plan's name, never the typed text itself, and its length again until
+    // a typed name is taken.
     *pResult = FALSE;
+    m_edit.End();
+    if (nRow >= 0 && nRow < int(m_plan.GetRows().size())) {
+        const CString& strPlanned = m_plan.GetRows()[std::size_t(nRow)].strNewName;
+        ShowNameLength(nRow, strPlanned.IsEmpty() ? -1 : strPlanned.GetLength());
+    }
     if (pDispInfo->item.pszText == nullptr || pDispInfo->item.pszText[0] == '\0' || nRow < 0
         || nRow >= int(m_plan.GetRows().size()))
         return;
@@ -446,7 +469,7 @@ void CRenamePlanDlg::OnOK()
         if (nTried == 0 || dwNow - dwLastShown >= dwShowInterval || m_bStepwise) {
             dwLastShown = dwNow;
             CString strProgress;
-            strProgress.Format("Renaming %d of %d", std::min(nTried + 1, nPlanned), nPlanned);
+            strProgress = "Renaming " + FormatCount(std::min(nTried + 1, nPlanned)) + " of " + FormatCount(nPlanned);
             SetDlgItemTextA(m_hWnd, IDC_PLAN_STATUS, strProgress);
             if (nTried < nPlanned)
                 m_list.SendMessage(LVM_ENSUREVISIBLE, WPARAM(pApply->rows[std::size_t(nTried)].nRow), FALSE);
@@ -468,10 +491,9 @@ void CRenamePlanDlg::OnOK()
     }
     m_list.SetRedraw(TRUE);
 
-    CString strStatus;
-    strStatus.Format("Renamed %d of %d", nRenamed, nPlanned);
+    CString strStatus = "Renamed " + FormatCount(nRenamed) + " of " + FormatCount(nPlanned);
     if (nTried > nRenamed)
-        strStatus += ", " + FormatNumber(nTried - nRenamed) + " skipped";
+        strStatus += ", " + FormatCount(nTried - nRenamed) + " skipped";
     if (bStopped)
         strStatus += "; stopped";
     if (!bEnded) {

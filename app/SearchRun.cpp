@@ -1,5 +1,7 @@
 #include "app/SearchRun.h"
 
+#include "app/FormatCount.h"
+
 namespace {
 
 // A walk that waits this long on one folder gets the window's look at once, so that ESC and
@@ -7,20 +9,6 @@ namespace {
 constexpr DWORD dwLongWait = 100;
 // How long a stopped walk is given to end before it is left to end by itself.
 constexpr DWORD dwStopGrace = 50;
-
-// A count with its thousands grouped: 1,204.
-CString FormatCount(int nCount)
-{
-    CString strDigits;
-    strDigits.Format("%d", nCount);
-    CString strGrouped;
-    for (int i = 0; i < strDigits.GetLength(); ++i) {
-        if (i > 0 && (strDigits.GetLength() - i) % 3 == 0)
-            strGrouped += ',';
-        strGrouped += strDigits.GetAt(i);
-    }
-    return strGrouped;
-}
 
 } // namespace
 

@@ -412,3 +412,40 @@ TEST_F(RenamePlanTest, ANameCutWithARefusedCharacterWaitsForATypedOne)
     EXPECT_EQ(tree_.ReadFile("a-b.txt"), "colon");
 }
 
+
+// The plan's Length follows the typing as the list's does, and its counts are grouped as the
+// "Found files" caption's are.
+TEST_F(RenamePlanTest, ThePlansLengthFollowsTheTypingAndItsCountsGroupThousands)
+{
+    // With the fixture's two, 1,000 names over the limit.
+    for (int file = 0; file < 998; ++file)
+        tree_.AddFile("a long file name " + std::to_string(file) + ".txt", "");
+    std::string caption;
+    std::string status;
+    std::string typing;
+    std::string refusedThenTyping;
+    std::string cancelled;
+    std::string applied;
+    Search(tree_.path(), "12");
+    driver_.Then("read the caption", [&] { caption = Text(Item(IDC_FOUND_FILES)); });
+    ShortenAll();
+    driver_.Then("read the status", [&] { status = Status(); });
+    FocusPlanRow(kReport);
+    driver_.Key(VK_F2).Key('A', kControl).Type("abc");
+    driver_.Then("read the Length while typing", [&] { typing = PlanRows()[kReport].length; });
+    driver_.Type(":").Key(VK_RETURN).AnswerMessageBox();
+    driver_.Then("read the Length as the refused name is typed again", [&] { refusedThenTyping = PlanRows()[kReport].length; });
+    driver_.Key(VK_ESCAPE);
+    driver_.Then("read the Length after ESC", [&] { cancelled = PlanRows()[kReport].length; });
+    driver_.Click(IDOK);
+    driver_.Then("read the status applied", [&] { applied = Status(); });
+    driver_.Key(VK_ESCAPE);
+    Run();
+
+    EXPECT_EQ(caption, " Found files: 1,000 (1,000 still over the limit) ");
+    EXPECT_EQ(status, "1,000 files to rename");
+    EXPECT_EQ(typing, "3");
+    EXPECT_EQ(refusedThenTyping, "4");
+    EXPECT_EQ(cancelled, "12");
+    EXPECT_EQ(applied, "Renamed 1,000 of 1,000");
+}
