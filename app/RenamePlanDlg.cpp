@@ -3,6 +3,7 @@
 #include "app/AppMessages.h"
 #include "app/FormatCount.h"
 #include "app/ListExport.h"
+#include "app/WindowPlacement.h"
 #include "app/WorkPump.h"
 #include "platform/kernel/lasterror.h"
 #include "layout/Layout.h"
@@ -43,6 +44,9 @@ LAYOUTRULE g_PlanDlgLayout[] = {
     {LA_STRETCH, LM_BOTTOM, IDC_PLAN_LIST, 0, LM_TOP, IDCANCEL, 0, -7, 0, 0},
     {LA_END, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
+
+// The profile section that keeps the plan's size and whether it was maximized.
+constexpr char szPlanPlacement[] = "Rename Plan";
 
 enum PlanColumn { colNewName, colLength, colOldName, colFolder, colNote };
 
@@ -90,6 +94,7 @@ const MessageMap* CRenamePlanDlg::GetThisMessageMap()
         MapMessage(WM_LABELCHANGED, &CRenamePlanDlg::OnLabelChanged),
         MapMessage(WM_SIZE, &CRenamePlanDlg::OnSize),
         MapMessage(WM_GETMINMAXINFO, &CRenamePlanDlg::OnGetMinMaxInfo),
+        MapMessage(WM_DESTROY, &CRenamePlanDlg::OnDestroy),
     }};
     return &map;
 }
@@ -122,6 +127,7 @@ BOOL CRenamePlanDlg::OnInitDialog()
     RECT rcWindow;
     GetWindowRect(&rcWindow);
     m_sizeMinTrack = {rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top};
+    RestoreSize();
     // The rows are what the person checks first.
     ::SetFocus(m_list.GetSafeHwnd());
     return FALSE;
@@ -552,6 +558,51 @@ void CRenamePlanDlg::OnSize(UINT, int cx, int cy)
     Default();
     if (GetSafeHwnd() != nullptr && cx > 0 && cy > 0)
         ApplyLayout(m_hWnd, g_PlanDlgLayout);
+}
+
+SIZE CRenamePlanDlg::GetSizeShowingColumns()
+{
+    int nColumns = 0;
+    for (int nColumn = colNewName; nColumn <= colNote; ++nColumn)
+        nColumns += m_list.GetColumnWidth(nColumn);
+    if (m_list.GetItemCount() > int(m_list.SendMessage(LVM_GETCOUNTPERPAGE, 0, 0)))
+        nColumns += GetSystemMetrics(SM_CXVSCROLL);
+    RECT rcList;
+    m_list.GetClientRect(&rcList);
+    RECT rcWindow;
+    GetWindowRect(&rcWindow);
+    SIZE size{rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top};
+    if (nColumns > rcList.right)
+        size.cx += nColumns - rcList.right;
+    return size;
+}
+
+void CRenamePlanDlg::RestoreSize()
+{
+    SIZE size = GetSizeShowingColumns();
+    SAVEDPLACEMENT saved{};
+    const BOOL bSaved = ReadWindowPlacement(szPlanPlacement, WPK_MAXIMIZED, saved) && saved.nWidth >= m_sizeMinTrack.cx
+        && saved.nHeight >= m_sizeMinTrack.cy;
+    if (bSaved)
+        size = {saved.nWidth, saved.nHeight};
+    // Centred on the work area and within it, as the template's size is.
+    RECT rcWork;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    size.cx = std::max(m_sizeMinTrack.cx, std::min<LONG>(size.cx, rcWork.right - rcWork.left));
+    size.cy = std::max(m_sizeMinTrack.cy, std::min<LONG>(size.cy, rcWork.bottom - rcWork.top));
+    const int nLeft = int(rcWork.left + (rcWork.right - rcWork.left - size.cx) / 2);
+    const int nTop = int(rcWork.top + (rcWork.bottom - rcWork.top - size.cy) / 2);
+    ::MoveWindow(m_hWnd, nLeft, nTop, size.cx, size.cy, TRUE);
+    // The last column takes what the new width gives.
+    FitColumns();
+    if (bSaved && saved.bMaximized)
+        ShowWindow(SW_SHOWMAXIMIZED);
+}
+
+void CRenamePlanDlg::OnDestroy()
+{
+    WriteWindowPlacement(m_hWnd, szPlanPlacement, WPK_MAXIMIZED);
+    Default();
 }
 
 void CRenamePlanDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI)

@@ -58,6 +58,12 @@ protected:
     LRESULT OnLabelChanged(WPARAM wParam, LPARAM lParam);
     void OnSize(UINT nType, int cx, int cy);
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    void OnDestroy();
+    // The size that shows every column whole, the template's at least.
+    SIZE GetSizeShowingColumns();
+    // Opens at the size the plan was last closed at, maximized if it was, or else at the size
+    // that shows every column, within the work area either way.
+    void RestoreSize();
 
     // Opens the editor on a row's new name, selected.
     void EditRow(int nRow);

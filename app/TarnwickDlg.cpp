@@ -4,10 +4,9 @@
 #include "app/FolderBrowser.h"
 #include "app/ReadableColor.h"
 #include "app/TarnwickDlgLayout.h"
+#include "app/WindowPlacement.h"
 #include "layout/Layout.h"
 #include "resources/resource.h"
-
-#include <climits>
 
 namespace {
 
@@ -181,13 +180,14 @@ void CTarnwickDlg::OnDestroy()
 
 void CTarnwickDlg::RestoreWindowPlacement()
 {
-    CWinApp* pApp = AfxGetApp();
-    const int nLeft = int(pApp->GetProfileInt(szPlacement, "Left", INT_MIN));
-    const int nTop = int(pApp->GetProfileInt(szPlacement, "Top", INT_MIN));
-    const int nWidth = int(pApp->GetProfileInt(szPlacement, "Width", 0));
-    const int nHeight = int(pApp->GetProfileInt(szPlacement, "Height", 0));
-    if (nLeft == INT_MIN || nTop == INT_MIN || nWidth < m_sizeMinTrack.cx || nHeight < m_sizeMinTrack.cy)
+    SAVEDPLACEMENT saved{};
+    if (!ReadWindowPlacement(szPlacement, WPK_PLACE, saved) || saved.nWidth < m_sizeMinTrack.cx
+        || saved.nHeight < m_sizeMinTrack.cy)
         return;
+    const int nLeft = saved.nLeft;
+    const int nTop = saved.nTop;
+    const int nWidth = saved.nWidth;
+    const int nHeight = saved.nHeight;
 
     // The client area must lie on the work area; the frame around it may reach past its edge.
     RECT rcWork;
@@ -211,14 +211,5 @@ void CTarnwickDlg::RestoreWindowPlacement()
 
 void CTarnwickDlg::SaveWindowPlacement()
 {
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    if (!::GetWindowPlacement(m_hWnd, &wp))
-        return;
-    const RECT& rc = wp.rcNormalPosition;
-    CWinApp* pApp = AfxGetApp();
-    pApp->WriteProfileInt(szPlacement, "Left", rc.left);
-    pApp->WriteProfileInt(szPlacement, "Top", rc.top);
-    pApp->WriteProfileInt(szPlacement, "Width", rc.right - rc.left);
-    pApp->WriteProfileInt(szPlacement, "Height", rc.bottom - rc.top);
+    WriteWindowPlacement(m_hWnd, szPlacement, WPK_PLACE);
 }
