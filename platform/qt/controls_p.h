@@ -31,6 +31,7 @@ public:
         bool centerPicture = false;
         std::optional<QColor> textColor;  // the parent's choice; the palette's otherwise
         std::optional<QColor> background; // filled first when the parent gave a brush
+        int lineHeight = 0;           // pixels from one wrapped line's top to the next's
     };
 
     explicit StaticView(QWidget* parent);
@@ -41,6 +42,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Wrapped text, its lines as far apart as the model's text metrics say, as the model
+    // measured them: Qt's own spacing for a face with a negative leading lets them touch.
+    void DrawLines(QPainter& painter) const;
+
     Look look_;
 };
 
