@@ -593,10 +593,10 @@ void CRenamePlanDlg::RestoreSize()
     const int nLeft = int(rcWork.left + (rcWork.right - rcWork.left - size.cx) / 2);
     const int nTop = int(rcWork.top + (rcWork.bottom - rcWork.top - size.cy) / 2);
     ::MoveWindow(m_hWnd, nLeft, nTop, size.cx, size.cy, TRUE);
-    // The last column takes what the new width gives.
-    FitColumns();
     if (bSaved && saved.bMaximized)
         ShowWindow(SW_SHOWMAXIMIZED);
+    // The last column takes what the new width gives.
+    FitColumns();
 }
 
 void CRenamePlanDlg::OnDestroy()
