@@ -256,11 +256,9 @@ void CRenamePlanDlg::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 
 LRESULT CRenamePlanDlg::OnLabelChanged(WPARAM, LPARAM lParam)
 {
-    const int nRow = m_edit.GetItem();
-    if (nRow >= 0) {
-        m_edit.SetTypedLength(::GetWindowTextLengthA(reinterpret_cast<HWND>(lParam)));
+    const int nRow = m_edit.TakeTypedLength(reinterpret_cast<HWND>(lParam));
+    if (nRow >= 0)
         ShowNameLength(nRow, m_edit.GetTypedLength());
-    }
     return 0;
 }
 

@@ -562,7 +562,8 @@ TEST_F(PlanWindowTest, ThePlanNeverOpensLargerThanTheWorkAreaNorSmallerThanItsTe
         EXPECT_TRUE(OnWork(opened.frame));
         EXPECT_EQ(Width(opened.frame), c.width);
         EXPECT_GE(Height(opened.frame), 325);
-        if (c.height > 0)
+        if (c.height > 0) {
             EXPECT_EQ(Height(opened.frame), c.height);
+        }
     }
 }
