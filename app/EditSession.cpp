@@ -13,6 +13,13 @@ void CEditSession::End()
     m_nItem = -1;
 }
 
+int CEditSession::TakeTypedLength(HWND hEditor)
+{
+    if (m_nItem >= 0)
+        m_nTypedLength = ::GetWindowTextLengthA(hEditor);
+    return m_nItem;
+}
+
 void CEditSession::Refuse(HWND hDlg, int nItem, const CString& strName, LPCTSTR lpszMessage, int nCaret)
 {
     AfxMessageBox(lpszMessage, MB_OK);

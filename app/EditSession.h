@@ -16,8 +16,10 @@ public:
     int GetItem() const { return m_nItem; }
 
     // The bytes typed so far, which the Length cell shows while the name is edited.
-    void SetTypedLength(int nLength) { m_nTypedLength = nLength; }
     int GetTypedLength() const { return m_nTypedLength; }
+    // WM_LABELCHANGED from `hEditor`: takes its text's length as typed; the row being edited, or
+    // -1 when none is.
+    int TakeTypedLength(HWND hEditor);
 
     // Says why a typed name was refused and has `hDlg` open the editor on it again, with the
     // caret at `nCaret`: the list closes the current editor only after its notification is

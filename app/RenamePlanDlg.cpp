@@ -1,7 +1,9 @@
 #include "app/RenamePlanDlg.h"
 
 #include "app/AppMessages.h"
+#include "app/FormatCount.h"
 #include "app/ListExport.h"
+#include "app/WindowPlacement.h"
 #include "app/WorkPump.h"
 #include "platform/kernel/lasterror.h"
 #include "layout/Layout.h"
@@ -42,6 +44,9 @@ LAYOUTRULE g_PlanDlgLayout[] = {
     {LA_END, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
+// The profile section that keeps the plan's size and whether it was maximized.
+constexpr char szPlanPlacement[] = "Rename Plan";
+
 enum PlanColumn { colNewName, colLength, colOldName, colFolder, colNote };
 
 // Milliseconds between two showings of the renames' progress.
@@ -50,13 +55,6 @@ constexpr DWORD dwShowInterval = 100;
 constexpr std::chrono::milliseconds msBetweenLooks{10};
 // How long Stop waits for the rename in hand before it is left to end by itself.
 constexpr std::chrono::milliseconds msStopGrace{100};
-
-CString FormatNumber(int nNumber)
-{
-    CString strNumber;
-    strNumber.Format("%d", nNumber);
-    return strNumber;
-}
 
 } // namespace
 
@@ -85,8 +83,10 @@ const MessageMap* CRenamePlanDlg::GetThisMessageMap()
         MapNotify(LVN_BEGINLABELEDITA, IDC_PLAN_LIST, &CRenamePlanDlg::OnBeginLabelEdit),
         MapNotify(LVN_ENDLABELEDITA, IDC_PLAN_LIST, &CRenamePlanDlg::OnEndLabelEdit),
         MapMessage(WM_EDITAGAIN, &CRenamePlanDlg::OnEditAgain),
+        MapMessage(WM_LABELCHANGED, &CRenamePlanDlg::OnLabelChanged),
         MapMessage(WM_SIZE, &CRenamePlanDlg::OnSize),
         MapMessage(WM_GETMINMAXINFO, &CRenamePlanDlg::OnGetMinMaxInfo),
+        MapMessage(WM_DESTROY, &CRenamePlanDlg::OnDestroy),
     }};
     return &map;
 }
@@ -119,6 +119,7 @@ BOOL CRenamePlanDlg::OnInitDialog()
     RECT rcWindow;
     GetWindowRect(&rcWindow);
     m_sizeMinTrack = {rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top};
+    RestoreSize();
     // The rows are what the person checks first.
     ::SetFocus(m_list.GetSafeHwnd());
     return FALSE;
@@ -148,7 +149,7 @@ void CRenamePlanDlg::ShowRow(int nRow, const CString& strNote)
 {
     const PLANROW& row = m_plan.GetRows()[std::size_t(nRow)];
     m_list.SetItemText(nRow, colNewName, row.strNewName);
-    m_list.SetItemText(nRow, colLength, row.strNewName.IsEmpty() ? CString() : FormatNumber(row.strNewName.GetLength()));
+    ShowNameLength(nRow, row.strNewName.IsEmpty() ? -1 : row.strNewName.GetLength());
     if (strNote.IsEmpty() && UINT(row.strNewName.GetLength()) > m_plan.GetLimit()) {
         CString strOver;
         strOver.Format("Still over the limit of %u bytes", m_plan.GetLimit());
@@ -156,6 +157,14 @@ void CRenamePlanDlg::ShowRow(int nRow, const CString& strNote)
         return;
     }
     m_list.SetItemText(nRow, colNote, strNote);
+}
+
+void CRenamePlanDlg::ShowNameLength(int nRow, int nLength)
+{
+    CString strLength;
+    if (nLength >= 0)
+        strLength.Format("%d", nLength);
+    m_list.SetItemText(nRow, colLength, strLength);
 }
 
 void CRenamePlanDlg::FitColumns()
@@ -171,7 +180,7 @@ void CRenamePlanDlg::ShowPlannedCount()
     if (nPlanned == 1)
         strStatus = "1 file to rename";
     else
-        strStatus.Format("%d files to rename", nPlanned);
+        strStatus = FormatCount(nPlanned) + " files to rename";
     SetDlgItemTextA(m_hWnd, IDC_PLAN_STATUS, strStatus);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), nPlanned > 0 ? TRUE : FALSE);
 }
@@ -227,18 +236,36 @@ void CRenamePlanDlg::EditRow(int nRow)
     CEditSession::OpenEditor(m_list, nRow, strText, 0, strText.GetLength());
 }
 
-void CRenamePlanDlg::OnBeginLabelEdit(NMHDR*, LRESULT* pResult)
+void CRenamePlanDlg::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 {
     // Names are fixed once the renames have begun.
     *pResult = m_state == PlanState::Reviewing ? FALSE : TRUE;
+    if (m_state == PlanState::Reviewing) {
+        const int nRow = reinterpret_cast<const LV_DISPINFO*>(pNMHDR)->item.iItem;
+        m_edit.Begin(nRow, m_plan.GetRows()[std::size_t(nRow)].strNewName.GetLength());
+    }
+}
+
+LRESULT CRenamePlanDlg::OnLabelChanged(WPARAM, LPARAM lParam)
+{
+    const int nRow = m_edit.TakeTypedLength(reinterpret_cast<HWND>(lParam));
+    if (nRow >= 0)
+        ShowNameLength(nRow, m_edit.GetTypedLength());
+    return 0;
 }
 
 void CRenamePlanDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const auto* pDispInfo = reinterpret_cast<const LV_DISPINFO*>(pNMHDR);
     const int nRow = pDispInfo->item.iItem;
-    // The list shows the plan's name, never the typed text itself.
+    // The list shows the plan's name, never the typed text itself, and its length again until
+    // a typed name is taken.
     *pResult = FALSE;
+    m_edit.End();
+    if (nRow >= 0 && nRow < int(m_plan.GetRows().size())) {
+        const CString& strPlanned = m_plan.GetRows()[std::size_t(nRow)].strNewName;
+        ShowNameLength(nRow, strPlanned.IsEmpty() ? -1 : strPlanned.GetLength());
+    }
     if (pDispInfo->item.pszText == nullptr || pDispInfo->item.pszText[0] == '\0' || nRow < 0
         || nRow >= int(m_plan.GetRows().size()))
         return;
@@ -438,7 +465,7 @@ void CRenamePlanDlg::OnOK()
         if (nTried == 0 || dwNow - dwLastShown >= dwShowInterval || m_bStepwise) {
             dwLastShown = dwNow;
             CString strProgress;
-            strProgress.Format("Renaming %d of %d", std::min(nTried + 1, nPlanned), nPlanned);
+            strProgress = "Renaming " + FormatCount(std::min(nTried + 1, nPlanned)) + " of " + FormatCount(nPlanned);
             SetDlgItemTextA(m_hWnd, IDC_PLAN_STATUS, strProgress);
             if (nTried < nPlanned)
                 m_list.SendMessage(LVM_ENSUREVISIBLE, WPARAM(pApply->rows[std::size_t(nTried)].nRow), FALSE);
@@ -460,10 +487,9 @@ void CRenamePlanDlg::OnOK()
     }
     m_list.SetRedraw(TRUE);
 
-    CString strStatus;
-    strStatus.Format("Renamed %d of %d", nRenamed, nPlanned);
+    CString strStatus = "Renamed " + FormatCount(nRenamed) + " of " + FormatCount(nPlanned);
     if (nTried > nRenamed)
-        strStatus += ", " + FormatNumber(nTried - nRenamed) + " skipped";
+        strStatus += ", " + FormatCount(nTried - nRenamed) + " skipped";
     if (bStopped)
         strStatus += "; stopped";
     if (!bEnded) {
@@ -522,6 +548,51 @@ void CRenamePlanDlg::OnSize(UINT, int cx, int cy)
     Default();
     if (GetSafeHwnd() != nullptr && cx > 0 && cy > 0)
         ApplyLayout(m_hWnd, g_PlanDlgLayout);
+}
+
+SIZE CRenamePlanDlg::GetSizeShowingColumns()
+{
+    int nColumns = 0;
+    for (int nColumn = colNewName; nColumn <= colNote; ++nColumn)
+        nColumns += m_list.GetColumnWidth(nColumn);
+    if (m_list.GetItemCount() > int(m_list.SendMessage(LVM_GETCOUNTPERPAGE, 0, 0)))
+        nColumns += GetSystemMetrics(SM_CXVSCROLL);
+    RECT rcList;
+    m_list.GetClientRect(&rcList);
+    RECT rcWindow;
+    GetWindowRect(&rcWindow);
+    SIZE size{rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top};
+    if (nColumns > rcList.right)
+        size.cx += nColumns - rcList.right;
+    return size;
+}
+
+void CRenamePlanDlg::RestoreSize()
+{
+    SIZE size = GetSizeShowingColumns();
+    SAVEDPLACEMENT saved{};
+    const BOOL bSaved = ReadWindowPlacement(szPlanPlacement, WPK_MAXIMIZED, saved) && saved.nWidth >= m_sizeMinTrack.cx
+        && saved.nHeight >= m_sizeMinTrack.cy;
+    if (bSaved)
+        size = {saved.nWidth, saved.nHeight};
+    // Centred on the work area and within it, as the template's size is.
+    RECT rcWork;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    size.cx = std::max(m_sizeMinTrack.cx, std::min<LONG>(size.cx, rcWork.right - rcWork.left));
+    size.cy = std::max(m_sizeMinTrack.cy, std::min<LONG>(size.cy, rcWork.bottom - rcWork.top));
+    const int nLeft = int(rcWork.left + (rcWork.right - rcWork.left - size.cx) / 2);
+    const int nTop = int(rcWork.top + (rcWork.bottom - rcWork.top - size.cy) / 2);
+    ::MoveWindow(m_hWnd, nLeft, nTop, size.cx, size.cy, TRUE);
+    if (bSaved && saved.bMaximized)
+        ShowWindow(SW_SHOWMAXIMIZED);
+    // The last column takes what the new width gives.
+    FitColumns();
+}
+
+void CRenamePlanDlg::OnDestroy()
+{
+    WriteWindowPlacement(m_hWnd, szPlanPlacement, WPK_MAXIMIZED);
+    Default();
 }
 
 void CRenamePlanDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI)

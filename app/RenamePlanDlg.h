@@ -5,6 +5,7 @@
 // then the renames one by one, with their progress and a Stop.
 
 #include "app/EditSession.h"
+#include "app/ResultsList.h"
 #include "platform/mfc/afxwin.h"
 #include "app/SharedJournal.h"
 #include "search/RenamePlan.h"
@@ -53,13 +54,23 @@ protected:
     void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     LRESULT OnEditAgain(WPARAM wParam, LPARAM lParam);
+    // The Length of the row being edited follows the typing.
+    LRESULT OnLabelChanged(WPARAM wParam, LPARAM lParam);
     void OnSize(UINT nType, int cx, int cy);
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    void OnDestroy();
+    // The size that shows every column whole, the template's at least.
+    SIZE GetSizeShowingColumns();
+    // Opens at the size the plan was last closed at, maximized if it was, or else at the size
+    // that shows every column, within the work area either way.
+    void RestoreSize();
 
     // Opens the editor on a row's new name, selected.
     void EditRow(int nRow);
     void ShowRow(int nRow, const CString& strNote);
     void ShowPlannedCount();
+    // A row's Length cell; empty for -1.
+    void ShowNameLength(int nRow, int nLength);
     // Each column as wide as its widest text, so that no name or note is cut.
     void FitColumns();
     // A row as its rename ended.
@@ -77,7 +88,7 @@ private:
     CRenamePlan& m_plan;
     const std::vector<FILE_ID_INFO>& m_folderIds;
     std::shared_ptr<CSharedJournal> m_pJournal;
-    CListCtrl m_list;
+    CResultsList m_list;
     PlanState m_state = PlanState::Reviewing;
     std::vector<BOOL> m_renamed;
     // The last name proposed for each row, offered again when a left-out row is edited.

@@ -2,8 +2,9 @@
 
 #include "platform/mfc/afxwin.h"
 
-// The results list, which passes on what its label editor tells it of typing (WM_LABELCHANGED),
-// so that the dialog can show the length of the name as it is being typed.
+// A list of names to rename (the results, the plan), which passes on what its label editor tells
+// it of typing (WM_LABELCHANGED), so that the dialog can show the length of the name as it is
+// being typed.
 class CResultsList : public CListCtrl {
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

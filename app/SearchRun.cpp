@@ -1,6 +1,7 @@
 #include "app/SearchRun.h"
 
 #include "platform/base/codepage.h"
+#include "app/FormatCount.h"
 
 namespace {
 
@@ -9,20 +10,6 @@ namespace {
 constexpr DWORD dwLongWait = 100;
 // How long a stopped walk is given to end before it is left to end by itself.
 constexpr DWORD dwStopGrace = 50;
-
-// A count with its thousands grouped: 1,204.
-CString FormatCount(int nCount)
-{
-    CString strDigits;
-    strDigits.Format("%d", nCount);
-    CString strGrouped;
-    for (int i = 0; i < strDigits.GetLength(); ++i) {
-        if (i > 0 && (strDigits.GetLength() - i) % 3 == 0)
-            strGrouped += ',';
-        strGrouped += strDigits.GetAt(i);
-    }
-    return strGrouped;
-}
 
 // A folder path as a person would type it, without the separator the walk adds.
 CString WithoutSeparator(CString strFolder)

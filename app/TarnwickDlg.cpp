@@ -4,10 +4,9 @@
 #include "app/FolderBrowser.h"
 #include "app/ReadableColor.h"
 #include "app/TarnwickDlgLayout.h"
+#include "app/WindowPlacement.h"
 #include "layout/Layout.h"
 #include "resources/resource.h"
-
-#include <climits>
 
 namespace {
 
@@ -181,21 +180,19 @@ void CTarnwickDlg::OnDestroy()
 
 void CTarnwickDlg::RestoreWindowPlacement()
 {
-    CWinApp* pApp = AfxGetApp();
-    const int nLeft = int(pApp->GetProfileInt(szPlacement, "Left", INT_MIN));
-    const int nTop = int(pApp->GetProfileInt(szPlacement, "Top", INT_MIN));
-    const int nWidth = int(pApp->GetProfileInt(szPlacement, "Width", 0));
-    const int nHeight = int(pApp->GetProfileInt(szPlacement, "Height", 0));
+    SAVEDPLACEMENT saved{};
+    if (!ReadWindowPlacement(szPlacement, WPK_PLACE | WPK_MAXIMIZED, saved))
+        return;
     // The normal size and place come first, so that the maximised window goes back to them.
-    MoveToSavedPlace(nLeft, nTop, nWidth, nHeight);
+    MoveToSavedPlace(saved.nLeft, saved.nTop, saved.nWidth, saved.nHeight);
     // A file written before the state was kept has none: the window opens in its normal size.
-    if (pApp->GetProfileInt(szPlacement, "Maximized", 0) == 1)
+    if (saved.bMaximized)
         ShowWindow(SW_SHOWMAXIMIZED);
 }
 
 void CTarnwickDlg::MoveToSavedPlace(int nLeft, int nTop, int nWidth, int nHeight)
 {
-    if (nLeft == INT_MIN || nTop == INT_MIN || nWidth < m_sizeMinTrack.cx || nHeight < m_sizeMinTrack.cy)
+    if (nWidth < m_sizeMinTrack.cx || nHeight < m_sizeMinTrack.cy)
         return;
 
     // The client area must lie on the work area; the frame around it may reach past its edge.
@@ -220,17 +217,5 @@ void CTarnwickDlg::MoveToSavedPlace(int nLeft, int nTop, int nWidth, int nHeight
 
 void CTarnwickDlg::SaveWindowPlacement()
 {
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    if (!::GetWindowPlacement(m_hWnd, &wp))
-        return;
-    const RECT& rc = wp.rcNormalPosition;
-    CWinApp* pApp = AfxGetApp();
-    pApp->WriteProfileInt(szPlacement, "Left", rc.left);
-    pApp->WriteProfileInt(szPlacement, "Top", rc.top);
-    pApp->WriteProfileInt(szPlacement, "Width", rc.right - rc.left);
-    pApp->WriteProfileInt(szPlacement, "Height", rc.bottom - rc.top);
-    // Minimised, it is kept as it would be restored.
-    const BOOL bMaximized = wp.showCmd == SW_SHOWMAXIMIZED || (wp.flags & WPF_RESTORETOMAXIMIZED) != 0;
-    pApp->WriteProfileInt(szPlacement, "Maximized", bMaximized ? 1 : 0);
+    WriteWindowPlacement(m_hWnd, szPlacement, WPK_PLACE | WPK_MAXIMIZED);
 }

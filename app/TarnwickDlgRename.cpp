@@ -177,11 +177,9 @@ LRESULT CTarnwickDlg::OnEditAgain(WPARAM wParam, LPARAM)
 
 LRESULT CTarnwickDlg::OnLabelChanged(WPARAM, LPARAM lParam)
 {
-    const int nItem = m_edit.GetItem();
-    if (nItem >= 0) {
-        m_edit.SetTypedLength(::GetWindowTextLengthA(reinterpret_cast<HWND>(lParam)));
+    const int nItem = m_edit.TakeTypedLength(reinterpret_cast<HWND>(lParam));
+    if (nItem >= 0)
         ShowNameLength(nItem, m_edit.GetTypedLength());
-    }
     return 0;
 }
 

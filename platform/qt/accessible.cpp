@@ -302,6 +302,25 @@ RowsView* RowsAccessible::View() const
     return static_cast<RowsView*>(widget());
 }
 
+QString RowsAccessible::text(QAccessible::Text which) const
+{
+    QString text = QAccessibleWidget::text(which);
+    if (which != QAccessible::Name || !text.isEmpty())
+        return text;
+    // The caption's own interface reads its text as a reader says it, without the mnemonic's "&".
+    QAccessibleInterface* label = View()->Label() != nullptr ? QAccessible::queryAccessibleInterface(View()->Label()) : nullptr;
+    return label != nullptr ? label->text(QAccessible::Name).trimmed() : QString();
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> RowsAccessible::relations(QAccessible::Relation match) const
+{
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found = QAccessibleWidget::relations(match);
+    if ((match & QAccessible::Label) != 0 && View()->Label() != nullptr)
+        if (QAccessibleInterface* label = QAccessible::queryAccessibleInterface(View()->Label()))
+            found.append({label, QAccessible::Label});
+    return found;
+}
+
 int RowsAccessible::columnCount() const
 {
     return View()->model()->columnCount();

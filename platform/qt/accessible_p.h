@@ -79,6 +79,9 @@ public:
     explicit RowsAccessible(RowsView* view);
 
     QAccessible::Role role() const override { return QAccessible::Table; }
+    // Named by the caption before it, as a widget is by the label whose buddy it is.
+    QString text(QAccessible::Text which) const override;
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;

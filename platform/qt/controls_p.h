@@ -27,7 +27,9 @@ public:
     struct Look {
         QString text;
         std::optional<QString> lines; // drawn instead of `text`: its lines as the model breaks them
-        int lineHeight = 0;           // pixels from one of those lines to the next, as the model counts
+        // Pixels from one line's top to the next's, as the model counts: for `lines`, and for
+        // text that wraps.
+        int lineHeight = 0;
         int flags = 0;                // Qt::AlignmentFlag and Qt::TextFlag values
         QImage picture;               // shown instead of the text when set
         bool centerPicture = false;
@@ -44,6 +46,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Wrapped text, its lines as far apart as the model's text metrics say, as the model
+    // measured them: Qt's own spacing for a face with a negative leading lets them touch.
+    void DrawLines(QPainter& painter) const;
+
     Look look_;
 };
 

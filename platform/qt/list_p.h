@@ -12,6 +12,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QPalette>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <vector>
@@ -71,6 +72,11 @@ public:
     QModelIndex indexAt(const QPoint& point) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+    // The caption a reader names the rows by, as a label names its buddy: the static or group
+    // box just before the list; null when there is none.
+    QWidget* Label() const { return label_.data(); }
+    void SetLabel(QWidget* label) { label_ = label; }
+
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;
@@ -94,6 +100,7 @@ private:
 
     HeaderView* header_;
     int rowHeight_ = 0;     // pixels
+    QPointer<QWidget> label_;
 };
 
 // Draws a cell as the list control does: in a list without the focus, the selected rows show
@@ -126,6 +133,8 @@ protected:
 
 private:
     void ReloadSelection();
+    // Finds the caption before the list, which names it to a reader.
+    void SyncLabel();
     // The selection in the highlight colour while the list has the focus; otherwise in the face
     // colour with LVS_SHOWSELALWAYS, or not shown at all.
     void SyncSelectionColors();

@@ -1,8 +1,11 @@
 #include "platform/qt/list_p.h"
 
 #include "platform/qt/display_state_p.h"
+#include "platform/user/controls.h"
 
 #include <QScrollBar>
+
+#include <strings.h>
 
 namespace tarnwick::qt {
 
@@ -60,6 +63,22 @@ void ListPeer::Reload()
     ReloadSelection();
     view_->verticalScrollBar()->setValue(user::GetListTopRow(list));
     view_->horizontalScrollBar()->setValue(user::GetListScrollX(list));
+    SyncLabel();
+}
+
+void ListPeer::SyncLabel()
+{
+    QWidget* label = nullptr;
+    const HWND previous = GetWindow(Window(), GW_HWNDPREV);
+    char className[16] = {};
+    if (previous != nullptr && GetClassNameA(previous, className, sizeof className) > 0) {
+        const auto style = DWORD(GetWindowLongPtrA(previous, GWL_STYLE));
+        const bool caption = strcasecmp(className, "Static") == 0
+            || (strcasecmp(className, "Button") == 0 && (style & BS_TYPEMASK) == BS_GROUPBOX);
+        if (Peer* peer = caption ? display_.PeerOf(previous) : nullptr)
+            label = peer->Widget();
+    }
+    view_->SetLabel(label);
 }
 
 void ListPeer::ReloadSelection()

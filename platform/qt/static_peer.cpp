@@ -1,3 +1,4 @@
+#include "platform/gdi/font.h"
 #include "platform/qt/controls_p.h"
 
 #include "platform/display/driver.h"
@@ -16,6 +17,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QStyle>
+#include <QTextLayout>
 
 #include <strings.h>
 
@@ -100,14 +102,58 @@ void StaticView::paintEvent(QPaintEvent*)
         color = look_.textColor.value_or(palette().color(QPalette::Active, QPalette::WindowText));
     painter.setPen(color);
     painter.setFont(font());
-    if (!look_.lines || look_.lineHeight <= 0) {
-        painter.drawText(rect(), look_.flags, look_.text);
+    if (look_.lines && look_.lineHeight > 0) {
+        // Each line where the model placed it, so that the model's height for the text holds it.
+        const QStringList lines = look_.lines->split(QLatin1Char('\n'));
+        for (qsizetype each = 0; each < lines.size(); ++each)
+            painter.drawText(QRect(0, int(each) * look_.lineHeight, width(), look_.lineHeight), look_.flags, lines[each]);
         return;
     }
-    // Each line where the model placed it, so that the model's height for the text holds it.
-    const QStringList lines = look_.lines->split(QLatin1Char('\n'));
-    for (qsizetype each = 0; each < lines.size(); ++each)
-        painter.drawText(QRect(0, int(each) * look_.lineHeight, width(), look_.lineHeight), look_.flags, lines[each]);
+    if ((look_.flags & Qt::TextWordWrap) != 0 && look_.lineHeight > 0)
+        DrawLines(painter);
+    else
+        painter.drawText(rect(), look_.flags, look_.text);
+}
+
+void StaticView::DrawLines(QPainter& painter) const
+{
+    // The text as shown, with where its mnemonic's underline goes.
+    QString shown;
+    int mnemonic = -1;
+    const bool mnemonics = (look_.flags & Qt::TextShowMnemonic) != 0;
+    for (qsizetype i = 0; i < look_.text.size(); ++i) {
+        QChar character = look_.text[i];
+        if (mnemonics && character == QLatin1Char('&') && i + 1 < look_.text.size()) {
+            character = look_.text[++i];
+            if (character != QLatin1Char('&') && mnemonic < 0)
+                mnemonic = int(shown.size());
+        }
+        shown += character == QLatin1Char('\n') ? QChar(QChar::LineSeparator) : character;
+    }
+    QTextLayout layout(shown, font(), painter.device());
+    QTextOption option(Qt::Alignment(look_.flags & Qt::AlignHorizontal_Mask));
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    if (mnemonic >= 0) {
+        QTextLayout::FormatRange underline;
+        underline.start = mnemonic;
+        underline.length = 1;
+        underline.format.setFontUnderline(true);
+        layout.setFormats({underline});
+    }
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width());
+        line.setPosition(QPointF(0, lines * look_.lineHeight));
+        ++lines;
+    }
+    layout.endLayout();
+    qreal top = 0;
+    if ((look_.flags & Qt::AlignVCenter) != 0 && lines > 0)
+        top = (height() - ((lines - 1) * look_.lineHeight + QFontMetrics(font()).height())) / 2.0;
+    painter.setClipRect(rect());
+    layout.draw(&painter, QPointF(0, top));
 }
 
 StaticPeer::StaticPeer(DisplayState& display, HWND window)
@@ -144,7 +190,6 @@ void StaticPeer::SyncLines(StaticView::Look& look) const
     for (const std::string& line : gdi::LinesOf(record->font, record->text, format, client.right - client.left))
         lines.append(ToQt(line));
     look.lines = lines.join(QLatin1Char('\n'));
-    look.lineHeight = display::Driver().MeasureFont(gdi::SpecOf(record->font)).height;
 }
 
 void StaticPeer::SyncGeometry()
@@ -186,7 +231,9 @@ void StaticPeer::SyncBuddy()
 void StaticPeer::SyncFont()
 {
     view_->setFont(ModelFont());
+    const user::Window* record = Record();
     StaticView::Look look = view_->GetLook();
+    look.lineHeight = record != nullptr ? display_.Fonts().LineHeight(gdi::SpecOf(record->font)) : 0;
     SyncLines(look);
     view_->SetLook(std::move(look));
 }

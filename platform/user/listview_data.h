@@ -155,6 +155,8 @@ BOOL GetItemRect(HWND list, int row, RECT* rect);
 BOOL GetSubItemRect(HWND list, int row, RECT* rect);
 int SubItemHitTest(HWND list, LVHITTESTINFO* info);
 BOOL EnsureVisible(HWND list, int row);
+// Scrolls sideways, as little as it can, so that the column of the rows' labels is in view.
+void ShowLabelColumn(HWND list);
 BOOL Scroll(HWND list, int dx, int dy);
 // Keeps the top row and the horizontal offset within what there is to show.
 void ClampScroll(HWND list, ListViewData& data);

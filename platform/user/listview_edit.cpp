@@ -22,12 +22,15 @@ bool BeingDestroyed(HWND window)
     return false;
 }
 
-// Over the row's label, and wide enough for the text with its margins.
+// Over the row's label, and wide enough for the text with its margins, but never over the
+// vertical scroll bar or past the list's edge: a longer name scrolls inside the editor.
 RECT EditorRect(HWND list, int row, std::string_view text)
 {
     RECT rect{LVIR_LABEL, 0, 0, 0};
     GetItemRect(list, row, &rect);
     rect.right = std::max<LONG>(rect.right, rect.left + MeasureWidth(list, text) + 2 * kTextMargin);
+    const View view = ViewOf(list, *DataOf(list));
+    rect.right = std::max(rect.left, std::min(rect.right, view.rows.right));
     return rect;
 }
 
@@ -129,6 +132,7 @@ HWND EditLabel(HWND list, int row)
     data->anchor = row;
     data->clickEditRow = -1;
     EnsureVisible(list, row);
+    ShowLabelColumn(list);
     Changed(list);
 
     // The editor exists, hidden, before the parent hears of the edit, so that the begin handler
@@ -211,8 +215,10 @@ void FollowEditedRow(HWND list)
     const HWND editor = data != nullptr ? data->edit.editor : nullptr;
     if (editor == nullptr || data->edit.row < 0)
         return;
+    // Scrolled sideways, it may show more or less of its width before the scroll bar.
     const RECT wanted = EditorRect(list, data->edit.row, Find(editor)->text);
-    SetWindowPos(editor, nullptr, wanted.left, wanted.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(editor, nullptr, wanted.left, wanted.top, wanted.right - wanted.left, wanted.bottom - wanted.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // FIXME: the editor stays where it was when rows are inserted or deleted above it during an

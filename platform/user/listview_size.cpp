@@ -257,6 +257,27 @@ BOOL EnsureVisible(HWND list, int row)
     return TRUE;
 }
 
+void ShowLabelColumn(HWND list)
+{
+    ListViewData* data = DataOf(list);
+    const int label = LabelColumn(*data);
+    if (label < 0)
+        return;
+    const View view = ViewOf(list, *data);
+    const int width = int(view.rows.right - view.rows.left);
+    const int left = ColumnLeft(*data, label);
+    const int right = left + data->columns[std::size_t(label)].width;
+    const int scrollX = data->scrollX;
+    // As little as it takes, and the column's start first where the whole column cannot show.
+    if (left < data->scrollX)
+        data->scrollX = left;
+    else if (right > data->scrollX + width)
+        data->scrollX = std::min(left, right - width);
+    ClampScroll(list, *data);
+    if (data->scrollX != scrollX)
+        Changed(list);
+}
+
 BOOL Scroll(HWND list, int dx, int dy)
 {
     ListViewData* data = DataOf(list);

@@ -11,6 +11,8 @@
 #include <cctype>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -413,3 +415,156 @@ TEST_F(RenamePlanTest, ANameCutWithARefusedCharacterWaitsForATypedOne)
     EXPECT_EQ(tree_.ReadFile("a-b.txt"), "colon");
 }
 
+
+// The plan's Length follows the typing as the list's does, and its counts are grouped as the
+// "Found files" caption's are.
+TEST_F(RenamePlanTest, ThePlansLengthFollowsTheTypingAndItsCountsGroupThousands)
+{
+    // With the fixture's two, 1,000 names over the limit.
+    for (int file = 0; file < 998; ++file)
+        tree_.AddFile("a long file name " + std::to_string(file) + ".txt", "");
+    std::string caption;
+    std::string status;
+    std::string typing;
+    std::string refusedThenTyping;
+    std::string cancelled;
+    std::string applied;
+    Search(tree_.path(), "12");
+    driver_.Then("read the caption", [&] { caption = Text(Item(IDC_FOUND_FILES)); });
+    ShortenAll();
+    driver_.Then("read the status", [&] { status = Status(); });
+    FocusPlanRow(kReport);
+    driver_.Key(VK_F2).Key('A', kControl).Type("abc");
+    driver_.Then("read the Length while typing", [&] { typing = PlanRows()[kReport].length; });
+    driver_.Type(":").Key(VK_RETURN).AnswerMessageBox();
+    driver_.Then("read the Length as the refused name is typed again", [&] { refusedThenTyping = PlanRows()[kReport].length; });
+    driver_.Key(VK_ESCAPE);
+    driver_.Then("read the Length after ESC", [&] { cancelled = PlanRows()[kReport].length; });
+    driver_.Click(IDOK);
+    driver_.Then("read the status applied", [&] { applied = Status(); });
+    driver_.Key(VK_ESCAPE);
+    Run();
+
+    EXPECT_EQ(caption, " Found files: 1,000 (1,000 still over the limit) ");
+    EXPECT_EQ(status, "1,000 files to rename");
+    EXPECT_EQ(typing, "3");
+    EXPECT_EQ(refusedThenTyping, "4");
+    EXPECT_EQ(cancelled, "12");
+    EXPECT_EQ(applied, "Renamed 1,000 of 1,000");
+}
+
+namespace {
+
+// The plan as it opened: its frame, whether it was maximized, the size it goes back to, and
+// whether the Note column's right edge was in the rows' view.
+struct PlanOpened {
+    RECT frame{};
+    bool maximized = false;
+    RECT normal{};
+    bool noteShown = false;
+};
+
+class PlanWindowTest : public RenamePlanTest {
+protected:
+    // Opens the plan of every file over 12 bytes, reads it, does `during` to it and closes it.
+    PlanOpened OpenPlan(const std::function<void()>& during = {})
+    {
+        PlanOpened opened;
+        Search(tree_.path(), "12");
+        ShortenAll();
+        driver_.Then("read the plan's window", [&] {
+            const HWND plan = GetActiveWindow();
+            GetWindowRect(plan, &opened.frame);
+            opened.maximized = IsZoomed(plan) != FALSE;
+            WINDOWPLACEMENT placement{};
+            placement.length = sizeof placement;
+            GetWindowPlacement(plan, &placement);
+            opened.normal = placement.rcNormalPosition;
+            RECT note{LVIR_BOUNDS, 4, 0, 0};
+            SendMessageA(PlanList(), LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&note));
+            RECT client{};
+            GetClientRect(PlanList(), &client);
+            const bool scrollBar = SendMessageA(PlanList(), LVM_GETITEMCOUNT, 0, 0) > SendMessageA(PlanList(), LVM_GETCOUNTPERPAGE, 0, 0);
+            opened.noteShown = note.left >= 0 && note.right <= client.right - (scrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+            if (during)
+                during();
+        });
+        driver_.Key(VK_ESCAPE);
+        Run();
+        return opened;
+    }
+};
+
+constexpr RECT kWork{0, 0, 1280, 984};
+
+int Width(const RECT& rect) { return rect.right - rect.left; }
+int Height(const RECT& rect) { return rect.bottom - rect.top; }
+
+bool OnWork(const RECT& rect)
+{
+    return rect.left >= kWork.left && rect.top >= kWork.top && rect.right <= kWork.right && rect.bottom <= kWork.bottom;
+}
+
+} // namespace
+
+// At first the plan is as wide as its columns need, within the work area; then it opens at the
+// size it was last given, maximized again if it was closed so.
+TEST_F(PlanWindowTest, ThePlanOpensShowingEveryColumnAndKeepsTheSizeItWasGiven)
+{
+    tree_.AddFile("a report whose old name is long enough to widen its column a good deal.txt", "");
+    const PlanOpened first = OpenPlan();
+    EXPECT_TRUE(first.noteShown);
+    EXPECT_TRUE(OnWork(first.frame));
+    EXPECT_GT(Width(first.frame), 630) << "wider than the template";
+    EXPECT_FALSE(first.maximized);
+
+    const PlanOpened resized = OpenPlan([&] {
+        SetWindowPos(GetActiveWindow(), nullptr, 0, 0, Width(first.frame) + 100, Height(first.frame) + 60,
+                     SWP_NOZORDER | SWP_NOMOVE);
+    });
+    EXPECT_EQ(Width(resized.frame), Width(first.frame));
+    const PlanOpened again = OpenPlan([] { ShowWindow(GetActiveWindow(), SW_SHOWMAXIMIZED); });
+    EXPECT_EQ(Width(again.frame), Width(first.frame) + 100);
+    EXPECT_EQ(Height(again.frame), Height(first.frame) + 60);
+    EXPECT_TRUE(OnWork(again.frame));
+
+    const PlanOpened maximized = OpenPlan();
+    EXPECT_TRUE(maximized.maximized);
+    EXPECT_EQ(Width(maximized.normal), Width(first.frame) + 100);
+    EXPECT_EQ(Height(maximized.normal), Height(first.frame) + 60);
+}
+
+// Columns wider than the screen, or a size kept from a larger screen, give a plan as large as
+// the work area; a kept size smaller than the template is not taken.
+TEST_F(PlanWindowTest, ThePlanNeverOpensLargerThanTheWorkAreaNorSmallerThanItsTemplate)
+{
+    struct Case {
+        const char* name;
+        std::string profile;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"columns wider than the screen", "", Width(kWork), -1},
+        {"a kept size larger than the screen", "[Rename Plan]\nWidth=3000\nHeight=2000\n", Width(kWork), Height(kWork)},
+        {"a kept size smaller than the template", "[Rename Plan]\nWidth=100\nHeight=80\n", Width(kWork), -1},
+    };
+    const std::string deep(200, 'd');
+    tree_.AddFile(deep + "/" + deep + "/a long report name inside.txt", "");
+    const std::string profile = config_.path("test_app/test_app.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(profile);
+        if (!c.profile.empty()) {
+            std::filesystem::create_directories(config_.path("test_app"));
+            std::ofstream(profile) << c.profile;
+        }
+        const PlanOpened opened = OpenPlan();
+        EXPECT_TRUE(OnWork(opened.frame));
+        EXPECT_EQ(Width(opened.frame), c.width);
+        EXPECT_GE(Height(opened.frame), 325);
+        if (c.height > 0) {
+            EXPECT_EQ(Height(opened.frame), c.height);
+        }
+    }
+}

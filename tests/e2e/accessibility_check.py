@@ -221,6 +221,10 @@ for row in range(grid.nRows):
     check(length.description == f"over the limit of {LIMIT} bytes",
           f"the Length of {name.name!r} is described as {length.description!r}")
 check(rows == LISTED, f"the table lists {rows}")
+# The table is named by the "Found files" caption over it, as a field is by its label.
+CAPTION = f"Found files: {len(LISTED)} ({len(LISTED)} still over the limit)"
+check(table.name == CAPTION, f"the table is named {table.name!r}")
+check([name.strip() for name in labelled_by(table)] == [CAPTION], f"the table is labelled by {labelled_by(table)}")
 first_row = grid.getAccessibleAt(0, 0).name
 second_row = grid.getAccessibleAt(1, 0).name
 
@@ -245,6 +249,9 @@ wait_for("the focus on the menu's first item", lambda: last_focus() == ("menu it
 item = focus_events[-1][2]
 menu = item.parent
 check(menu.getRoleName() == "popup menu", f"the menu is a {menu.getRoleName()}")
+# As a stock QMenu's, the open menu's parent is the application, not the window it was opened from.
+check(menu.parent.getRole() == pyatspi.ROLE_APPLICATION and menu.parent.name == "tarnwick",
+      f"the menu's parent is the {menu.parent.getRoleName()} {menu.parent.name!r}")
 items = [child.name for child in children(menu)]
 check(items == MENU, f"the menu's items are {items}")
 roles = [child.getRoleName() for child in children(menu)]

@@ -295,3 +295,56 @@ TEST_F(ListViewTest, AMessagePostedByTheEndHandlerRunsWithNoEditorOpen)
 }
 
 } // namespace
+
+// The editor is where the person can see it: its column is scrolled into view, and it never
+// stands over the vertical scroll bar, however wide the column or the name.
+TEST_F(ListViewTest, TheEditorOpensInViewAndInsideTheRowsArea)
+{
+    struct Case {
+        const char* name;
+        int rows;
+        int nameWidth;   // pixels; 0 keeps the fixture's
+        int folderWidth; // pixels; 0 keeps the fixture's
+        int scrollX;   // pixels scrolled to the right before the editor opens
+        std::string label;
+        int expectedScrollX;
+    };
+    const Case cases[] = {
+        {"scrolled right past the Name column", 3, 0, 900, 400, "alpha.txt", 0},
+        {"scrolled right within a Name column wider than the list", 40, 1000, 0, 300, "alpha.txt", 0},
+        {"a Name column wider than the list, rows under a scroll bar", 40, 1000, 0, 0, "alpha.txt", 0},
+        {"a name much wider than its column", 40, 0, 0, 0, std::string(300, 'w'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(std::vector<std::string>(std::size_t(c.rows), c.label));
+        if (c.nameWidth > 0)
+            SendMessageA(list_, LVM_SETCOLUMNWIDTH, 0, c.nameWidth);
+        if (c.folderWidth > 0)
+            SendMessageA(list_, LVM_SETCOLUMNWIDTH, 2, c.folderWidth);
+        SendMessageA(list_, LVM_SCROLL, WPARAM(c.scrollX), 0);
+        ASSERT_EQ(tarnwick::user::GetListScrollX(list_), c.scrollX) << "the list can scroll that far";
+
+        const HWND editor = EditLabel(0);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(tarnwick::user::GetListScrollX(list_), c.expectedScrollX);
+        RECT client{};
+        GetClientRect(list_, &client);
+        const tarnwick::user::ListMetrics metrics = tarnwick::user::GetListMetrics(list_);
+        const LONG rowsRight = client.right - (metrics.verticalScrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+        RECT placed{};
+        GetWindowRect(editor, &placed);
+        MapWindowPoints(nullptr, list_, reinterpret_cast<LPPOINT>(&placed), 2);
+        EXPECT_GE(placed.left, 0);
+        EXPECT_LE(placed.right, rowsRight);
+        EXPECT_GT(placed.right - placed.left, 2 * tarnwick::user::GetListMetrics(list_).rowHeight);
+
+        // Typing more never pushes it past the scroll bar either.
+        Type(std::string(200, 'x'));
+        GetWindowRect(editor, &placed);
+        MapWindowPoints(nullptr, list_, reinterpret_cast<LPPOINT>(&placed), 2);
+        EXPECT_LE(placed.right, rowsRight);
+        SendMessageA(list_, LVM_EDITLABELA, WPARAM(-1), 0);
+        DestroyWindow(dialog_);
+    }
+}

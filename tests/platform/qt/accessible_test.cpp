@@ -262,3 +262,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TextChange>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A list is named by the caption just before it, as a field is by its label, and the name
+// follows the caption's text; a list after anything else has no name of its own.
+TEST_F(QtTest, TheListIsNamedByTheCaptionBeforeIt)
+{
+    constexpr int kCaptionId = 1100;
+    constexpr int kCaptionedListId = 1101;
+    constexpr int kBareListId = 1102;
+    DialogTemplate dialog = tarnwick::test::DemoDialogTemplate();
+    dialog.items = {
+        {kCaptionId, "Button", " Found &files ", 7, 7, 266, 60, BS_GROUPBOX | WS_VISIBLE, 0},
+        {kCaptionedListId, "SysListView32", "", 14, 18, 252, 44, LVS_REPORT | WS_BORDER | WS_TABSTOP | WS_VISIBLE,
+         WS_EX_CLIENTEDGE},
+        {IDOK, "Button", "&Search", 223, 72, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
+        {kBareListId, "SysListView32", "", 7, 90, 266, 40, LVS_REPORT | WS_BORDER | WS_TABSTOP | WS_VISIBLE, WS_EX_CLIENTEDGE},
+    };
+    Open(dialog, RecordingProcedure);
+    Pump();
+    auto table = [this](int id) { return QAccessible::queryAccessibleInterface(&PeerAs<ListPeer>(Item(id)).View()); };
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(&WidgetOf(Item(kCaptionId)));
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(table(kCaptionedListId), nullptr);
+    EXPECT_EQ(table(kCaptionedListId)->text(QAccessible::Name), "Found files");
+    const auto labels = table(kCaptionedListId)->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.front().first, caption);
+
+    SetWindowTextA(Item(kCaptionId), " Found files: 1,204 (3 still over the limit) ");
+    Pump();
+    EXPECT_EQ(table(kCaptionedListId)->text(QAccessible::Name), "Found files: 1,204 (3 still over the limit)");
+
+    EXPECT_EQ(table(kBareListId)->text(QAccessible::Name), "") << "a button is no caption";
+    EXPECT_TRUE(table(kBareListId)->relations(QAccessible::Label).isEmpty());
+}

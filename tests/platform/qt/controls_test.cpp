@@ -3,7 +3,9 @@
 #include "platform/base/codepage.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/brush.h"
+#include "platform/display/driver.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/font.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/stock.h"
 #include "platform/qt/controls_p.h"
@@ -146,6 +148,47 @@ INSTANTIATE_TEST_SUITE_P(Styles, StaticLayout,
                       StaticCase{"LeftNoWordWrapKeepsOneLine", SS_LEFTNOWORDWRAP, kLong, Horizontal::Left, Vertical::Top,
                                  false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Lines of a wrapped static are as far apart as the model measured them, so that a descender of
+// one line never meets a capital of the next, whatever the face's own leading; an explicit line
+// break and a mnemonic are shown as before.
+TEST_F(QtTest, TheLinesOfAWrappedStaticStandApart)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"wrapped", "gpqy gpqy gpqy gpqy gpqy gpqy gpqy gpqy gpqy gpqy DELETE HIDE BEEF"},
+        {"broken", "gpqy\nDELETE"},
+        {"with a mnemonic", "&gpqy gpqy gpqy gpqy gpqy gpqy gpqy gpqy gpqy gpqy DELETE HIDE BEEF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogTemplate dialog;
+        dialog.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
+        dialog.cx = 200;
+        dialog.cy = 60;
+        dialog.font = {"MS Shell Dlg", 8, 0, 0, 1};
+        dialog.items = {{kDemoLabelId, "Static", c.text, 10, 10, 120, 36, SS_LEFT | WS_VISIBLE, 0}};
+        Open(dialog);
+        const HWND label = Item(kDemoLabelId);
+        const QImage image = WidgetOf(label).grab().toImage();
+        // The rows with ink, in the static's pixels.
+        std::vector<bool> inked(std::size_t(image.height()), false);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked[std::size_t(y)] = inked[std::size_t(y)] || qGray(image.pixel(x, y)) < 128;
+        const auto first = std::find(inked.begin(), inked.end(), true);
+        ASSERT_NE(first, inked.end()) << "no text drawn";
+        const auto gap = std::find(first, inked.end(), false);
+        const auto second = std::find(gap, inked.end(), true);
+        EXPECT_TRUE(second != inked.end()) << "no blank row of pixels between the two lines";
+        const int lineHeight = tarnwick::display::Driver().MeasureFont(tarnwick::gdi::SpecOf(tarnwick::user::Find(label)->font)).height;
+        EXPECT_GE(second - first, lineHeight - 2) << "the second line starts a model's line below the first";
+        DestroyWindow(dialog_);
+    }
+}
 
 HBRUSH g_blueBrush = nullptr;
 
