@@ -1,6 +1,7 @@
 #include "app/TarnwickDlg.h"
 
 #include "app/EditSession.h"
+#include "app/FormatCount.h"
 #include "app/ListExport.h"
 #include "app/RenamePlanDlg.h"
 #include "platform/kernel/find.h"
@@ -295,8 +296,8 @@ void CTarnwickDlg::UndoLastRenames()
     const tarnwick::DetachedCall undo([pUndo] { pUndo->RenameBack(); });
     const auto getProgress = [pUndo] {
         CString strProgress;
-        strProgress.Format(" Renaming back %d of %d (ESC or Stop gives up waiting) ",
-                           std::min(pUndo->nTried.load() + 1, int(pUndo->batch.size())), int(pUndo->batch.size()));
+        strProgress = " Renaming back " + FormatCount(std::min(pUndo->nTried.load() + 1, int(pUndo->batch.size()))) + " of "
+            + FormatCount(int(pUndo->batch.size())) + " (ESC or Stop gives up waiting) ";
         return strProgress;
     };
     if (!WaitForFileSystem(undo, CString(), getProgress)) {
@@ -337,10 +338,10 @@ void CTarnwickDlg::ShowRenamedBack(const CUndoCall& undo, const std::vector<int>
     CString strMessage;
     if (nUntried > 0) {
         // Not marked undone, so that the next undo takes the rest.
-        strMessage.Format("The undo was stopped: %d of %d files were renamed back. Undo again to rename back the rest.",
-                          nTotal - nUntried - nFailures, nTotal);
+        strMessage = "The undo was stopped: " + FormatCount(nTotal - nUntried - nFailures) + " of " + FormatCount(nTotal)
+            + " files were renamed back. Undo again to rename back the rest.";
     } else if (nFailures > 0) {
-        strMessage.Format("%d of %d files were renamed back. These were left as they are:\n", nTotal - nFailures, nTotal);
+        strMessage = FormatCount(nTotal - nFailures) + " of " + FormatCount(nTotal) + " files were renamed back. These were left as they are:\n";
         strMessage += strFailures;
         if (nFailures > nMaxListedFailures) {
             CString strMore;
