@@ -1,5 +1,7 @@
 #include "app/FoundRows.h"
 
+#include "app/ResultsList.h"
+
 #include <string>
 #include <unordered_map>
 
@@ -71,7 +73,7 @@ std::vector<int> CFoundRows::FindRows(const std::vector<std::pair<FILE_ID_INFO, 
         const DWORD_PTR nFolder = m_rows[std::size_t(nItem)].nFolder;
         if (nFolder >= m_folderIds.size())
             continue;
-        const auto it = wanted.find(FileKey(m_folderIds[nFolder], list.GetItemText(nItem, 0)));
+        const auto it = wanted.find(FileKey(m_folderIds[nFolder], list.GetItemText(nItem, rcName)));
         if (it != wanted.end())
             found[it->second] = nItem;
     }

@@ -5,6 +5,13 @@
 // A list of names to rename (the results, the plan), which passes on what its label editor tells
 // it of typing (WM_LABELCHANGED), so that the dialog can show the length of the name as it is
 // being typed.
+// The results list's columns, in their order.
+enum RESULTCOLUMN {
+    rcName,
+    rcLength,
+    rcFolder, // "In Folder": the folder, ending in a separator
+};
+
 class CResultsList : public CListCtrl {
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

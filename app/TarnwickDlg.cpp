@@ -87,9 +87,9 @@ BOOL CTarnwickDlg::OnInitDialog()
     m_banner.LoadFromResource(AfxGetResourceHandle(), IDB_BANNER, TRUE);
     m_banner.SubclassDlgItem(IDC_BANNER, this);
 
-    m_list.InsertColumn(0, "Name", LVCFMT_LEFT, -1, 0);
-    m_list.InsertColumn(1, "Length", LVCFMT_RIGHT, -1, 1);
-    m_list.InsertColumn(2, "In Folder", LVCFMT_LEFT, -1, 2);
+    m_list.InsertColumn(rcName, "Name", LVCFMT_LEFT, -1, rcName);
+    m_list.InsertColumn(rcLength, "Length", LVCFMT_RIGHT, -1, rcLength);
+    m_list.InsertColumn(rcFolder, "In Folder", LVCFMT_LEFT, -1, rcFolder);
     AutoSizeColumns();
 
     GetCurrentDirectoryA(MAX_PATH, m_strFolder.GetBuffer(MAX_PATH));

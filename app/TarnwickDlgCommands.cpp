@@ -84,7 +84,7 @@ void CTarnwickDlg::OnRowCommand(UINT nCommand, int nItem)
         ShortenRow(nItem);
         break;
     case ID_ROW_COPYPATH:
-        CopyPathsToClipboard({m_list.GetItemText(nItem, 2) + m_list.GetItemText(nItem, 0)});
+        CopyPathsToClipboard({m_list.GetItemText(nItem, rcFolder) + m_list.GetItemText(nItem, rcName)});
         break;
     case ID_ROW_OPENFOLDER:
         OpenContainingFolder(nItem);
@@ -120,7 +120,7 @@ void CTarnwickDlg::ShortenRow(int nItem)
         CString strFault;
     };
     const auto pShorten = std::make_shared<CShortenCall>(
-        CShortenCall{m_list.GetItemText(nItem, 2), m_list.GetItemText(nItem, 0), m_rows.GetLimit(), CString(), CString()});
+        CShortenCall{m_list.GetItemText(nItem, rcFolder), m_list.GetItemText(nItem, rcName), m_rows.GetLimit(), CString(), CString()});
     const tarnwick::DetachedCall call([pShorten] {
         pShorten->strSuggested = SuggestShortName(pShorten->strName, pShorten->nLimit, [&](const CString& strName) {
             return GetFileAttributesA(pShorten->strFolder + strName) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
@@ -146,7 +146,7 @@ void CTarnwickDlg::OpenContainingFolder(int nItem)
         INT_PTR nResult;
         DWORD dwError;
     };
-    const auto pOpen = std::make_shared<COpenCall>(COpenCall{m_list.GetItemText(nItem, 2), 0, 0});
+    const auto pOpen = std::make_shared<COpenCall>(COpenCall{m_list.GetItemText(nItem, rcFolder), 0, 0});
     const tarnwick::DetachedCall call([pOpen] {
         pOpen->nResult = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", pOpen->strFolder, nullptr, nullptr, SW_SHOWNORMAL));
         pOpen->dwError = GetLastError();
@@ -177,7 +177,7 @@ void CTarnwickDlg::ExportList()
     std::vector<EXPORTROW> rows;
     rows.reserve(std::size_t(m_list.GetItemCount()));
     for (int nItem = 0; nItem < m_list.GetItemCount(); ++nItem)
-        rows.push_back({m_list.GetItemText(nItem, 0), m_list.GetItemText(nItem, 2), CString()});
+        rows.push_back({m_list.GetItemText(nItem, rcName), m_list.GetItemText(nItem, rcFolder), CString()});
     SaveListAs(m_hWnd, IDC_GO, IDC_FOUND_FILES, std::move(rows));
 }
 
@@ -189,7 +189,7 @@ void CTarnwickDlg::ShortenRows(BOOL bAll)
         if (!bAll && (m_list.GetItemState(nItem, LVIS_SELECTED) & LVIS_SELECTED) == 0)
             continue;
         items.push_back(nItem);
-        rows.push_back({m_list.GetItemText(nItem, 2), m_rows.GetFolder(nItem), m_list.GetItemText(nItem, 0), CString(), CString()});
+        rows.push_back({m_list.GetItemText(nItem, rcFolder), m_rows.GetFolder(nItem), m_list.GetItemText(nItem, rcName), CString(), CString()});
     }
     if (rows.empty())
         return;

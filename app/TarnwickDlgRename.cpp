@@ -47,8 +47,8 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
         return;
     }
 
-    const CString strFolder = m_list.GetItemText(nItem, 2);
-    const CString strOldName = m_list.GetItemText(nItem, 0);
+    const CString strFolder = m_list.GetItemText(nItem, rcFolder);
+    const CString strOldName = m_list.GetItemText(nItem, rcName);
     const DWORD_PTR nFolder = m_rows.GetFolder(nItem);
     const std::vector<FILE_ID_INFO>& folderIds = m_rows.GetFolderIds();
     if (nFolder >= folderIds.size()) {
@@ -108,7 +108,7 @@ void CTarnwickDlg::WaitForLateRename(int nItem, const std::shared_ptr<CRenameCal
     AddLateCall(call, [this, nItem, nSearch, pRename] {
         // Shown on its row while the list still holds that search and the row its old name.
         if (pRename->bRenamed && nSearch == m_run.GetSerial() && nItem < m_list.GetItemCount()
-            && m_list.GetItemText(nItem, 0) == pRename->entry.strOldName && !m_edit.IsEditing(nItem))
+            && m_list.GetItemText(nItem, rcName) == pRename->entry.strOldName && !m_edit.IsEditing(nItem))
             ShowRenamedRow(nItem, pRename->entry.strNewName);
         if (pRename->bRenamed && !pRename->bJournalled)
             WarnJournalNotWritten();
@@ -187,7 +187,7 @@ void CTarnwickDlg::ShowNameLength(int nItem, int nLength)
 {
     CString strLength;
     strLength.Format("%d", nLength);
-    m_list.SetItemText(nItem, 1, strLength);
+    m_list.SetItemText(nItem, rcLength, strLength);
 }
 
 BOOL CTarnwickDlg::IsOverLimit(int nItem) const
@@ -199,7 +199,7 @@ BOOL CTarnwickDlg::IsOverLimit(int nItem) const
 void CTarnwickDlg::ShowRenamedRow(int nItem, const CString& strNewName)
 {
     m_rows.SetLength(nItem, UINT(strNewName.GetLength()));
-    m_list.SetItemText(nItem, 0, strNewName);
+    m_list.SetItemText(nItem, rcName, strNewName);
     ShowNameLength(nItem, strNewName.GetLength());
 }
 
@@ -224,7 +224,7 @@ void CTarnwickDlg::OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult)
         *pResult = CDRF_NOTIFYSUBITEMDRAW;
         return;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
-        if (pDraw->iSubItem == 1 && IsOverLimit(int(pDraw->nmcd.dwItemSpec))) {
+        if (pDraw->iSubItem == rcLength && IsOverLimit(int(pDraw->nmcd.dwItemSpec))) {
             // The list's background is the desktop's; a dark one takes a lighter red. A selected
             // row stands on the highlight while the list has the focus, on the face otherwise.
             COLORREF crBack = GetSysColor(COLOR_WINDOW);
@@ -244,7 +244,7 @@ void CTarnwickDlg::OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult)
 void CTarnwickDlg::OnGetInfoTipResults(NMHDR* pNMHDR, LRESULT* pResult)
 {
     auto* pTip = reinterpret_cast<NMLVGETINFOTIPA*>(pNMHDR);
-    if (pTip->iSubItem == 1 && pTip->cchTextMax > 0 && IsOverLimit(pTip->iItem))
+    if (pTip->iSubItem == rcLength && pTip->cchTextMax > 0 && IsOverLimit(pTip->iItem))
         std::snprintf(pTip->pszText, std::size_t(pTip->cchTextMax), "over the limit of %u bytes", m_rows.GetLimit());
     *pResult = 0;
 }

@@ -106,8 +106,8 @@ void CTarnwickDlg::AddFoundRows(const CFoundBatch& found)
         m_list.InsertItem(LVIF_TEXT, nItem, found.Text(file.nName), 0, 0, 0, 0);
         CString strLength;
         strLength.Format("%d", file.nLength);
-        m_list.SetItemText(nItem, 1, strLength);
-        m_list.SetItemText(nItem, 2, found.Text(found.folders[std::size_t(file.nFolder)].nPath));
+        m_list.SetItemText(nItem, rcLength, strLength);
+        m_list.SetItemText(nItem, rcFolder, found.Text(found.folders[std::size_t(file.nFolder)].nPath));
     }
 }
 
