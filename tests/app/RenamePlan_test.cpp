@@ -232,6 +232,11 @@ TEST_F(RenamePlanTest, ANameEditedInThePlanIsCheckedAndARowLeftOutIsNotRenamed)
     driver_.Key('S', kControl | kShift);
     FocusPlanRow(kReport);
     driver_.Key(VK_F2).Key('A', kControl).Type("a very l.TXT").Key(VK_RETURN).AnswerMessageBox();
+    // Once the message is answered the plan is the active window again, its editor the focus.
+    driver_.Then("the plan is active with its editor", [] {
+        EXPECT_EQ(GetDlgItem(GetActiveWindow(), IDC_PLAN_LIST), PlanList());
+        EXPECT_EQ(GetParent(GetFocus()), PlanList()) << tarnwick::display::Describe(GetFocus());
+    });
     driver_.Key('A', kControl).Type("bad*name").Key(VK_RETURN).AnswerMessageBox();
     driver_.Key('A', kControl).Type("report.txt").Key(VK_RETURN);
     FocusPlanRow(kList);
