@@ -8,7 +8,7 @@
 
 // The name's extension, dot included, which tells what the file is and is never cut: its last
 // dot part when that is 1 to 8 bytes with no space, with the run of type parts before it
-// (".d.ts", ".min.js", ".spec.ts.template"). A type part is 1 to 4 ASCII letters and digits, or
+// (".d.ts", ".min.js", ".test.ts.template"). A type part is 1 to 4 ASCII letters and digits, or
 // one of a few longer ones (bundle, config, module, service, stories, template, worker), holding
 // a letter, in one case, and no version or episode (one letter then digits: "v2", "S01"); the
 // run stops at the first part that is not one, so that numbers, versions and capitalised words

@@ -171,14 +171,14 @@ TEST_F(RowCommandsTest, ShortenSuggestsAFreeNameWithinTheLimitSelectedAndReturnT
 // and opens no editor.
 TEST_F(RowCommandsTest, ShortenSaysSoWhenTheExtensionAloneFillsTheLimit)
 {
-    tree_.AddFile("x.spec.ts.template", "template");
-    RightClickRow("x.spec.ts.template");
+    tree_.AddFile("x.test.ts.template", "template");
+    RightClickRow("x.test.ts.template");
     driver_.Type("s").AnswerMessageBox();
     driver_.Then("no editor opened", [] { EXPECT_EQ(tarnwick::user::GetListEditor(Item(IDC_RESULTS)), nullptr); });
     Run();
     EXPECT_EQ(MessageTexts(),
-              std::vector<std::string>{"The extension .spec.ts.template alone leaves no room for a name within the limit."});
-    EXPECT_EQ(tree_.ReadFile("x.spec.ts.template"), "template");
+              std::vector<std::string>{"The extension .test.ts.template alone leaves no room for a name within the limit."});
+    EXPECT_EQ(tree_.ReadFile("x.test.ts.template"), "template");
 }
 
 TEST_F(RowCommandsTest, CopyFullPathPutsTheRowsPathOnTheClipboard)

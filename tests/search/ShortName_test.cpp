@@ -31,7 +31,7 @@ TEST(ShortName, ExtensionsHoldEveryPartOfTheType)
         {"IconTwoTone.d.mts", ".d.mts"},
         {"X.d.ts", ".d.ts"},
         {"index.d.cts", ".d.cts"},
-        {"widget.spec.ts.template", ".spec.ts.template"},
+        {"widget.test.ts.template", ".test.ts.template"},
         {"button.test.js", ".test.js"},
         {"jquery-3.7.1.min.js", ".min.js"},
         {"tidy.user.js", ".user.js"},
@@ -71,7 +71,7 @@ TEST(ShortName, FitsTheLimitByWholeCharactersAndNeverATakenName)
         {".bashrc_with_a_long_name", 10, {}, ".bashrc_wi"},
         {"ArrowDownOutlinedTwoTone.d.mts", 12, {}, "ArrowD.d.mts"},
         {"ArrowDownOutlinedTwoTone.d.mts", 12, {"ArrowD.d.mts"}, "Ar (2).d.mts"},
-        {"some-component.spec.ts.template", 20, {}, "som.spec.ts.template"},
+        {"some-component.test.ts.template", 20, {}, "som.test.ts.template"},
         // Three-byte characters: the cut falls before the character that would not fit.
         {"日本語のファイル名.txt", 11, {}, "日本.txt"},
         {"日本語のファイル名.txt", 13, {}, "日本語.txt"},
