@@ -17,12 +17,9 @@ end_mount() {
 }
 trap end_mount EXIT
 
-mkdir -p "$work/source/hang" "$work/source/b" "$work/nas"
+mkdir -p "$work/source/hang" "$work/source/b"
 touch "$work/source/a long file name" "$work/source/b/another long file name" "$work/source/hang/never shown"
-STALLFS_SOURCE=$work/source STALLFS_HANG=hang STALLFS_NOTIFY_FD=3 "$stallfs" "$work/nas" -f 3>"$work/notices" 2>"$work/stallfs.log" &
-server=$!
-timeout 20 bash -c "until grep -q '^ready' '$work/notices'; do kill -0 $server || exit 1; done" \
-  || { echo "FUSE could not mount here: $(cat "$work/stallfs.log"); skipped: 0 passed, 0 failed"; exit 0; }
+start_stallfs "$stallfs" "$work/source" STALLFS_HANG=hang
 
 start_wm
 start_program "$work/nas"

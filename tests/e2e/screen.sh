@@ -168,6 +168,18 @@ find_on_screen() {
   fail "the word '$1' did not appear on the screen"
 }
 
+# Serves SOURCE at $work/nas through the tests' FUSE file system STALLFS (its options as
+# NAME=VALUE words after it, e.g. STALLFS_HANG=hang); sets server to its process. Its notices go
+# to $work/notices. Where FUSE cannot mount, the run ends as skipped.
+start_stallfs() {
+  local stallfs=$1 source=$2; shift 2
+  mkdir -p "$work/nas"
+  env STALLFS_SOURCE="$source" STALLFS_NOTIFY_FD=3 "$@" "$stallfs" "$work/nas" -f 3>"$work/notices" 2>"$work/stallfs.log" &
+  server=$!
+  timeout 20 bash -c "until grep -q '^ready' '$work/notices'; do kill -0 $server || exit 1; done" \
+    || { echo "FUSE could not mount here: $(cat "$work/stallfs.log"); skipped: 0 passed, 0 failed"; exit 0; }
+}
+
 # Waits for the program to end cleanly.
 wait_program_end() {
   wait "$pid" || fail "the program did not end cleanly"

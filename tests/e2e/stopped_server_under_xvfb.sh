@@ -19,12 +19,9 @@ end_mount() {
 }
 trap end_mount EXIT
 
-mkdir -p "$work/source" "$work/nas"
+mkdir -p "$work/source"
 printf 'kept' > "$work/source/a rather long file name.txt"
-STALLFS_SOURCE=$work/source STALLFS_NOTIFY_FD=3 "$stallfs" "$work/nas" -f 3>"$work/notices" 2>"$work/stallfs.log" &
-server=$!
-timeout 20 bash -c "until grep -q '^ready' '$work/notices'; do kill -0 $server || exit 1; done" \
-  || { echo "FUSE could not mount here: $(cat "$work/stallfs.log"); skipped: 0 passed, 0 failed"; exit 0; }
+start_stallfs "$stallfs" "$work/source"
 
 start_wm
 start_program "$work/nas"
