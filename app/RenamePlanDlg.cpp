@@ -67,7 +67,7 @@ CRenamePlanDlg::CRenamePlanDlg(CRenamePlan& plan, const std::vector<FILE_ID_INFO
     , m_renamed(plan.GetRows().size(), FALSE)
 {
     for (const PLANROW& row : plan.GetRows())
-        m_proposals.push_back(row.strNewName.IsEmpty() ? row.strOldName : row.strNewName);
+        m_proposals.push_back(row.nState == psPlanned ? row.strNewName : row.strOldName);
 }
 
 void CRenamePlanDlg::DoDataExchange(CDataExchange* pDX)
@@ -149,7 +149,7 @@ void CRenamePlanDlg::ShowRow(int nRow, const CString& strNote)
 {
     const PLANROW& row = m_plan.GetRows()[std::size_t(nRow)];
     m_list.SetItemText(nRow, colNewName, row.strNewName);
-    ShowNameLength(nRow, row.strNewName.IsEmpty() ? -1 : row.strNewName.GetLength());
+    ShowNameLength(nRow, row.nState == psPlanned ? row.strNewName.GetLength() : -1);
     if (strNote.IsEmpty() && UINT(row.strNewName.GetLength()) > m_plan.GetLimit()) {
         CString strOver;
         strOver.Format("Still over the limit of %u bytes", m_plan.GetLimit());
@@ -219,7 +219,7 @@ void CRenamePlanDlg::OnLeaveOut()
     if (m_state != PlanState::Reviewing)
         return;
     for (int nRow = m_list.GetNextItem(-1, LVNI_SELECTED); nRow != -1; nRow = m_list.GetNextItem(nRow, LVNI_SELECTED)) {
-        if (m_plan.GetRows()[std::size_t(nRow)].strNewName.IsEmpty())
+        if (m_plan.GetRows()[std::size_t(nRow)].nState != psPlanned)
             continue;
         m_plan.LeaveOut(nRow, szLeftOut);
         ShowRow(nRow, szLeftOut);
@@ -232,7 +232,7 @@ void CRenamePlanDlg::EditRow(int nRow)
 {
     // A left-out row offers the name last proposed for it.
     const PLANROW& row = m_plan.GetRows()[std::size_t(nRow)];
-    const CString strText = row.strNewName.IsEmpty() ? m_proposals[std::size_t(nRow)] : row.strNewName;
+    const CString strText = row.nState == psPlanned ? row.strNewName : m_proposals[std::size_t(nRow)];
     CEditSession::OpenEditor(m_list, nRow, strText, 0, strText.GetLength());
 }
 
@@ -433,7 +433,7 @@ void CRenamePlanDlg::OnOK()
     const std::vector<PLANROW>& rows = m_plan.GetRows();
     for (int nRow = 0; nRow < int(rows.size()); ++nRow) {
         const PLANROW& row = rows[std::size_t(nRow)];
-        if (row.strNewName.IsEmpty())
+        if (row.nState != psPlanned)
             continue;
         const BOOL bFolderKnown = row.nFolder < m_folderIds.size() ? TRUE : FALSE;
         pApply->rows.push_back({nRow, row, bFolderKnown ? m_folderIds[row.nFolder] : FILE_ID_INFO{}, bFolderKnown});

@@ -142,6 +142,7 @@ CRenamePlan::CRenamePlan(std::vector<PLANROW> rows, UINT nLimit, const FOLDERLIS
     for (PLANROW& row : m_rows) {
         row.strNewName.Empty();
         row.strReason.Empty();
+        row.nState = psLeftOut;
         m_oldKeys.push_back(KeyOf(row.strOldName));
     }
     ReadFolders(listFolder);
@@ -162,7 +163,7 @@ int CRenamePlan::GetPlannedCount() const
 {
     int nPlanned = 0;
     for (const PLANROW& row : m_rows)
-        nPlanned += row.strNewName.IsEmpty() ? 0 : 1;
+        nPlanned += row.nState == psPlanned ? 1 : 0;
     return nPlanned;
 }
 
@@ -182,7 +183,7 @@ BOOL CRenamePlan::IsNameFree(int nRow, const CString& strName) const
         nExisting = it->second - (key == m_oldKeys[std::size_t(nRow)] ? 1 : 0);
     int nProposed = 0;
     if (const auto it = folder.mapProposed.find(key); it != folder.mapProposed.end())
-        nProposed = it->second - (!row.strNewName.IsEmpty() && KeyOf(row.strNewName) == key ? 1 : 0);
+        nProposed = it->second - (row.nState == psPlanned && KeyOf(row.strNewName) == key ? 1 : 0);
     return nExisting == 0 && nProposed == 0;
 }
 
@@ -191,11 +192,12 @@ void CRenamePlan::SetNewName(int nRow, const CString& strName)
     if (!IsValidRow(nRow) || strName.IsEmpty())
         return;
     PLANROW& row = m_rows[std::size_t(nRow)];
-    if (row.strNewName == strName && row.strReason.IsEmpty())
+    if (row.nState == psPlanned && row.strNewName == strName)
         return;
     RemoveProposal(nRow);
     row.strNewName = strName;
     row.strReason.Empty();
+    row.nState = psPlanned;
     AddProposal(nRow, strName);
 }
 
@@ -207,6 +209,7 @@ void CRenamePlan::LeaveOut(int nRow, const CString& strReason)
     PLANROW& row = m_rows[std::size_t(nRow)];
     row.strNewName.Empty();
     row.strReason = strReason;
+    row.nState = psLeftOut;
 }
 
 BOOL CRenamePlan::IsValidRow(int nRow) const
@@ -231,9 +234,10 @@ void CRenamePlan::AddProposal(int nRow, const CString& strName)
 
 void CRenamePlan::RemoveProposal(int nRow)
 {
-    const CString& strName = m_rows[std::size_t(nRow)].strNewName;
-    if (strName.IsEmpty())
+    const PLANROW& row = m_rows[std::size_t(nRow)];
+    if (row.nState != psPlanned)
         return;
+    const CString& strName = row.strNewName;
     std::map<std::string, int>& mapProposed = FolderOf(nRow).mapProposed;
     const auto it = mapProposed.find(KeyOf(strName));
     if (it != mapProposed.end() && --it->second == 0)
@@ -310,5 +314,6 @@ void CRenamePlan::ProposeName(int nRow)
         return;
     }
     row.strNewName = strNewName;
+    row.nState = psPlanned;
     AddProposal(nRow, strNewName);
 }

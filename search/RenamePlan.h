@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// Whether a row of the plan is renamed when the plan is applied.
+enum PLANSTATE {
+    psLeftOut, // no new name: strReason says why
+    psPlanned, // renamed to strNewName
+};
+
 // One row chosen for the plan.
 struct PLANROW {
     CString strFolder;   // as the list shows it, ending in a separator
@@ -16,6 +22,7 @@ struct PLANROW {
     CString strOldName;
     CString strNewName;  // the proposal; empty when the row is left out
     CString strReason;   // why the row is left out; empty while it is planned
+    PLANSTATE nState = psLeftOut; // set by the plan
 };
 
 // Every name in a folder (all entries, hidden ones too; "." and ".." may be included or not);
