@@ -19,6 +19,7 @@ namespace {
 struct CheckRun {
     int status = -1;
     std::vector<std::string> records; // as ReadBackWithPython gives them
+    std::string errors;               // what it wrote to standard error, here a file
 };
 
 // Runs the program with nothing of the caller's environment but `environment`, its output to a
@@ -27,11 +28,12 @@ CheckRun RunCheck(const TempTree& out, const std::string& arguments, const std::
 {
     const std::string csv = out.path("check.csv");
     const std::string command
-        = "env -i " + environment + " '" + std::string(TARNWICK_PROGRAM) + "' " + arguments + " > '" + csv + "' 2>/dev/null";
+        = "env -i " + environment + " '" + std::string(TARNWICK_PROGRAM) + "' " + arguments + " > '" + csv + "' 2> '" + csv + ".err'";
     CheckRun run;
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.records = ReadBackWithPython(csv);
+    run.errors = out.ReadFile("check.csv.err");
     return run;
 }
 
@@ -60,6 +62,7 @@ TEST_F(CheckCommandTest, TheByteCheckGivesTheDialogsRows)
     TempTree out;
     const CheckRun run = RunCheck(out, "--check " + Quoted(tree_.path()) + " --limit 12");
     EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "") << "progress is for a terminal only";
     ASSERT_EQ(run.records.size(), rows.size() + 1);
     EXPECT_EQ(run.records[0], Record({"name", "length", "folder", "path", "new_name", "kind", "problem", "unit", "limit", "detail"}));
     for (std::size_t i = 0; i < rows.size(); ++i) {
