@@ -99,6 +99,15 @@ TEST_F(CheckCommandTest, ADestinationsProblemsAndTheExitStatuses)
         EXPECT_EQ(withScreen.records, windows.records);
     }
 
+    // On a terminal (script(1) gives it one) standard error shows how far it is, and is cleared.
+    const std::string terminal = out.path("terminal");
+    const std::string command = "script -qec \"env -i '" + std::string(TARNWICK_PROGRAM) + "' --check " + Quoted(tree_.path())
+        + " --for windows > /dev/null\" /dev/null > '" + terminal + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string shown = out.ReadFile("terminal");
+    EXPECT_NE(shown.find(" found - " + tree_.path()), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
+
     struct Case {
         const char* name;
         std::string arguments;
