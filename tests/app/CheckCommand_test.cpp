@@ -103,7 +103,9 @@ TEST_F(CheckCommandTest, ADestinationsProblemsAndTheExitStatuses)
     const std::string terminal = out.path("terminal");
     const std::string command = "script -qec \"env -i '" + std::string(TARNWICK_PROGRAM) + "' --check " + Quoted(tree_.path())
         + " --for windows > /dev/null\" /dev/null > '" + terminal + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    // script(1) ends with the program's status: 1, something found.
+    const int scriptStatus = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(scriptStatus) && WEXITSTATUS(scriptStatus) == 1) << command;
     const std::string shown = out.ReadFile("terminal");
     EXPECT_NE(shown.find(" found - " + tree_.path()), std::string::npos) << shown;
     EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
