@@ -102,7 +102,7 @@ TEST_F(CheckCommandTest, ADestinationsProblemsAndTheExitStatuses)
     // On a terminal (script(1) gives it one) standard error shows how far it is, and is cleared.
     const std::string terminal = out.path("terminal");
     const std::string command = "script -qec \"env -i '" + std::string(TARNWICK_PROGRAM) + "' --check " + Quoted(tree_.path())
-        + " --for windows > /dev/null\" /dev/null > '" + terminal + "'";
+        + " --for windows > /dev/null\" /dev/null < /dev/null > '" + terminal + "'";
     // script(1) ends with the program's status: 1, something found.
     const int scriptStatus = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(scriptStatus) && WEXITSTATUS(scriptStatus) == 1) << command;
