@@ -65,6 +65,39 @@ shot "renamed once the server answered" >/dev/null
 [[ -f $work/source/short.txt && $(cat "$work/source/short.txt") == kept ]] || fail "the file was not renamed on the server"
 grep -q 'short.txt' "$XDG_STATE_HOME/tarnwick/renames.journal" || fail "the rename made later is not in the journal"
 
+# Undo while the server has stopped: the question is answered, the renaming back waits, ESC gives
+# up at once, and once the server answers the row has its old name again.
+kill -STOP "$server"
+xdotool key ctrl+z
+question=$(wait_window "^tarnwick$")
+xdotool windowactivate --sync "$question" 2>/dev/null || true
+xdotool key Return
+wait_window_gone "^tarnwick$"
+find_word "back" >/dev/null
+shot "the undo waits" >/dev/null
+xdotool key Escape
+wait_word_gone "back"
+kill -0 "$pid" || fail "the program ended on ESC"
+kill -CONT "$server"
+find_word "rather" >/dev/null
+shot "renamed back once the server answered" >/dev/null
+[[ -f "$work/source/a rather long file name.txt" ]] || fail "the file was not renamed back on the server"
+
+# The folder chooser on the stopped server: the folder shows as waiting, and the chooser and the
+# window go on answering.
+kill -STOP "$server"
+xdotool key alt+b
+chooser=$(wait_window "^Browse for Folder$")
+xdotool windowactivate --sync "$chooser" 2>/dev/null || true
+# It opens on the mount, whose listing waits: the selection moves on so that its label, "nas
+# (waiting for an answer)", is read off a plain background.
+xdotool key Right Down
+find_word "answer)" >/dev/null
+shot "the chooser waits on the folder" >/dev/null
+xdotool key Escape
+wait_window_gone "^Browse for Folder$"
+kill -CONT "$server"
+
 xdotool key alt+F4
 wait_program_end
 echo "stopped server on the screen: 1 passed, 0 failed"
