@@ -464,8 +464,7 @@ void CRenamePlanDlg::OnOK()
         const DWORD dwNow = GetTickCount();
         if (nTried == 0 || dwNow - dwLastShown >= dwShowInterval || m_bStepwise) {
             dwLastShown = dwNow;
-            CString strProgress;
-            strProgress = "Renaming " + FormatCount(std::min(nTried + 1, nPlanned)) + " of " + FormatCount(nPlanned);
+            const CString strProgress = "Renaming " + FormatCount(std::min(nTried + 1, nPlanned)) + " of " + FormatCount(nPlanned);
             SetDlgItemTextA(m_hWnd, IDC_PLAN_STATUS, strProgress);
             if (nTried < nPlanned)
                 m_list.SendMessage(LVM_ENSUREVISIBLE, WPARAM(pApply->rows[std::size_t(nTried)].nRow), FALSE);

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace tarnwick {
@@ -28,7 +29,7 @@ DetachedCall::DetachedCall(std::function<void()> call)
         ++g_running;
     }
     // The thread holds the state for as long as it runs, however long its caller has been gone.
-    std::thread([state = state_, call = std::move(call)] {
+    auto run = [state = state_, call = std::move(call)] {
         call();
         {
             const std::lock_guard lock(state->mutex);
@@ -38,7 +39,14 @@ DetachedCall::DetachedCall(std::function<void()> call)
         const std::lock_guard lock(g_runningMutex);
         if (--g_running == 0)
             g_noneRunning.notify_all();
-    }).detach();
+    };
+    try {
+        std::thread(run).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had (the process's limit is reached): the call is made here, as the
+        // layer made every call before threads were asked for.
+        run();
+    }
 }
 
 bool DetachedCall::Wait(std::chrono::milliseconds timeout) const
