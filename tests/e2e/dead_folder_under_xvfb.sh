@@ -31,14 +31,8 @@ find_word "Stop" >/dev/null
 shot "waiting for the dead folder" >/dev/null
 
 # The window is measured as it changes on the screen: from the ESC key to the first picture that
-# differs, each picture taking a few tens of milliseconds.
-before=$(import -window "$window" png:- | md5sum)
-start=$(date +%s%N)
-xdotool key Escape
-until [[ $(import -window "$window" png:- | md5sum) != "$before" ]]; do
-  (( ($(date +%s%N) - start) / 1000000 < 5000 )) || fail "the window did not change within 5 s of ESC"
-done
-elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+# differs.
+elapsed=$(press_until_changed Escape) || exit 1
 echo "ESC to the stopped search on the screen: ${elapsed} ms"
 find_word "answer" >/dev/null
 shot "stopped" >/dev/null

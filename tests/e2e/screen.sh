@@ -168,6 +168,19 @@ find_on_screen() {
   fail "the word '$1' did not appear on the screen"
 }
 
+# Presses KEY and prints how many milliseconds passed until the main window looked different on
+# the screen, each picture taking a few tens of milliseconds; fails after 5 s.
+press_until_changed() {
+  local before start
+  before=$(import -window "$window" png:- | md5sum)
+  start=$(date +%s%N)
+  xdotool key "$1"
+  until [[ $(import -window "$window" png:- | md5sum) != "$before" ]]; do
+    (( ($(date +%s%N) - start) / 1000000 < 5000 )) || fail "the window did not change within 5 s of $1"
+  done
+  echo $(( ($(date +%s%N) - start) / 1000000 ))
+}
+
 # Serves SOURCE at $work/nas through the tests' FUSE file system STALLFS (its options as
 # NAME=VALUE words after it, e.g. STALLFS_HANG=hang); sets server to its process. Its notices go
 # to $work/notices. Where FUSE cannot mount, the run ends as skipped.

@@ -46,13 +46,8 @@ timeout 10 bash -c "until [[ \$(xwininfo -id $window | awk '/Width:/ { print \$2
 find_word "Renaming" >/dev/null
 shot "resized while the rename waits" >/dev/null
 
-before=$(import -window "$window" png:- | md5sum)
-start=$(date +%s%N)
-xdotool key Escape
-until [[ $(import -window "$window" png:- | md5sum) != "$before" ]]; do
-  (( ($(date +%s%N) - start) / 1000000 < 5000 )) || fail "the window did not change within 5 s of ESC"
-done
-echo "ESC to the window answering again on the screen: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+elapsed=$(press_until_changed Escape) || exit 1
+echo "ESC to the window answering again on the screen: ${elapsed} ms"
 find_word "waits" >/dev/null
 shot "given up waiting" >/dev/null
 kill -0 "$pid" || fail "the program ended on ESC"
