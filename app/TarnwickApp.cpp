@@ -1,6 +1,7 @@
 #include "app/TarnwickApp.h"
 
 #include "app/CheckCommand.h"
+#include "app/UndoCommand.h"
 #include "app/TarnwickDlg.h"
 #include "resources/resource.h"
 
@@ -106,7 +107,11 @@ BOOL CTarnwickApp::ProcessShellCommand(const CTarnwickCommandLineInfo& cmdInfo)
                    "  --into DESTINATION  the folder FOLDER goes into there, which counts in every path\n"
                    "                      (windows: C:\\Users\\me\\Documents\\, onedrive: Documents/)\n"
                    "It exits with 0 when nothing was found, 1 when something was, 2 for a command line\n"
-                   "it cannot understand and 3 when FOLDER cannot be read.\n",
+                   "it cannot understand and 3 when FOLDER cannot be read.\n"
+                   "\n"
+                   "  " + CString(m_pszAppName) + " --undo\n"
+                   "renames the last batch of renames back, as Ctrl+Z in the window does, and exits with 0\n"
+                   "when every one was undone, 1 when some were left as they are.\n",
                    stdout);
         break;
     case CTarnwickCommandLineInfo::showVersion: {
@@ -117,6 +122,9 @@ BOOL CTarnwickApp::ProcessShellCommand(const CTarnwickCommandLineInfo& cmdInfo)
     }
     case CTarnwickCommandLineInfo::runCheck:
         m_nExitCode = RunCheck(cmdInfo);
+        break;
+    case CTarnwickCommandLineInfo::runUndo:
+        m_nExitCode = RunUndo();
         break;
     case CTarnwickCommandLineInfo::usageError:
         std::fputs(CString(m_pszAppName) + ": " + cmdInfo.m_strError + "\n" + UsageLine(m_pszAppName) + "Try '"

@@ -18,6 +18,8 @@ void CTarnwickCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLa
             m_bVersion = TRUE;
         else if (strFlag == "-check")
             m_bCheck = TRUE;
+        else if (strFlag == "-undo")
+            m_bUndo = TRUE;
         else if (strFlag == "-for")
             m_nExpect = expectProfile;
         else if (strFlag == "-limit")
@@ -37,10 +39,12 @@ void CTarnwickCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLa
         Refuse("--for, --limit and --into go with --check");
     if (bLast && m_bCheck && m_strFileName.IsEmpty())
         Refuse("--check needs the folder to check");
+    if (bLast && m_bUndo && (m_bCheck || !m_strFileName.IsEmpty()))
+        Refuse("--undo takes no folder: it undoes the last renames, wherever they were made");
 
     // A usage error outweighs a request for help, and help outweighs the version and a check.
     if (m_nAction != usageError)
-        m_nAction = m_bHelp ? showHelp : (m_bVersion ? showVersion : (m_bCheck ? runCheck : runDialog));
+        m_nAction = m_bHelp ? showHelp : (m_bVersion ? showVersion : (m_bCheck ? runCheck : (m_bUndo ? runUndo : runDialog)));
 }
 
 void CTarnwickCommandLineInfo::TakeValue(const CString& strValue)

@@ -7,10 +7,10 @@
 
 // What Tarnwick's command line asks for: `tarnwick [FOLDER]`, --help, --version, or a check of a
 // tree for a destination without a window: `--check FOLDER [--for PROFILE] [--limit N]
-// [--into DESTINATION]`.
+// [--into DESTINATION]`, or the last renames undone without a window: `--undo`.
 class CTarnwickCommandLineInfo : public CCommandLineInfo {
 public:
-    enum Action { runDialog, showHelp, showVersion, runCheck, usageError };
+    enum Action { runDialog, showHelp, showVersion, runCheck, runUndo, usageError };
 
     void ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast) override;
 
@@ -34,5 +34,6 @@ private:
     BOOL m_bHelp = FALSE;
     BOOL m_bVersion = FALSE;
     BOOL m_bCheck = FALSE;
+    BOOL m_bUndo = FALSE;
     Expect m_nExpect = expectNothing;
 };

@@ -131,3 +131,45 @@ TEST_F(CheckCommandTest, ADestinationsProblemsAndTheExitStatuses)
 }
 
 } // namespace
+
+namespace {
+
+// `tarnwick --undo` renames the window's last renames back, as Ctrl+Z does, and says so.
+TEST_F(CheckCommandTest, UndoOnTheCommandLineRenamesTheWindowsLastRenamesBack)
+{
+    tree_.AddFile("a long name to shorten.txt", "kept");
+    tree_.AddFile("another long name.txt", "other");
+    Search(tree_.path(), "12");
+    driver_.Then("focus the first row", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key(VK_F2).Key('A', tarnwick::input::kControl).Type("short.txt").Key(VK_RETURN);
+    driver_.Key(VK_ESCAPE);
+    Run();
+    ASSERT_TRUE(tree_.Exists("short.txt"));
+
+    TempTree out;
+    const std::string state = "XDG_STATE_HOME='" + std::string(std::getenv("XDG_STATE_HOME")) + "'";
+    const CheckRun undone = RunCheck(out, "--undo", state);
+    EXPECT_EQ(undone.status, 0) << undone.errors;
+    EXPECT_EQ(undone.errors, "1 of 1 renamed back\n");
+    EXPECT_EQ(tree_.ReadFile("a long name to shorten.txt"), "kept");
+    EXPECT_FALSE(tree_.Exists("short.txt"));
+
+    const CheckRun again = RunCheck(out, "--undo", state);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.errors, "There are no renames to undo.\n");
+    EXPECT_EQ(RunCheck(out, "--undo " + Quoted(tree_.path()), state).status, 2);
+
+    // A file renamed since is left as it is, and named.
+    Search(tree_.path(), "12");
+    driver_.Then("focus the first row", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key(VK_F2).Key('A', tarnwick::input::kControl).Type("short.txt").Key(VK_RETURN);
+    driver_.Key(VK_ESCAPE);
+    Run();
+    ASSERT_EQ(std::rename(tree_.path("short.txt").c_str(), tree_.path("moved.txt").c_str()), 0);
+    const CheckRun skipped = RunCheck(out, "--undo", state);
+    EXPECT_EQ(skipped.status, 1);
+    EXPECT_EQ(skipped.errors.rfind("0 of 1 renamed back\nThese were left as they are:\n  " + tree_.path() + "/short.txt", 0), 0u)
+        << skipped.errors;
+}
+
+} // namespace
