@@ -495,6 +495,7 @@ ComboView GetComboView(HWND combo)
     view.selection = data->selection;
     view.dropped = data->dropped;
     view.droppedHeight = data->droppedHeight;
+    view.perPage = PerPage(combo, *data);
     return view;
 }
 

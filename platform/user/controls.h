@@ -144,12 +144,14 @@ void SetEditFromDisplay(HWND edit, const char* text, EditSelection selection);
 HANDLE GetStaticImage(HWND control);
 
 // What a display shows of a combo box: its strings, the selected one (-1 for none), whether
-// its list is dropped down, and how high the dropped list may be, in pixels.
+// its list is dropped down, how high the dropped list may be, in pixels, and how many strings
+// it shows at once.
 struct ComboView {
     std::vector<std::string> strings;
     int selection = -1;
     bool dropped = false;
     int droppedHeight = 0;
+    int perPage = 1;
 };
 ComboView GetComboView(HWND combo);
 
