@@ -12,7 +12,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from atspi_reading import children, keys, labelled_by, pump
 
 READY = sys.argv[1]
 focus_events = []  # (role, name) of each object that gained the focus
@@ -24,12 +24,6 @@ def on_focus(event):
             focus_events.append((event.source.getRoleName(), event.source.name))
         except Exception:  # the object went before it was read
             pass
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
 
 
 def fail(why):
@@ -51,10 +45,6 @@ def wait_for(what, find, timeout=20):
     fail(what + " did not come")
 
 
-def children(node):
-    return [node.getChildAtIndex(i) for i in range(node.childCount)]
-
-
 def descendants(node):
     found, queue = [], [node]
     while queue:
@@ -72,21 +62,9 @@ def dialog():
     return None
 
 
-def labelled_by(node):
-    names = []
-    for relation in node.getRelationSet():
-        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
-            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
-    return names
-
-
 def click(node):
     x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], check=True)
-
-
-def keys(*names):
-    subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
 
 
 def shown(combo):
