@@ -11,10 +11,9 @@ whose pyatspi reads the bus. Waits on what the bus says, never for a fixed time.
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
-from atspi_reading import children, keys, labelled_by, pump
+from atspi_reading import children, keys, labelled_by, poll, pump
 
 FOLDER = sys.argv[1]
 READY = sys.argv[2]
@@ -67,15 +66,9 @@ class Late(Exception):
 
 
 def wait_for(what, find, timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        pump()
-        try:
-            found = find()
-        except Exception:  # the tree changed while it was read
-            found = None
-        if found:
-            return found
+    found = poll(find, timeout)
+    if found:
+        return found
     if what is None:
         raise Late()
     fail(what + " did not come" + (f" (text events: {text_events})" if text_events else ""))

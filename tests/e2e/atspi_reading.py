@@ -2,6 +2,7 @@
 accessibility bus (AT-SPI) with the system Python's pyatspi, and pressing real keys."""
 
 import subprocess
+import time
 
 import pyatspi
 from gi.repository import GLib
@@ -12,6 +13,21 @@ def pump():
     context = GLib.MainContext.default()
     while context.pending():
         context.iteration(False)
+
+
+def poll(find, timeout):
+    """What find() gives once it gives something, taking in the bus meanwhile; None after
+    `timeout` seconds. A find that fails as the tree changes under it is asked again."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        pump()
+        try:
+            found = find()
+        except Exception:
+            found = None
+        if found:
+            return found
+    return None
 
 
 def keys(*names):

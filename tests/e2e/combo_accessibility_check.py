@@ -9,10 +9,9 @@ what the bus says, never for a fixed time."""
 
 import subprocess
 import sys
-import time
 
 import pyatspi
-from atspi_reading import children, keys, labelled_by, pump
+from atspi_reading import children, keys, labelled_by, poll
 
 READY = sys.argv[1]
 focus_events = []  # (role, name) of each object that gained the focus
@@ -33,15 +32,9 @@ def fail(why):
 
 
 def wait_for(what, find, timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        pump()
-        try:
-            found = find()
-        except Exception:  # the tree changed while it was read
-            found = None
-        if found:
-            return found
+    found = poll(find, timeout)
+    if found:
+        return found
     fail(what + " did not come")
 
 
