@@ -4,6 +4,7 @@
 #include "tests/support/MessageSequence.h"
 #include "tests/support/WindowTest.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,13 +107,42 @@ TEST_F(ComboBoxTest, MessagesAnswerTheirDocumentedValues)
         {"delete past the end", CB_DELETESTRING, 3, 0, CB_ERR},
         {"select past the end", CB_SETCURSEL, 3, 0, CB_ERR},
         {"closed", CB_GETDROPPEDSTATE, 0, 0, FALSE},
-        {"an edit field's message", CB_SETEDITSEL, 0, 0, CB_ERR},
-        {"an unsupported message", CB_GETITEMHEIGHT, 0, 0, CB_ERR},
     };
     for (const auto& each : cases)
         EXPECT_EQ(Send(each.message, each.wParam, each.lParam), each.expected) << each.what;
     EXPECT_EQ(Send(CB_GETCOUNT), 3) << "no failed call changed the strings";
     EXPECT_TRUE(codes_.empty()) << "messages notify nothing";
+}
+
+TEST_F(ComboBoxTest, WhatItDoesNotSupportItSaysSo)
+{
+    Fill(3);
+    const struct {
+        const char* what;
+        std::function<LRESULT()> call;
+        LRESULT expected; // the documented failure value
+        const char* said; // on the standard error stream
+    } cases[] = {
+        {"an edit field's message", [this] { return Send(CB_LIMITTEXT, 5); }, CB_ERR, "CB_LIMITTEXT"},
+        {"item heights", [this] { return Send(CB_SETITEMHEIGHT, 0, 20); }, CB_ERR, "CB_SETITEMHEIGHT"},
+        {"a null string", [this] { return Send(CB_ADDSTRING, 0, 0); }, CB_ERR, "CB_ADDSTRING"},
+        {"a null buffer", [this] { return Send(CB_GETLBTEXT, 0, 0); }, CB_ERR, "CB_GETLBTEXT"},
+        {"a combo with an edit field",
+         [this] {
+             const HWND editable = CreateWindowExA(0, WC_COMBOBOXA, "", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 80, parent_,
+                                                   nullptr, nullptr, nullptr);
+             return LRESULT(editable != nullptr);
+         },
+         TRUE, "CBS_DROPDOWNLIST"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(each.call(), each.expected);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(each.said), std::string::npos) << said;
+    }
+    EXPECT_EQ(Send(CB_GETCOUNT), 3);
 }
 
 TEST_F(ComboBoxTest, StringsSelectionAndItemDataKeepTogether)
