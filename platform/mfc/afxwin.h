@@ -7,6 +7,7 @@
 #include "platform/kernel/fullpath.h"
 #include "platform/kernel/lasterror.h"
 #include "platform/kernel/process.h"
+#include "platform/mfc/ccombobox.h"
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cdialog.h"
 #include "platform/mfc/clistctrl.h"

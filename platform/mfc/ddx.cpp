@@ -107,6 +107,17 @@ void DDX_Text(CDataExchange* exchange, int id, CString& value)
     }
 }
 
+void DDX_CBIndex(CDataExchange* exchange, int id, int& index)
+{
+    if (exchange->Failed())
+        return;
+    HWND control = exchange->PrepareCtrl(id);
+    if (exchange->m_bSaveAndValidate)
+        index = int(SendMessageA(control, CB_GETCURSEL, 0, 0));
+    else
+        SendMessageA(control, CB_SETCURSEL, WPARAM(index), 0);
+}
+
 void DDX_Text(CDataExchange* exchange, int id, UINT& value)
 {
     if (exchange->Failed())

@@ -32,6 +32,8 @@ void DDX_Text(CDataExchange* exchange, int id, CString& value);
 // An unsigned decimal number, written as "%u". A text that is not one brings "Please enter a
 // positive integer." and fails the exchange, leaving `value` as it was.
 void DDX_Text(CDataExchange* exchange, int id, UINT& value);
+// A combo box's selected index, -1 for none.
+void DDX_CBIndex(CDataExchange* exchange, int id, int& index);
 
 namespace tarnwick::mfc {
 

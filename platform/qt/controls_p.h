@@ -1,16 +1,19 @@
 #pragma once
 
-// The peers of the stock controls: Static, Edit, Button (push buttons and group boxes), and the
-// plain peer of any other window, which shows what the window paints into its surface.
+// The peers of the stock controls: Static, Edit, Button (push buttons and group boxes),
+// ComboBox, and the plain peer of any other window, which shows what the window paints into its
+// surface.
 
 #include "platform/qt/peer_p.h"
 #include "platform/user/controls.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QGroupBox;
@@ -141,6 +144,40 @@ public:
 
 private:
     QGroupBox* box_;
+};
+
+// Qt's own combo box, whose list opens and closes when the model's does. Its list asked for by
+// Qt itself (a reader's action) is asked of the model; closing by itself (a click away, a
+// choice) is Qt's to do, and the peer tells the model.
+class ComboWidget : public QComboBox {
+public:
+    explicit ComboWidget(QWidget* parent) : QComboBox(parent) {}
+
+    void showPopup() override;
+    void hidePopup() override;
+    // The model's own opening and closing.
+    void ShowListNow() { QComboBox::showPopup(); }
+    void HideListNow() { QComboBox::hidePopup(); }
+    bool ListShown() const;
+
+    std::function<void()> asksToShow; // Qt would open the list
+    std::function<void()> hidden;     // Qt closed the list
+};
+
+class ComboPeer : public Peer {
+public:
+    ComboPeer(DisplayState& display, HWND window);
+
+    void SyncFont() override;
+    void SyncContent() override;
+    MouseRoute RouteOf(const QWidget* target, const QSinglePointEvent& event) const override;
+
+    ComboWidget& Combo() const { return *combo_; }
+
+private:
+    void ListHidden();
+
+    ComboWidget* combo_;
 };
 
 // Any other window: its peer shows only what the window paints itself.

@@ -281,6 +281,8 @@ std::unique_ptr<Peer> MakePeer(DisplayState& display, HWND window)
             return std::make_unique<GroupBoxPeer>(display, window);
         return std::make_unique<ButtonPeer>(display, window);
     }
+    if (is(WC_COMBOBOXA))
+        return std::make_unique<ComboPeer>(display, window);
     if (is(WC_LISTVIEWA))
         return std::make_unique<ListPeer>(display, window);
     if (is(WC_TREEVIEWA))

@@ -221,7 +221,8 @@ void StaticPeer::SyncBuddy()
     QWidget* buddy = nullptr;
     const HWND next = GetWindow(Window(), GW_HWNDNEXT);
     char className[16] = {};
-    if (next != nullptr && GetClassNameA(next, className, sizeof className) > 0 && strcasecmp(className, "Edit") == 0)
+    if (next != nullptr && GetClassNameA(next, className, sizeof className) > 0
+        && (strcasecmp(className, "Edit") == 0 || strcasecmp(className, WC_COMBOBOXA) == 0))
         if (Peer* peer = display_.PeerOf(next))
             buddy = peer->FocusWidget();
     if (view_->buddy() != buddy)

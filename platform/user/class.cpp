@@ -76,6 +76,7 @@ void RegisterControlClasses()
         {"Static", StaticProcedure()},
         {"Edit", EditProcedure()},
         {"Button", ButtonProcedure()},
+        {WC_COMBOBOXA, ComboBoxProcedure()},
         {WC_LISTVIEWA, ListViewProcedure()},
         {WC_TREEVIEWA, TreeViewProcedure()},
     };

@@ -9,6 +9,7 @@ namespace tarnwick::user {
 WNDPROC StaticProcedure();
 WNDPROC EditProcedure();
 WNDPROC ButtonProcedure();
+WNDPROC ComboBoxProcedure();
 
 // Loads bitmap or icon resource `id` for a picture static; null when there is none.
 HANDLE LoadResourceImage(HINSTANCE instance, int id, UINT type);

@@ -1,10 +1,13 @@
 #pragma once
 
-// The stock controls: Static, Edit (single line) and Button (push, default push, group box).
-// The report list and the tree are listview.h's and treeview.h's.
+// The stock controls: Static, Edit (single line), Button (push, default push, group box) and
+// ComboBox (drop-down list only). The report list and the tree are listview.h's and treeview.h's.
 
 #include "platform/gdi/image.h"
 #include "platform/user/window.h"
+
+#include <string>
+#include <vector>
 
 // Static styles.
 inline constexpr DWORD SS_LEFT = 0x0000;
@@ -68,6 +71,58 @@ inline constexpr LRESULT BST_FOCUS = 0x0008;
 
 inline constexpr WORD BN_CLICKED = 0;
 
+// ComboBox: only the drop-down list, whose person picks one of its strings and types none.
+inline constexpr LPCSTR WC_COMBOBOXA = "ComboBox";
+inline constexpr LPCSTR WC_COMBOBOX = WC_COMBOBOXA;
+
+inline constexpr DWORD CBS_SIMPLE = 0x0001;
+inline constexpr DWORD CBS_DROPDOWN = 0x0002;
+inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+inline constexpr DWORD CBS_TYPEMASK = 0x0003;
+inline constexpr DWORD CBS_SORT = 0x0100;
+inline constexpr DWORD CBS_HASSTRINGS = 0x0200;
+
+inline constexpr LRESULT CB_OKAY = 0;
+inline constexpr LRESULT CB_ERR = -1;
+inline constexpr LRESULT CB_ERRSPACE = -2;
+
+inline constexpr UINT CB_GETEDITSEL = 0x0140;
+inline constexpr UINT CB_LIMITTEXT = 0x0141;
+inline constexpr UINT CB_SETEDITSEL = 0x0142;
+inline constexpr UINT CB_ADDSTRING = 0x0143;
+inline constexpr UINT CB_DELETESTRING = 0x0144;
+inline constexpr UINT CB_DIR = 0x0145;
+inline constexpr UINT CB_GETCOUNT = 0x0146;
+inline constexpr UINT CB_GETCURSEL = 0x0147;
+inline constexpr UINT CB_GETLBTEXT = 0x0148;
+inline constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+inline constexpr UINT CB_INSERTSTRING = 0x014A;
+inline constexpr UINT CB_RESETCONTENT = 0x014B;
+inline constexpr UINT CB_FINDSTRING = 0x014C;
+inline constexpr UINT CB_SELECTSTRING = 0x014D;
+inline constexpr UINT CB_SETCURSEL = 0x014E;
+inline constexpr UINT CB_SHOWDROPDOWN = 0x014F;
+inline constexpr UINT CB_GETITEMDATA = 0x0150;
+inline constexpr UINT CB_SETITEMDATA = 0x0151;
+inline constexpr UINT CB_GETDROPPEDCONTROLRECT = 0x0152;
+inline constexpr UINT CB_SETITEMHEIGHT = 0x0153;
+inline constexpr UINT CB_GETITEMHEIGHT = 0x0154;
+inline constexpr UINT CB_SETEXTENDEDUI = 0x0155;
+inline constexpr UINT CB_GETEXTENDEDUI = 0x0156;
+inline constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
+inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+
+inline constexpr WORD CBN_SELCHANGE = 1;
+inline constexpr WORD CBN_DBLCLK = 2;
+inline constexpr WORD CBN_SETFOCUS = 3;
+inline constexpr WORD CBN_KILLFOCUS = 4;
+inline constexpr WORD CBN_EDITCHANGE = 5;
+inline constexpr WORD CBN_EDITUPDATE = 6;
+inline constexpr WORD CBN_DROPDOWN = 7;
+inline constexpr WORD CBN_CLOSEUP = 8;
+inline constexpr WORD CBN_SELENDOK = 9;
+inline constexpr WORD CBN_SELENDCANCEL = 10;
+
 namespace tarnwick::user {
 
 // Registers the stock control classes (once).
@@ -87,5 +142,24 @@ void SetEditFromDisplay(HWND edit, const char* text, EditSelection selection);
 
 // The image a picture static shows (null for none).
 HANDLE GetStaticImage(HWND control);
+
+// What a display shows of a combo box: its strings, the selected one (-1 for none), whether
+// its list is dropped down, how high the dropped list may be, in pixels, and how many strings
+// it shows at once.
+struct ComboView {
+    std::vector<std::string> strings;
+    int selection = -1;
+    bool dropped = false;
+    int droppedHeight = 0;
+    int perPage = 1;
+};
+ComboView GetComboView(HWND combo);
+
+// The person chose string `index` in the display's own list: the combo box selects it, tells
+// its parent as a choice from its list would and closes the list.
+void ChooseComboFromDisplay(HWND combo, int index);
+// The display's own list opened or closed by itself (a click elsewhere, a reader's action): the
+// combo box drops or closes its list, with the notifications that go with it.
+void DropComboFromDisplay(HWND combo, bool dropped);
 
 } // namespace tarnwick::user

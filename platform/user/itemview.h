@@ -2,7 +2,8 @@
 
 // What the report list and the tree share as views of rows: making and finding their data, the
 // messages both answer alike, where a navigation key moves the current row, finding a row by
-// typed characters, keeping a row in view, and telling the parent. Private to the window model.
+// typed characters, keeping a row in view, and telling the parent. The combo box's list uses the
+// data, the moves and the typing. Private to the window model.
 
 #include "platform/user/messages.h"
 #include "platform/user/window_record.h"

@@ -11,10 +11,9 @@ whose pyatspi reads the bus. Waits on what the bus says, never for a fixed time.
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+from atspi_reading import children, keys, labelled_by, poll, pump
 
 FOLDER = sys.argv[1]
 READY = sys.argv[2]
@@ -49,12 +48,6 @@ def on_text(event):
         text_events.append((kind, str(event.any_data)))
 
 
-def pump():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
 def fail(why):
     print("FAIL: " + why, file=sys.stderr)
     print("focus events: " + ", ".join(f"{role} {name!r}" for role, name, _ in focus_events), file=sys.stderr)
@@ -73,22 +66,12 @@ class Late(Exception):
 
 
 def wait_for(what, find, timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        pump()
-        try:
-            found = find()
-        except Exception:  # the tree changed while it was read
-            found = None
-        if found:
-            return found
+    found = poll(find, timeout)
+    if found:
+        return found
     if what is None:
         raise Late()
     fail(what + " did not come" + (f" (text events: {text_events})" if text_events else ""))
-
-
-def keys(*names):
-    subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
 
 
 def type_text(text):
@@ -97,10 +80,6 @@ def type_text(text):
 
 def applications():
     return [app for app in pyatspi.Registry.getDesktop(0) if app is not None and app.name == "tarnwick"]
-
-
-def children(node):
-    return [node.getChildAtIndex(i) for i in range(node.childCount)]
 
 
 def descendants(node, limit=400):
@@ -135,14 +114,6 @@ def top_level(role, name=None):
             if window.getRole() == role and (name is None or window.name == name):
                 return window
     return None
-
-
-def labelled_by(node):
-    names = []
-    for relation in node.getRelationSet():
-        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
-            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
-    return names
 
 
 def last_focus():

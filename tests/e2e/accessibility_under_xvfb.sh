@@ -9,18 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/screen.sh"
 screen_begin "$1" "$2"
 
-# A bus of the run's own with the accessibility bus on it, both gone with the run.
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile)
-export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
-bus_pid=${bus##*$'\n'}
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
-launcher=$!
-end_buses() {
-  kill "$launcher" "$bus_pid" 2>/dev/null || true
-  screen_end
-}
-trap end_buses EXIT
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+start_accessibility_bus
 
 folder=$work/files
 mkdir -p "$folder/inner/deeper"

@@ -37,6 +37,24 @@ start_wm() {
   fail "the window manager did not take over the screen (xprop: $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 | head -n 1)); openbox said: $(cat "$work/openbox.log")"
 }
 
+# A session bus of the run's own with the accessibility bus on it, both gone with the run, and
+# Qt's programs told to speak on it.
+start_accessibility_bus() {
+  local bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile)
+  export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
+  bus_pid=${bus##*$'\n'}
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+  launcher=$!
+  trap end_accessibility_bus EXIT
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+}
+
+end_accessibility_bus() {
+  kill "$launcher" "$bus_pid" 2>/dev/null || true
+  screen_end
+}
+
 # Prints the first visible window whose name matches the pattern (grep -E) once there is one,
 # waiting at most SECONDS (30 unless given); false after that. A window that goes away while
 # xdotool looks through the windows ends its search with an X error, so the search is made again.
