@@ -10,13 +10,6 @@ source "$here/screen.sh"
 screen_begin "$1" "$2"
 stallfs=$3
 
-end_mount() {
-  kill -9 "${server:-}" 2>/dev/null || true
-  umount -l "$work/nas" 2>/dev/null || true
-  screen_end
-}
-trap end_mount EXIT
-
 mkdir -p "$work/source/hang" "$work/source/b"
 touch "$work/source/a long file name" "$work/source/b/another long file name" "$work/source/hang/never shown"
 start_stallfs "$stallfs" "$work/source" STALLFS_HANG=hang

@@ -201,14 +201,23 @@ press_until_changed() {
 
 # Serves SOURCE at $work/nas through the tests' FUSE file system STALLFS (its options as
 # NAME=VALUE words after it, e.g. STALLFS_HANG=hang); sets server to its process. Its notices go
-# to $work/notices. Where FUSE cannot mount, the run ends as skipped.
+# to $work/notices. Where FUSE cannot mount, the run ends as skipped. At the end of the run the
+# server goes (woken first, if stopped) and its mount with it.
 start_stallfs() {
   local stallfs=$1 source=$2; shift 2
+  trap end_stallfs EXIT
   mkdir -p "$work/nas"
   env STALLFS_SOURCE="$source" STALLFS_NOTIFY_FD=3 "$@" "$stallfs" "$work/nas" -f 3>"$work/notices" 2>"$work/stallfs.log" &
   server=$!
   timeout 20 bash -c "until grep -q '^ready' '$work/notices'; do kill -0 $server || exit 1; done" \
     || { echo "FUSE could not mount here: $(cat "$work/stallfs.log"); skipped: 0 passed, 0 failed"; exit 0; }
+}
+
+end_stallfs() {
+  kill -CONT "${server:-}" 2>/dev/null || true
+  kill -9 "${server:-}" 2>/dev/null || true
+  umount -l "$work/nas" 2>/dev/null || true
+  screen_end
 }
 
 # Waits for the program to end cleanly.

@@ -11,14 +11,6 @@ source "$here/screen.sh"
 screen_begin "$1" "$2"
 stallfs=$3
 
-end_mount() {
-  kill -CONT "${server:-}" 2>/dev/null || true
-  kill -9 "${server:-}" 2>/dev/null || true
-  umount -l "$work/nas" 2>/dev/null || true
-  screen_end
-}
-trap end_mount EXIT
-
 mkdir -p "$work/source"
 printf 'kept' > "$work/source/a rather long file name.txt"
 start_stallfs "$stallfs" "$work/source"
