@@ -17,6 +17,8 @@ public:
 
     // The bytes typed so far, which the Length cell shows while the name is edited.
     int GetTypedLength() const { return m_nTypedLength; }
+    // What the Length shows for the typed name, where it counts otherwise than in bytes.
+    void SetTypedLength(int nLength) { m_nTypedLength = nLength; }
     // WM_LABELCHANGED from `hEditor`: takes its text's length as typed; the row being edited, or
     // -1 when none is.
     int TakeTypedLength(HWND hEditor);

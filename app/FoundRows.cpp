@@ -21,13 +21,24 @@ std::string FileKey(const FILE_ID_INFO& folderId, const CString& strName)
     return key;
 }
 
+// Whether a problem is one of length, which the Length column shows in red while it holds.
+BOOL IsLengthProblem(const ROWPROBLEM& problem)
+{
+    return problem.problem.nKind == pkNameTooLong || problem.problem.nKind == pkPathTooLong;
+}
+
 } // namespace
 
-void CFoundRows::Reset(UINT nLimit)
+void CFoundRows::Reset(UINT nLimit, const DESTPROFILE* pProfile)
 {
     m_nLimit = nLimit;
+    m_pProfile = pProfile != nullptr && !pProfile->bFilesOnly ? pProfile : nullptr;
     m_nOverLimit = 0;
     m_rows.clear();
+    m_problems.clear();
+    m_problemEntries.clear();
+    m_nProblemFiles = 0;
+    m_nProblemFolders = 0;
     m_folderIds.clear();
     m_mapFolderIndex.clear();
     m_nCurrentFolder = 0;
@@ -47,6 +58,49 @@ void CFoundRows::AddRow(UINT nLength)
 {
     m_rows.push_back({nLength, DWORD_PTR(m_nCurrentFolder)});
     m_nOverLimit += nLength > m_nLimit ? 1 : 0;
+}
+
+void CFoundRows::AddProblemRow(UINT nLength, const ROWPROBLEM& problem, const CString& strName)
+{
+    m_rows.push_back({nLength, DWORD_PTR(m_nCurrentFolder)});
+    m_problems.push_back(problem);
+    m_nOverLimit += problem.bHolds ? 1 : 0;
+    // A file or folder with several problems has a row for each, and counts once.
+    std::string key = std::to_string(m_nCurrentFolder) + (problem.bFolder ? '/' : ':');
+    key.append(strName, std::size_t(strName.GetLength()));
+    if (m_problemEntries.insert(std::move(key)).second)
+        ++(problem.bFolder ? m_nProblemFolders : m_nProblemFiles);
+}
+
+const ROWPROBLEM* CFoundRows::GetProblem(int nItem) const
+{
+    if (nItem < 0 || std::size_t(nItem) >= m_problems.size())
+        return nullptr;
+    return &m_problems[std::size_t(nItem)];
+}
+
+void CFoundRows::SetProblem(int nItem, UINT nLength, const ROWPROBLEM& problem)
+{
+    if (nItem < 0 || std::size_t(nItem) >= m_problems.size())
+        return;
+    ROWPROBLEM& row = m_problems[std::size_t(nItem)];
+    m_nOverLimit += (problem.bHolds ? 1 : 0) - (row.bHolds ? 1 : 0);
+    row = problem;
+    m_rows[std::size_t(nItem)].nLength = nLength;
+}
+
+BOOL CFoundRows::IsFolderRow(int nItem) const
+{
+    const ROWPROBLEM* pProblem = GetProblem(nItem);
+    return pProblem != nullptr && pProblem->bFolder;
+}
+
+BOOL CFoundRows::IsOverLimit(int nItem) const
+{
+    if (m_pProfile == nullptr)
+        return GetLength(nItem) > m_nLimit;
+    const ROWPROBLEM* pProblem = GetProblem(nItem);
+    return pProblem != nullptr && pProblem->bHolds && IsLengthProblem(*pProblem);
 }
 
 UINT CFoundRows::GetLength(int nItem) const
@@ -73,7 +127,10 @@ std::vector<int> CFoundRows::FindRows(const std::vector<std::pair<FILE_ID_INFO, 
         const DWORD_PTR nFolder = m_rows[std::size_t(nItem)].nFolder;
         if (nFolder >= m_folderIds.size())
             continue;
-        const auto it = wanted.find(FileKey(m_folderIds[nFolder], list.GetItemText(nItem, rcName)));
+        CString strName = list.GetItemText(nItem, rcName);
+        if (IsFolderRow(nItem))
+            strName = strName.Left(strName.GetLength() - 1);
+        const auto it = wanted.find(FileKey(m_folderIds[nFolder], strName));
         if (it != wanted.end())
             found[it->second] = nItem;
     }
@@ -82,7 +139,7 @@ std::vector<int> CFoundRows::FindRows(const std::vector<std::pair<FILE_ID_INFO, 
 
 void CFoundRows::SetLength(int nItem, UINT nLength)
 {
-    if (nItem < 0 || nItem >= GetCount())
+    if (nItem < 0 || nItem >= GetCount() || m_pProfile != nullptr)
         return;
     ROWRECORD& row = m_rows[std::size_t(nItem)];
     m_nOverLimit += (nLength > m_nLimit ? 1 : 0) - (row.nLength > m_nLimit ? 1 : 0);

@@ -10,6 +10,7 @@ enum RESULTCOLUMN {
     rcName,
     rcLength,
     rcFolder, // "In Folder": the folder, ending in a separator
+    rcProblem, // what a destination refuses, when the rows are a destination's problems
 };
 
 class CResultsList : public CListCtrl {

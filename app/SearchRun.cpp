@@ -61,14 +61,16 @@ CString GetUnreadableReason(DWORD dwError)
 
 } // namespace
 
-void CSearchRun::Start(LPCTSTR lpszFolder, UINT nLimit, BOOL bStepwise)
+void CSearchRun::Start(LPCTSTR lpszFolder, UINT nLimit, BOOL bStepwise, const DESTPROFILE* pProfile, LPCTSTR lpszInto)
 {
+    m_strRoot = lpszFolder;
+    m_strInto = lpszInto;
     ++m_nSerial;
     m_nState = ssRunning;
     m_unreadable.clear();
     m_strNoAnswer.Empty();
     m_dwLastLook = GetTickCount();
-    m_search.Start(lpszFolder, nLimit, bStepwise);
+    m_search.Start(lpszFolder, nLimit, bStepwise, pProfile, lpszInto);
 }
 
 BOOL CSearchRun::IsTimeToLook(BOOL bAtLook, DWORD dwInterval)
@@ -119,15 +121,35 @@ void CSearchRun::Finished()
 
 CString CSearchRun::GetCaption(int nRows, int nOverLimit) const
 {
+    if (nRows == 0)
+        return GetCaptionOf(CString());
+    return GetCaptionOf(FormatCount(nRows) + " (" + FormatCount(nOverLimit) + " still over the limit)");
+}
+
+CString CSearchRun::GetProblemCaption(int nProblems, int nFiles, int nFolders, int nLeft) const
+{
+    if (nProblems == 0)
+        return GetCaptionOf(CString());
+    const auto Counted = [](int nCount, LPCTSTR lpszOne, LPCTSTR lpszMany) { return FormatCount(nCount) + (nCount == 1 ? lpszOne : lpszMany); };
+    CString strWhere;
+    if (nFiles > 0)
+        strWhere = Counted(nFiles, " file", " files");
+    if (nFolders > 0)
+        strWhere += (strWhere.IsEmpty() ? "" : " and ") + Counted(nFolders, " folder", " folders");
+    return GetCaptionOf(Counted(nProblems, " problem in ", " problems in ") + strWhere + " (" + FormatCount(nLeft) + " still over the limit)");
+}
+
+CString CSearchRun::GetCaptionOf(const CString& strFound) const
+{
     if (m_nState == ssNone)
         return CString();
     CString strCaption = " Found files: ";
     if (m_nState == ssRootUnreadable)
         strCaption += "the folder could not be read";
-    else if (nRows == 0)
+    else if (strFound.IsEmpty())
         strCaption += "none";
     else
-        strCaption += FormatCount(nRows) + " (" + FormatCount(nOverLimit) + " still over the limit)";
+        strCaption += strFound;
     // The first folder is named with its reason; the row menu copies them all.
     if (!m_unreadable.empty()) {
         const int nUnreadable = int(m_unreadable.size());

@@ -12,7 +12,11 @@
 class CSearchRun {
 public:
     // Starts the walk; with bStepwise the walk waits for the window's look at each of its steps.
-    void Start(LPCTSTR lpszFolder, UINT nLimit, BOOL bStepwise);
+    // With a destination's profile, the walk finds its problems, paths counted from `lpszInto`.
+    void Start(LPCTSTR lpszFolder, UINT nLimit, BOOL bStepwise, const DESTPROFILE* pProfile = nullptr, LPCTSTR lpszInto = "");
+    // The folder the search started from, and the destination folder that stands for it.
+    const CString& GetRoot() const { return m_strRoot; }
+    const CString& GetInto() const { return m_strInto; }
     CBackgroundSearch& Walk() { return m_search; }
     // Which search this is, counted from 1; 0 before the first.
     int GetSerial() const { return m_nSerial; }
@@ -37,8 +41,14 @@ public:
     CString GetCaption(int nRows, int nOverLimit) const;
     // The caption while the walk runs, reading `lpszFolder`.
     static CString GetProgressCaption(int nRows, LPCTSTR lpszFolder);
+    // The caption for a destination's `nProblems` problems in `nFiles` files and `nFolders`
+    // folders, `nLeft` of them still there.
+    CString GetProblemCaption(int nProblems, int nFiles, int nFolders, int nLeft) const;
 
 private:
+    // The caption with what was found in words, or empty for nothing.
+    CString GetCaptionOf(const CString& strFound) const;
+
     // Where the run is: the caption says how the last search ended.
     enum SEARCHSTATE {
         ssNone,           // no search yet
@@ -56,6 +66,8 @@ private:
     };
     std::vector<CUnreadable> m_unreadable;
     int m_nSerial = 0;
+    CString m_strRoot;
+    CString m_strInto;
     // The folder a stopped search was still waiting for, or empty.
     CString m_strNoAnswer;
     // The last look at the running search; its start, before the first.

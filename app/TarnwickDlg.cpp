@@ -36,6 +36,7 @@ void CTarnwickDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_RESULTS, m_list);
     DDX_Control(pDX, IDC_INSTRUCTIONS, m_instructions);
     DDX_Control(pDX, IDC_HEADING, m_heading);
+    DDX_Control(pDX, IDC_CHECK_FOR, m_checkFor);
     DDX_Text(pDX, IDC_FOLDER, m_strFolder);
     DDX_Text(pDX, IDC_LIMIT, m_nLimit);
 }
@@ -47,6 +48,7 @@ const MessageMap* CTarnwickDlg::GetThisMessageMap()
         MapMessage(WM_QUERYDRAGICON, &CTarnwickDlg::OnQueryDragIcon),
         MapCommand(IDC_BROWSE, &CTarnwickDlg::OnBrowse),
         MapCommand(IDC_GO, &CTarnwickDlg::OnGo),
+        MapControl(CBN_SELCHANGE, IDC_CHECK_FOR, &CTarnwickDlg::OnCheckForChange),
         MapNotify(LVN_BEGINLABELEDITA, IDC_RESULTS, &CTarnwickDlg::OnBeginLabelEdit),
         MapNotify(LVN_ENDLABELEDITA, IDC_RESULTS, &CTarnwickDlg::OnEndLabelEdit),
         MapMessage(WM_SIZE, &CTarnwickDlg::OnSize),
@@ -95,6 +97,7 @@ BOOL CTarnwickDlg::OnInitDialog()
     GetCurrentDirectoryA(MAX_PATH, m_strFolder.GetBuffer(MAX_PATH));
     m_strFolder.ReleaseBuffer(-1);
     UpdateTitleAndDirectory(m_strFolder);
+    InitCheckFor();
     UpdateData(FALSE);
 
     RECT rcWindow;
@@ -161,6 +164,8 @@ void CTarnwickDlg::AutoSizeColumns()
     m_list.SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER);
     m_list.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER);
     m_list.SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
+    if (m_bProblemColumn)
+        m_list.SetColumnWidth(rcProblem, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void CTarnwickDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
@@ -175,6 +180,7 @@ void CTarnwickDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
 void CTarnwickDlg::OnDestroy()
 {
     SaveWindowPlacement();
+    SaveChoice();
     Default();
 }
 

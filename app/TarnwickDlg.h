@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DestinationChoice.h"
 #include "app/EditSession.h"
 #include "app/FoundRows.h"
 #include "app/ResultsList.h"
@@ -8,6 +9,7 @@
 #include "banner/BitmapWnd.h"
 #include "platform/kernel/lasterror.h"
 #include "platform/mfc/afxwin.h"
+#include "platform/mfc/ccombobox.h"
 #include "platform/ox/oxstatic.h"
 #include "app/SharedJournal.h"
 #include "search/RenameJournal.h"
@@ -21,6 +23,8 @@
 // (TarnwickDlg.cpp), searching (TarnwickDlgSearch.cpp), renaming and the Length it shows
 // (TarnwickDlgRename.cpp), keys and the clipboard (TarnwickDlgKeys.cpp), and the row commands
 // and their menu (TarnwickDlgCommands.cpp).
+class CDestinationPaths;
+
 class CTarnwickDlg : public CDialog {
 public:
     explicit CTarnwickDlg(CWnd* pParent = nullptr);
@@ -92,6 +96,28 @@ protected:
     void AddLateCall(const tarnwick::DetachedCall& call, std::function<void()> onEnded, int nRenames);
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
 
+    // Checking for a destination.
+    void InitCheckFor();
+    // The chosen destination's limit, unit and destination folder in their fields.
+    void ShowChoice();
+    // What the limit and destination fields hold, kept for the destination chosen.
+    void KeepChoiceFields();
+    void OnCheckForChange();
+    void SaveChoice();
+    // The "Problem" column is there while the rows are a destination's problems.
+    void ShowProblemColumn(BOOL bShown);
+    // A row's name as its file system has it: a folder's without the separator the row shows.
+    CString GetRowName(int nItem) const;
+    void AddProblemRows(const CFoundBatch& found);
+    // An entry now has another name: each of its rows, its twins' and, for a folder, every row
+    // below it show it and are checked again.
+    void ShowRenamedEntry(int nItem, const CString& strOldName, const CString& strNewName);
+    void ShowRecheckedRow(int nItem, const CString& strName, const CString& strFolder, const CDestinationPaths& paths);
+    // Why the destination refuses a new name, or the empty text.
+    CString FindDestinationFault(const CString& strNewName) const;
+    // The Length a row shows while `strTyped` is its name.
+    int GetTypedFigure(int nItem, const CString& strTyped) const;
+
     // Keys and the clipboard.
     // A key on the list: Ctrl+C, Ctrl+S, Ctrl+Shift+S, Ctrl+Z, and RETURN or F2 that open the
     // editor. FALSE for a key the list handles itself.
@@ -155,6 +181,10 @@ private:
     };
     // A rename the person gave up waiting for: the row shows it if the file system does it later.
     void WaitForLateRename(int nItem, const std::shared_ptr<CRenameCall>& pRename, const tarnwick::DetachedCall& call);
+
+    CComboBox m_checkFor;
+    CDestinationChoice m_choice;
+    BOOL m_bProblemColumn = FALSE;
 
     // The last search, and what it found beside the list's texts.
     CSearchRun m_run;

@@ -84,7 +84,7 @@ void CTarnwickDlg::OnRowCommand(UINT nCommand, int nItem)
         ShortenRow(nItem);
         break;
     case ID_ROW_COPYPATH:
-        CopyPathsToClipboard({m_list.GetItemText(nItem, rcFolder) + m_list.GetItemText(nItem, rcName)});
+        CopyPathsToClipboard({m_list.GetItemText(nItem, rcFolder) + GetRowName(nItem)});
         break;
     case ID_ROW_OPENFOLDER:
         OpenContainingFolder(nItem);
@@ -120,7 +120,7 @@ void CTarnwickDlg::ShortenRow(int nItem)
         CString strFault;
     };
     const auto pShorten = std::make_shared<CShortenCall>(
-        CShortenCall{m_list.GetItemText(nItem, rcFolder), m_list.GetItemText(nItem, rcName), m_rows.GetLimit(), CString(), CString()});
+        CShortenCall{m_list.GetItemText(nItem, rcFolder), GetRowName(nItem), m_rows.GetLimit(), CString(), CString()});
     const tarnwick::DetachedCall call([pShorten] {
         pShorten->strSuggested = SuggestShortName(pShorten->strName, pShorten->nLimit, [&](const CString& strName) {
             return GetFileAttributesA(pShorten->strFolder + strName) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
@@ -177,7 +177,7 @@ void CTarnwickDlg::ExportList()
     std::vector<EXPORTROW> rows;
     rows.reserve(std::size_t(m_list.GetItemCount()));
     for (int nItem = 0; nItem < m_list.GetItemCount(); ++nItem)
-        rows.push_back({m_list.GetItemText(nItem, rcName), m_list.GetItemText(nItem, rcFolder), CString()});
+        rows.push_back({GetRowName(nItem), m_list.GetItemText(nItem, rcFolder), CString()});
     SaveListAs(m_hWnd, IDC_GO, IDC_FOUND_FILES, std::move(rows));
 }
 
@@ -189,7 +189,7 @@ void CTarnwickDlg::ShortenRows(BOOL bAll)
         if (!bAll && (m_list.GetItemState(nItem, LVIS_SELECTED) & LVIS_SELECTED) == 0)
             continue;
         items.push_back(nItem);
-        rows.push_back({m_list.GetItemText(nItem, rcFolder), m_rows.GetFolder(nItem), m_list.GetItemText(nItem, rcName), CString(), CString()});
+        rows.push_back({m_list.GetItemText(nItem, rcFolder), m_rows.GetFolder(nItem), GetRowName(nItem), CString(), CString()});
     }
     if (rows.empty())
         return;

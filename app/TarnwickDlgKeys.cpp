@@ -110,7 +110,7 @@ void CTarnwickDlg::CopySelectedPaths()
 {
     std::vector<CString> paths;
     for (int nItem = m_list.GetNextItem(-1, LVNI_SELECTED); nItem != -1; nItem = m_list.GetNextItem(nItem, LVNI_SELECTED))
-        paths.push_back(m_list.GetItemText(nItem, rcFolder) + m_list.GetItemText(nItem, rcName));
+        paths.push_back(m_list.GetItemText(nItem, rcFolder) + GetRowName(nItem));
     CopyPathsToClipboard(paths);
 }
 

@@ -26,6 +26,12 @@ void CTarnwickDlg::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const int nItem = reinterpret_cast<const LV_DISPINFO*>(pNMHDR)->item.iItem;
     m_edit.Begin(nItem, int(m_rows.GetLength(nItem)));
+    // A folder is edited by its name alone, without the separator its row shows.
+    if (m_rows.IsFolderRow(nItem)) {
+        const HWND hEditor = m_list.GetEditControl();
+        if (hEditor != nullptr)
+            ::SetWindowTextA(hEditor, GetRowName(nItem));
+    }
     *pResult = 0;
 }
 
@@ -46,9 +52,13 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
         RefuseName(nItem, strNewName, strFault, nCaret);
         return;
     }
+    if (const CString strFault = FindDestinationFault(strNewName); !strFault.IsEmpty()) {
+        RefuseName(nItem, strNewName, strFault, strNewName.GetLength());
+        return;
+    }
 
     const CString strFolder = m_list.GetItemText(nItem, rcFolder);
-    const CString strOldName = m_list.GetItemText(nItem, rcName);
+    const CString strOldName = GetRowName(nItem);
     const DWORD_PTR nFolder = m_rows.GetFolder(nItem);
     const std::vector<FILE_ID_INFO>& folderIds = m_rows.GetFolderIds();
     if (nFolder >= folderIds.size()) {
@@ -88,7 +98,9 @@ void CTarnwickDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     // The next editor may open only once the list has stored this label and closed its editor.
     if (!m_edit.IsLeaving())
         PostMessage(WM_APP, WPARAM(nItem), LPARAM(m_run.GetSerial()));
-    *pResult = TRUE;
+    // A folder's row shows its name with a separator, set already; the list would store the
+    // typed name alone.
+    *pResult = m_rows.IsFolderRow(nItem) ? FALSE : TRUE;
 }
 
 void CTarnwickDlg::CRenameCall::Run()
@@ -108,7 +120,7 @@ void CTarnwickDlg::WaitForLateRename(int nItem, const std::shared_ptr<CRenameCal
     AddLateCall(call, [this, nItem, nSearch, pRename] {
         // Shown on its row while the list still holds that search and the row its old name.
         if (pRename->bRenamed && nSearch == m_run.GetSerial() && nItem < m_list.GetItemCount()
-            && m_list.GetItemText(nItem, rcName) == pRename->entry.strOldName && !m_edit.IsEditing(nItem))
+            && GetRowName(nItem) == pRename->entry.strOldName && !m_edit.IsEditing(nItem))
             ShowRenamedRow(nItem, pRename->entry.strNewName);
         if (pRename->bRenamed && !pRename->bJournalled)
             WarnJournalNotWritten();
@@ -177,9 +189,18 @@ LRESULT CTarnwickDlg::OnEditAgain(WPARAM wParam, LPARAM)
 
 LRESULT CTarnwickDlg::OnLabelChanged(WPARAM, LPARAM lParam)
 {
-    const int nItem = m_edit.TakeTypedLength(reinterpret_cast<HWND>(lParam));
-    if (nItem >= 0)
-        ShowNameLength(nItem, m_edit.GetTypedLength());
+    const HWND hEditor = reinterpret_cast<HWND>(lParam);
+    const int nItem = m_edit.TakeTypedLength(hEditor);
+    if (nItem < 0)
+        return 0;
+    if (m_rows.GetProfile() != nullptr) {
+        CString strTyped;
+        const int nLength = ::GetWindowTextLengthA(hEditor);
+        ::GetWindowTextA(hEditor, strTyped.GetBuffer(nLength + 1), nLength + 1);
+        strTyped.ReleaseBuffer(-1);
+        m_edit.SetTypedLength(GetTypedFigure(nItem, strTyped));
+    }
+    ShowNameLength(nItem, m_edit.GetTypedLength());
     return 0;
 }
 
@@ -192,12 +213,23 @@ void CTarnwickDlg::ShowNameLength(int nItem, int nLength)
 
 BOOL CTarnwickDlg::IsOverLimit(int nItem) const
 {
+    if (m_rows.GetProfile() != nullptr) {
+        if (!m_edit.IsEditing(nItem))
+            return m_rows.IsOverLimit(nItem);
+        const ROWPROBLEM* pRow = m_rows.GetProblem(nItem);
+        return pRow != nullptr && (pRow->problem.nKind == pkNameTooLong || pRow->problem.nKind == pkPathTooLong)
+            && UINT(m_edit.GetTypedLength()) > pRow->problem.nLimit;
+    }
     const UINT nLength = m_edit.IsEditing(nItem) ? UINT(m_edit.GetTypedLength()) : m_rows.GetLength(nItem);
     return nLength > m_rows.GetLimit() ? TRUE : FALSE;
 }
 
 void CTarnwickDlg::ShowRenamedRow(int nItem, const CString& strNewName)
 {
+    if (m_rows.GetProfile() != nullptr) {
+        ShowRenamedEntry(nItem, GetRowName(nItem), strNewName);
+        return;
+    }
     m_rows.SetLength(nItem, UINT(strNewName.GetLength()));
     m_list.SetItemText(nItem, rcName, strNewName);
     ShowNameLength(nItem, strNewName.GetLength());
@@ -244,7 +276,9 @@ void CTarnwickDlg::OnCustomDrawResults(NMHDR* pNMHDR, LRESULT* pResult)
 void CTarnwickDlg::OnGetInfoTipResults(NMHDR* pNMHDR, LRESULT* pResult)
 {
     auto* pTip = reinterpret_cast<NMLVGETINFOTIPA*>(pNMHDR);
-    if (pTip->iSubItem == rcLength && pTip->cchTextMax > 0 && IsOverLimit(pTip->iItem))
+    if (pTip->iSubItem == rcLength && pTip->cchTextMax > 0 && IsOverLimit(pTip->iItem) && m_rows.GetProfile() != nullptr)
+        std::snprintf(pTip->pszText, std::size_t(pTip->cchTextMax), "%s", LPCTSTR(m_list.GetItemText(pTip->iItem, rcProblem)));
+    else if (pTip->iSubItem == rcLength && pTip->cchTextMax > 0 && IsOverLimit(pTip->iItem))
         std::snprintf(pTip->pszText, std::size_t(pTip->cchTextMax), "over the limit of %u bytes", m_rows.GetLimit());
     *pResult = 0;
 }

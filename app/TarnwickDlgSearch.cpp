@@ -16,6 +16,7 @@ void CTarnwickDlg::OnGo()
     // A limit the read refuses has had its message; searching with the old one would surprise.
     if (!UpdateData(TRUE))
         return;
+    KeepChoiceFields();
     if (m_nLimit == 0) {
         AfxMessageBox("Please specify a non-zero limit to the file length.", MB_OK);
         return;
@@ -39,7 +40,9 @@ void CTarnwickDlg::RunSearch()
 {
     CWaitCursor wait;
     m_list.DeleteAllItems();
-    m_rows.Reset(m_nLimit);
+    const DESTPROFILE& profile = m_choice.GetProfile();
+    m_rows.Reset(m_nLimit, &profile);
+    ShowProblemColumn(m_rows.GetProfile() != nullptr);
     // The rows are added with drawing held, and shown with their columns sized whenever the
     // window looks at the search, and at its end.
     m_list.SetRedraw(FALSE);
@@ -58,7 +61,7 @@ void CTarnwickDlg::SearchFolder(LPCTSTR lpszFolder)
 {
     ShowSearching(TRUE);
     const BOOL bStepwise = m_dwProgressInterval == 0;
-    m_run.Start(lpszFolder, m_nLimit, bStepwise);
+    m_run.Start(lpszFolder, m_nLimit, bStepwise, m_rows.GetProfile(), m_choice.HasPathLimit() ? LPCTSTR(m_choice.GetInto()) : "");
     CBackgroundSearch& walk = m_run.Walk();
     CFoundBatch found;
     for (;;) {
@@ -94,6 +97,10 @@ void CTarnwickDlg::SearchFolder(LPCTSTR lpszFolder)
 
 void CTarnwickDlg::AddFoundRows(const CFoundBatch& found)
 {
+    if (!found.problems.empty()) {
+        AddProblemRows(found);
+        return;
+    }
     int nBatchFolder = -1;
     for (const CFoundBatch::CFile& file : found.files) {
         // Rows of one folder come in runs, so one identity serves a run of them.
@@ -113,7 +120,10 @@ void CTarnwickDlg::AddFoundRows(const CFoundBatch& found)
 
 void CTarnwickDlg::UpdateFoundCaption()
 {
-    CString strCaption = m_run.GetCaption(m_list.GetItemCount(), m_rows.GetOverLimitCount());
+    CString strCaption = m_rows.GetProfile() == nullptr
+        ? m_run.GetCaption(m_list.GetItemCount(), m_rows.GetOverLimitCount())
+        : m_run.GetProblemCaption(m_list.GetItemCount(), m_rows.GetProblemFileCount(), m_rows.GetProblemFolderCount(),
+                                  m_rows.GetOverLimitCount());
     // A rename given up on may still be made; the row shows it then.
     const int nWaiting = m_late.GetWaitingRenames();
     if (nWaiting > 0) {

@@ -19,6 +19,10 @@ inline constexpr int IDC_INSTRUCTIONS = 1012;
 inline constexpr int IDC_LIMIT = 1013;
 inline constexpr int IDC_RESULTS = 1014;
 inline constexpr int IDC_FOUND_FILES = 1015;
+inline constexpr int IDC_LIMIT_UNIT = 1016;
+inline constexpr int IDC_CHECK_FOR = 1017;
+inline constexpr int IDC_INTO_LABEL = 1018;
+inline constexpr int IDC_INTO = 1019;
 
 // The rename plan's controls.
 inline constexpr int IDC_PLAN_LIST = 1020;

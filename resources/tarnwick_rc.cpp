@@ -16,7 +16,7 @@ DialogTemplate MainDialog()
     dialog.x = 0;
     dialog.y = 0;
     dialog.cx = 344;
-    dialog.cy = 196;
+    dialog.cy = 228;
     dialog.caption = "Tarnwick";
     dialog.font = {"ms shell dlg", 8, 0, 0, 1};
     dialog.items = {
@@ -29,16 +29,22 @@ DialogTemplate MainDialog()
          "The filenames longer than the limit are listed.  To rename the file, click twice, or press F2 or RETURN.\n"
          "When the name is correct, press RETURN to accept or ESC to abort.",
          7, 43, 330, 26, 0x50020000, 0},
-        {-1, "Button", " Find parameters ", 7, 74, 330, 45, 0x50000007, 0},
+        {-1, "Button", " Find parameters ", 7, 74, 330, 77, 0x50000007, 0},
         {-1, "Static", "Where to look", 15, 89, 46, 8, 0x50020000, 0},
         {IDC_FOLDER, "Edit", "", 63, 86, 116, 12, 0x50810080, 0},
         {IDC_BROWSE, "Button", "&Browse ...", 183, 86, 44, 12, 0x50010000, 0},
         {-1, "Static", "List files whose names are longer than", 15, 105, 120, 8, 0x50020000, 0},
         {IDC_LIMIT, "Edit", "", 139, 102, 40, 12, 0x50810080, 0},
-        {-1, "Static", "characters", 183, 105, 34, 8, 0x50020000, 0},
+        {IDC_LIMIT_UNIT, "Static", "characters", 183, 105, 70, 8, 0x50020000, 0},
         {IDC_GO, "Button", "&GO!", 258, 84, 72, 29, 0x50012301, 0},
-        {IDC_FOUND_FILES, "Button", " Found files ", 7, 123, 330, 67, 0x50000007, 0},
-        {IDC_RESULTS, "SysListView32", "List1", 14, 134, 315, 51, 0x50810209, 0},
+        {IDC_FOUND_FILES, "Button", " Found files ", 7, 155, 330, 67, 0x50000007, 0},
+        {IDC_RESULTS, "SysListView32", "List1", 14, 166, 315, 51, 0x50810209, 0},
+        // No tab stops: TAB goes round the folder, Browse, the limit, GO! and the list as it
+        // always has; the labels' mnemonics (Alt+F, Alt+D) and the mouse reach these.
+        {-1, "Static", "Check &for", 15, 121, 46, 8, 0x50020000, 0},
+        {IDC_CHECK_FOR, "ComboBox", "", 63, 118, 190, 120, 0x50200003, 0},
+        {IDC_INTO_LABEL, "Static", "&Destination", 15, 137, 46, 8, 0x50020000, 0},
+        {IDC_INTO, "Edit", "", 63, 134, 267, 12, 0x50800080, 0},
     };
     return dialog;
 }

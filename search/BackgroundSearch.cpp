@@ -1,6 +1,7 @@
 #include "search/BackgroundSearch.h"
 
 #include "platform/kernel/files.h"
+#include "search/DestinationCheck.h"
 #include "search/LongNameSearch.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ void CFoundBatch::Clear()
 {
     strText.clear();
     files.clear();
+    problems.clear();
     folders.clear();
     unreadable.clear();
 }
@@ -59,6 +61,10 @@ void CFoundBatch::Append(CFoundBatch& other)
         file.nName += nTextShift;
         file.nFolder += nFolderShift;
         files.push_back(file);
+    }
+    for (CProblem problem : other.problems) {
+        problem.nDetail += nTextShift;
+        problems.push_back(problem);
     }
     for (CUnreadable folder : other.unreadable) {
         folder.nPath += nTextShift;
@@ -137,6 +143,14 @@ public:
             HandOver();
     }
 
+    void OnProblem(const CHECKROW& row)
+    {
+        OnFoundFile(row.strName, int(row.nLength), row.strFolder, row.folderId);
+        const NAMEPROBLEM& problem = row.problem;
+        m_found.problems.push_back({problem.nKind, row.bFolder, problem.nFigure, problem.nLimit, problem.nUnit, row.nLengthUnit,
+                                    AddText(m_found.strText, problem.strDetail)});
+    }
+
     void OnUnreadableFolder(LPCTSTR lpszFolder, DWORD dwError) override
     {
         m_found.unreadable.push_back({AddText(m_found.strText, lpszFolder), dwError});
@@ -182,7 +196,32 @@ private:
     CFoundBatch m_found;
 };
 
-void RunSearch(std::shared_ptr<CBackgroundSearch::CShared> pShared, CString strRoot, UINT nLimit)
+// A destination's check, which finds its rows in one walk and hands them over as the byte
+// check's are, with the same looks and the same passing by of folders that do not answer.
+class CCheckHandOver : public CDestinationCheck {
+public:
+    CCheckHandOver(const DESTPROFILE& profile, UINT nLimit, LPCTSTR lpszRoot, LPCTSTR lpszInto, CHandOver& handOver)
+        : CDestinationCheck(profile, nLimit, lpszRoot, lpszInto, [&handOver](const CHECKROW& row) { handOver.OnProblem(row); })
+        , m_handOver(handOver)
+    {
+    }
+
+    void OnUnreadableFolder(LPCTSTR lpszFolder, DWORD dwError) override { m_handOver.OnUnreadableFolder(lpszFolder, dwError); }
+    BOOL OnProgress(LPCTSTR lpszFolder) override { return m_handOver.OnProgress(lpszFolder); }
+    BOOL OnReadFolder(LPCTSTR lpszFolder) override { return m_handOver.OnReadFolder(lpszFolder); }
+
+private:
+    CHandOver& m_handOver;
+};
+
+// What a search looks for.
+struct CSearchTarget {
+    UINT nLimit;
+    const DESTPROFILE* pProfile; // nullptr or the byte check's: the long names alone
+    CString strInto;
+};
+
+void RunSearch(std::shared_ptr<CBackgroundSearch::CShared> pShared, CString strRoot, CSearchTarget target)
 {
     CBackgroundSearch::CShared& shared = *pShared;
     {
@@ -194,7 +233,12 @@ void RunSearch(std::shared_ptr<CBackgroundSearch::CShared> pShared, CString strR
     BOOL bListed = FALSE;
     {
         CHandOver handOver(shared);
-        bListed = SearchFolderTree(strRoot, nLimit, handOver);
+        if (target.pProfile == nullptr || target.pProfile->bFilesOnly) {
+            bListed = SearchFolderTree(strRoot, target.nLimit, handOver);
+        } else {
+            CCheckHandOver check(*target.pProfile, target.nLimit, strRoot, target.strInto, handOver);
+            bListed = check.Run();
+        }
         handOver.HandOver();
     }
     {
@@ -214,7 +258,7 @@ CBackgroundSearch::~CBackgroundSearch()
     Stop(0);
 }
 
-void CBackgroundSearch::Start(LPCTSTR lpszRoot, UINT nLimit, BOOL bStepwise)
+void CBackgroundSearch::Start(LPCTSTR lpszRoot, UINT nLimit, BOOL bStepwise, const DESTPROFILE* pProfile, LPCTSTR lpszInto)
 {
     Stop(0);
     m_pShared = std::make_shared<CShared>();
@@ -222,7 +266,7 @@ void CBackgroundSearch::Start(LPCTSTR lpszRoot, UINT nLimit, BOOL bStepwise)
     m_pShared->folderSince = Clock::now();
     // The thread holds the shared state for as long as it runs, however long the window has
     // been done with it.
-    std::thread(RunSearch, m_pShared, CString(lpszRoot), nLimit).detach();
+    std::thread(RunSearch, m_pShared, CString(lpszRoot), CSearchTarget{nLimit, pProfile, lpszInto}).detach();
 }
 
 void CBackgroundSearch::Wait(DWORD dwMilliseconds)

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/handles.h"
 #include "platform/mfc/cstring.h"
+#include "search/Destination.h"
 
 #include <cstddef>
 #include <memory>
@@ -25,6 +26,17 @@ struct CFoundBatch {
         std::size_t nPath; // where the folder's path starts in strText
         FILE_ID_INFO id;
     };
+    // What a destination refuses in a file or folder, for a check other than the plain byte
+    // check; files[i] is the entry it is about.
+    struct CProblem {
+        PROBLEMKIND nKind;
+        BOOL bFolder;
+        UINT nFigure;            // the length the problem is about, or 0
+        UINT nLimit;             // the limit it passes, or 0
+        LENGTHUNIT nUnit;        // of nFigure and nLimit
+        LENGTHUNIT nLengthUnit;  // of the file's nLength
+        std::size_t nDetail;     // where the detail starts in strText (the character refused, ...)
+    };
     // A folder below the start that could not be listed.
     struct CUnreadable {
         std::size_t nPath; // where the folder's path starts in strText
@@ -39,6 +51,7 @@ struct CFoundBatch {
 
     std::string strText; // zero-terminated texts, one after the other
     std::vector<CFile> files;
+    std::vector<CProblem> problems; // empty for the plain byte check, otherwise one a file
     std::vector<CFolder> folders;
     std::vector<CUnreadable> unreadable;
 };
@@ -53,8 +66,11 @@ public:
 
     // Starts walking `lpszRoot`, an absolute folder, which becomes the current directory first.
     // A stepwise search stops at each of the walk's looks at its progress until Continue, so that
-    // the window sees every step; otherwise the walk never waits for the window.
-    void Start(LPCTSTR lpszRoot, UINT nLimit, BOOL bStepwise);
+    // the window sees every step; otherwise the walk never waits for the window. Without a
+    // profile, or with the plain byte check's, the walk finds the names longer than nLimit bytes;
+    // with another, every problem the destination has with the tree, its paths counted from
+    // `lpszInto`.
+    void Start(LPCTSTR lpszRoot, UINT nLimit, BOOL bStepwise, const DESTPROFILE* pProfile = nullptr, LPCTSTR lpszInto = "");
 
     // Returns after at most `dwMilliseconds`, sooner when the walk has finished, has found many
     // files, or (stepwise) has come to a look.

@@ -14,32 +14,16 @@ CString GetDestinationPrefix(const DESTPROFILE& profile, LPCTSTR lpszInto)
     return strPrefix;
 }
 
-CDestinationCheck::CDestinationCheck(const DESTPROFILE& profile, UINT nLimit, LPCTSTR lpszRoot, LPCTSTR lpszInto,
-                                     CHECKROWSINK onRow)
+CDestinationPaths::CDestinationPaths(const DESTPROFILE& profile, LPCTSTR lpszRoot, LPCTSTR lpszInto)
     : m_profile(profile)
-    , m_nLimit(nLimit)
     , m_strRoot(lpszRoot)
     , m_strInto(GetDestinationPrefix(profile, lpszInto))
-    , m_onRow(std::move(onRow))
 {
     if (!m_strRoot.IsEmpty() && m_strRoot.GetAt(m_strRoot.GetLength() - 1) != '/')
         m_strRoot += '/';
 }
 
-BOOL CDestinationCheck::Run(BOOL* pbStopped)
-{
-    if (m_profile.bFilesOnly)
-        return SearchFolderTree(m_strRoot, m_nLimit, *this, pbStopped);
-    return ListFolderTree(m_strRoot, *this, pbStopped);
-}
-
-void CDestinationCheck::OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId)
-{
-    // The plain byte check: the long-name search's own rows.
-    Report(lpszName, FALSE, lpszFolder, folderId, {pkNameTooLong, UINT(nLength), m_nLimit, luBytes, CString()});
-}
-
-UINT CDestinationCheck::PathLengthOf(LPCTSTR lpszFolder) const
+UINT CDestinationPaths::MeasureFolder(LPCTSTR lpszFolder) const
 {
     // Below the starting folder, in the destination's separator; a folder outside it (reached
     // through a link the listing resolved) counts from its own path.
@@ -53,12 +37,74 @@ UINT CDestinationCheck::PathLengthOf(LPCTSTR lpszFolder) const
     return MeasureText(std::string(m_strInto) + below, m_profile.nPathUnit, nLength) ? nLength : 0;
 }
 
+BOOL RecheckProblem(const DESTPROFILE& profile, UINT nLimit, const CDestinationPaths& paths, LPCTSTR lpszFolder,
+                    LPCTSTR lpszName, BOOL bFolder, NAMEPROBLEM& problem)
+{
+    const std::string_view name(lpszName);
+    switch (problem.nKind) {
+    case pkNameTooLong:
+        if (!MeasureText(name, problem.nUnit, problem.nFigure))
+            return TRUE;
+        return problem.nFigure > problem.nLimit;
+    case pkPathTooLong: {
+        UINT nNameLength = 0;
+        if (!MeasureText(name, profile.nPathUnit, nNameLength))
+            return TRUE;
+        NAMEPROBLEM now{};
+        const UINT nLength = paths.MeasureFolder(lpszFolder) + nNameLength;
+        const BOOL bHolds = CheckPathLength(profile, nLength, bFolder, now);
+        problem.nFigure = nLength;
+        return bHolds;
+    }
+    case pkSameNameIgnoringCase:
+    case pkSameNameAfterNormalization: {
+        const std::string key = GetTwinKey(profile, name);
+        return !key.empty() && key == GetTwinKey(profile, std::string_view(problem.strDetail));
+    }
+    case pkRefusedCharacter:
+    case pkReservedName:
+    case pkDotOrSpace:
+    case pkNotUtf8:
+        break;
+    }
+    std::vector<NAMEPROBLEM> problems;
+    CheckName(profile, nLimit, name, problems);
+    for (const NAMEPROBLEM& now : problems)
+        if (now.nKind == problem.nKind) {
+            problem = now;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+CDestinationCheck::CDestinationCheck(const DESTPROFILE& profile, UINT nLimit, LPCTSTR lpszRoot, LPCTSTR lpszInto,
+                                     CHECKROWSINK onRow)
+    : m_profile(profile)
+    , m_nLimit(nLimit)
+    , m_paths(profile, lpszRoot, lpszInto)
+    , m_onRow(std::move(onRow))
+{
+}
+
+BOOL CDestinationCheck::Run(BOOL* pbStopped)
+{
+    if (m_profile.bFilesOnly)
+        return SearchFolderTree(m_paths.GetRoot(), m_nLimit, *this, pbStopped);
+    return ListFolderTree(m_paths.GetRoot(), *this, pbStopped);
+}
+
+void CDestinationCheck::OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId)
+{
+    // The plain byte check: the long-name search's own rows.
+    Report(lpszName, FALSE, lpszFolder, folderId, {pkNameTooLong, UINT(nLength), m_nLimit, luBytes, CString()});
+}
+
 CDestinationCheck::CListing& CDestinationCheck::ListingOf(LPCTSTR lpszFolder)
 {
     // A listing's entries come before and after those of its subfolders, whose listings have
     // ended by then.
     if (m_listings.empty() || m_listings.back().strFolder != lpszFolder)
-        m_listings.push_back({lpszFolder, m_profile.nFilePathLimit != 0 ? PathLengthOf(lpszFolder) : 0, {}, {}});
+        m_listings.push_back({lpszFolder, m_profile.nFilePathLimit != 0 ? m_paths.MeasureFolder(lpszFolder) : 0, {}, {}});
     return m_listings.back();
 }
 

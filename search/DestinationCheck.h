@@ -25,6 +25,30 @@ struct CHECKROW {
 
 using CHECKROWSINK = std::function<void(const CHECKROW& row)>;
 
+// How long paths are where a tree goes: the starting folder stands for the destination folder,
+// and a path there is that folder followed by the path below the start, in the destination's
+// separator and units.
+class CDestinationPaths {
+public:
+    // `lpszRoot` is the starting folder as the walk is given it, absolute.
+    CDestinationPaths(const DESTPROFILE& profile, LPCTSTR lpszRoot, LPCTSTR lpszInto);
+    // The length of a folder the walk listed (its path ending in a separator) in the destination,
+    // its separator included; 0 when it is not valid UTF-8 where the unit needs it.
+    UINT MeasureFolder(LPCTSTR lpszFolder) const;
+    const CString& GetRoot() const { return m_strRoot; }
+
+private:
+    const DESTPROFILE& m_profile;
+    CString m_strRoot; // ending in a separator
+    CString m_strInto; // the destination folder, ending in its separator
+};
+
+// A problem of an entry looked at again once it has another name or its folder another path:
+// whether it still holds, with its figure as it is now. Twins are found again against the other
+// name the problem names (its detail).
+BOOL RecheckProblem(const DESTPROFILE& profile, UINT nLimit, const CDestinationPaths& paths, LPCTSTR lpszFolder,
+                    LPCTSTR lpszName, BOOL bFolder, NAMEPROBLEM& problem);
+
 class CDestinationCheck : public CFoundFileSink {
 public:
     // `lpszRoot` is the starting folder as the walk is given it, absolute; `lpszInto` the
@@ -55,13 +79,11 @@ private:
     };
 
     CListing& ListingOf(LPCTSTR lpszFolder);
-    UINT PathLengthOf(LPCTSTR lpszFolder) const;
     void Report(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId, const NAMEPROBLEM& problem);
 
     const DESTPROFILE& m_profile;
     UINT m_nLimit;
-    CString m_strRoot;
-    CString m_strInto;
+    CDestinationPaths m_paths;
     CHECKROWSINK m_onRow;
     std::vector<CListing> m_listings; // the deepest last
 };

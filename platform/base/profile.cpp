@@ -2,6 +2,7 @@
 
 #include "platform/base/linktarget.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -159,6 +160,31 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
         return error == std::errc() && end != value.data() ? UINT(number) : UINT(defaultValue);
     }
     return UINT(defaultValue);
+}
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, LPCSTR fileName)
+{
+    if (buffer == nullptr || size == 0)
+        return 0;
+    std::string_view found = defaultValue != nullptr ? defaultValue : "";
+    std::vector<std::string> lines;
+    if (section != nullptr && key != nullptr && fileName != nullptr)
+        lines = ReadLines(fileName);
+    bool inSection = false;
+    for (const std::string& line : lines) {
+        if (const auto name = SectionName(line)) {
+            inSection = SameName(*name, section);
+            continue;
+        }
+        if (inSection && IsKey(line, key)) {
+            found = Trim(std::string_view(line).substr(line.find('=') + 1));
+            break;
+        }
+    }
+    const std::size_t copied = std::min<std::size_t>(found.size(), size - 1);
+    found.copy(buffer, copied);
+    buffer[copied] = '\0';
+    return DWORD(copied);
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+BOOL CListCtrl::DeleteColumn(int nCol)
+{
+    return BOOL(::SendMessageA(m_hWnd, LVM_DELETECOLUMN, WPARAM(nCol), 0));
+}
+
 int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszHeading, int nFormat, int nWidth, int nSubItem)
 {
     LVCOLUMNA column{};

@@ -9,6 +9,7 @@ class CListCtrl : public CWnd {
 public:
     // A width of -1 leaves the column without one; a sub-item of -1 binds it to its own index.
     int InsertColumn(int nCol, LPCTSTR lpszHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1);
+    BOOL DeleteColumn(int nCol);
     BOOL SetColumnWidth(int nCol, int cx);
     int GetColumnWidth(int nCol) const;
 

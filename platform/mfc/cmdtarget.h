@@ -101,6 +101,16 @@ MessageMapEntry MapCommand(UINT id, void (T::*handler)())
             }};
 }
 
+// A control's notification through WM_COMMAND, as CBN_SELCHANGE or EN_CHANGE: ON_CONTROL's entry.
+template <class T>
+MessageMapEntry MapControl(UINT code, UINT id, void (T::*handler)())
+{
+    return {WM_COMMAND, code, id, [handler](CCmdTarget& target, WPARAM, LPARAM) -> LRESULT {
+                (static_cast<T&>(target).*handler)();
+                return 0;
+            }};
+}
+
 // A WM_NOTIFY notification from control `id`; the handler stores its answer through the
 // result pointer.
 template <class T>

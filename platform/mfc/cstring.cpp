@@ -1,5 +1,7 @@
 #include "platform/mfc/cstring.h"
 
+#include <algorithm>
+
 #include "platform/base/codepage.h"
 
 #include <charconv>
@@ -74,6 +76,17 @@ bool SetHasCharacter(std::string_view set, std::string_view character)
 }
 
 } // namespace
+
+CString CString::Left(int count) const
+{
+    return CString(text_.c_str(), std::clamp(count, 0, GetLength()));
+}
+
+CString CString::Mid(int first) const
+{
+    const int start = std::clamp(first, 0, GetLength());
+    return CString(text_.c_str() + start, GetLength() - start);
+}
 
 int CString::FindOneOf(LPCSTR set) const
 {

@@ -25,6 +25,9 @@ public:
     BOOL IsEmpty() const { return text_.empty() ? TRUE : FALSE; }
     void Empty();
     char GetAt(int index) const;
+    // The first `count` bytes, and the bytes from `first` on; counts past either end are cut to it.
+    CString Left(int count) const;
+    CString Mid(int first) const;
 
     // Byte index of the first character that is one of `set`'s characters, else -1. Both texts
     // are read by whole characters, so a trail byte never matches.

@@ -134,6 +134,23 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
     return WritePrivateProfileStringA(lpszSection, lpszEntry, std::to_string(nValue).c_str(), path.c_str());
 }
 
+CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault)
+{
+    // A value as long as any path the program keeps.
+    CString strValue;
+    const DWORD nCopied = GetPrivateProfileStringA(lpszSection, lpszEntry, lpszDefault, strValue.GetBuffer(4096), 4096, ProfilePath());
+    strValue.ReleaseBuffer(int(nCopied));
+    return strValue;
+}
+
+BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue)
+{
+    const std::filesystem::path path(static_cast<LPCSTR>(ProfilePath()));
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    return WritePrivateProfileStringA(lpszSection, lpszEntry, lpszValue, path.c_str());
+}
+
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 {
     const int count = tarnwick::ProgramArgumentCount();

@@ -33,6 +33,9 @@ public:
     // not set) unless m_pszProfileName names another file. Writing makes the folder.
     UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
     BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
+    // A null value removes the entry.
+    BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
     LPCTSTR m_pszProfileName = nullptr;
 
     // Hands each of the program's parameters, after its name, to `rCmdInfo`.

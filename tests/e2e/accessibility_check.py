@@ -134,8 +134,13 @@ fields = {}
 for node in descendants(main):
     if node.getRole() == pyatspi.ROLE_TEXT:
         fields[tuple(labelled_by(node))] = node
-check(set(fields) == {("Where to look",), ("List files whose names are longer than",)},
+check(set(fields) == {("Where to look",), ("List files whose names are longer than",), ("Destination",)},
       f"the fields are labelled by {sorted(fields)}")
+# The "Check for" choice is a combo box named by its label, which reads the destination chosen.
+combos = [node for node in descendants(main) if node.getRole() == pyatspi.ROLE_COMBO_BOX]
+check(len(combos) == 1, f"the window has {len(combos)} combo boxes")
+check(labelled_by(combos[0]) == ["Check for"], f"the choice is labelled by {labelled_by(combos[0])}")
+check(combos[0].name == "Name length in bytes", f"the choice reads {combos[0].name!r}")
 for labels, field in fields.items():
     check(field.name == labels[0], f"the field labelled {labels[0]!r} is named {field.name!r}")
     check(states(field).contains(pyatspi.STATE_FOCUSABLE), f"the field {field.name!r} is not focusable")

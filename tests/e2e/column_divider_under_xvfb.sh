@@ -53,9 +53,11 @@ rows_order() {
   ((alphaY < bravoY)) && echo "alpha first" || echo "bravo first"
 }
 order=$(rows_order)
-found=$(find_word Name)
-read -r nameX nameY _ <<<"$found"
-xdotool mousemove --sync "$nameX" "$nameY" click 1
+# The Name header stands above the names, on the headers' row ("Name" also starts the "Check
+# for" choice's text, higher up).
+found=$(find_word alpha)
+read -r nameX _ _ <<<"$found"
+xdotool mousemove --sync "$nameX" "$y" click 1
 [[ $(rows_order) == "$order" ]] || fail "a click on the Name header changed the rows' order ($order before)"
 
 xdotool key Escape

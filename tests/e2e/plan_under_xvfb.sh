@@ -27,7 +27,7 @@ xdotool key Return Tab Tab Home shift+End
 xdotool key ctrl+shift+s
 plan=$(wait_window '^Rename Plan$')
 xdotool windowactivate --sync "$plan" 2>/dev/null || xdotool windowfocus --sync "$plan"
-find_word Apply >/dev/null
+find_word Cancel >/dev/null
 find_word Old >/dev/null
 shot plan >/dev/null
 [[ -f "$files/the first long file name here.txt" ]] || fail "a file was renamed before Apply"
@@ -36,7 +36,7 @@ xdotool key alt+a
 timeout 20 bash -c "until [[ ! -e '$files/the first long file name here.txt' && ! -e '$files/the first long file name there.txt' \
                              && ! -e '$files/Quarterly Report Final Version.pdf' ]]; do :; done" \
   || fail "the files were not renamed: $(ls "$files")"
-find_word Close >/dev/null
+find_word Renamed >/dev/null
 shot applied >/dev/null
 
 # Each new name fits the limit, is unique ignoring case, and holds its file's bytes.
