@@ -8,23 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-const char g_szCheckHeader[] = "name,length,folder,path,new_name,kind,problem,unit,limit,detail";
-
 namespace {
-
-// The unit's name in the file, one word each.
-LPCTSTR UnitKey(LENGTHUNIT nUnit)
-{
-    switch (nUnit) {
-    case luBytes:
-        return "bytes";
-    case luUtf16:
-        return "utf16";
-    case luCharacters:
-        return "characters";
-    }
-    return "";
-}
 
 // Each problem, written as it is found; progress, where a person watches, a few times a second.
 class CCheckToCsv : public CDestinationCheck {
@@ -68,15 +52,8 @@ private:
         append(CsvField(row.strFolder));
         m_record += ',';
         append(CsvField(row.strFolder + row.strName));
-        m_record += row.bFolder ? ",,folder," : ",,file,";
-        m_record += GetProblemKey(row.problem.nKind);
         m_record += ',';
-        m_record += UnitKey(row.nLengthUnit);
-        m_record += ',';
-        if (row.problem.nLimit != 0)
-            m_record += std::to_string(row.problem.nLimit);
-        m_record += ',';
-        append(CsvField(DescribeProblem(profile, row.problem)));
+        append(CsvProblemFields(profile, row.bFolder, row.nLengthUnit, row.problem));
         m_record += "\r\n";
         std::fwrite(m_record.data(), 1, m_record.size(), stdout);
     }

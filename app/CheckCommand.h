@@ -14,7 +14,4 @@ inline constexpr int nCheckFoundSome = 1;
 inline constexpr int nCheckUsage = 2;
 inline constexpr int nCheckUnreadable = 3;
 
-// The header of the CSV: the export's columns, then what the problem is.
-extern const char g_szCheckHeader[];
-
 int RunCheck(const CTarnwickCommandLineInfo& cmdInfo);

@@ -16,6 +16,7 @@
 #include <string_view>
 
 const char g_szExportHeader[] = "name,length,folder,path,new_name";
+const char g_szCheckHeader[] = "name,length,folder,path,new_name,kind,problem,unit,limit,detail";
 
 namespace {
 
@@ -30,12 +31,12 @@ BOOL WriteText(std::FILE* pFile, const CString& strText)
     return std::fwrite(static_cast<LPCTSTR>(strText), 1, nLength, pFile) == nLength ? TRUE : FALSE;
 }
 
-BOOL WriteRecords(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows)
+BOOL WriteRecords(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows, LPCTSTR lpszHeader)
 {
     std::FILE* pFile = std::fopen(lpszPath, "wb");
     if (pFile == nullptr)
         return FALSE;
-    BOOL bWritten = WriteText(pFile, CString(g_szExportHeader) + szLineEnd);
+    BOOL bWritten = WriteText(pFile, CString(lpszHeader) + szLineEnd);
     for (const EXPORTROW& row : rows) {
         if (!bWritten)
             break;
@@ -125,12 +126,39 @@ CString CsvField(const CString& strField)
 CString CsvRecord(const EXPORTROW& row)
 {
     CString strLength;
-    strLength.Format("%d", row.strName.GetLength());
+    strLength.Format("%d", row.nLength >= 0 ? row.nLength : row.strName.GetLength());
     return CsvField(row.strName) + "," + strLength + "," + CsvField(row.strFolder) + "," + CsvField(row.strFolder + row.strName)
-           + "," + CsvField(row.strNewName);
+           + "," + CsvField(row.strNewName) + row.strProblem;
 }
 
-BOOL WriteExportFile(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows)
+namespace {
+
+// The unit's name in the file, one word each.
+LPCTSTR UnitKey(LENGTHUNIT nUnit)
+{
+    switch (nUnit) {
+    case luBytes:
+        return "bytes";
+    case luUtf16:
+        return "utf16";
+    case luCharacters:
+        return "characters";
+    }
+    return "";
+}
+
+} // namespace
+
+CString CsvProblemFields(const DESTPROFILE& profile, BOOL bFolder, LENGTHUNIT nLengthUnit, const NAMEPROBLEM& problem)
+{
+    CString strLimit;
+    if (problem.nLimit != 0)
+        strLimit.Format("%u", problem.nLimit);
+    return CString(bFolder ? ",folder," : ",file,") + GetProblemKey(problem.nKind) + "," + UnitKey(nLengthUnit) + "," + strLimit + ","
+        + CsvField(DescribeProblem(profile, problem));
+}
+
+BOOL WriteExportFile(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows, LPCTSTR lpszHeader)
 {
     // Through a link, the file it leads to is written beside and replaced, so the link stays.
     char szTarget[MAX_PATH];
@@ -145,7 +173,7 @@ BOOL WriteExportFile(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows)
     CExportTempFile temp;
     if (!temp.Create(FolderOf(szTarget)))
         return FALSE;
-    if (!WriteRecords(temp.Path(), rows)) {
+    if (!WriteRecords(temp.Path(), rows, lpszHeader)) {
         SetLastError(ERROR_WRITE_FAULT);
         return FALSE;
     }
@@ -186,7 +214,7 @@ void ShowExportFailure(LPCTSTR lpszFile, DWORD dwError)
         AfxMessageBox(CString("Unable to write the list to\n\n") + lpszFile, MB_OK);
 }
 
-void SaveListAs(HWND hOwner, int nStopButton, int nStatus, std::vector<EXPORTROW> rows)
+void SaveListAs(HWND hOwner, int nStopButton, int nStatus, std::vector<EXPORTROW> rows, LPCTSTR lpszHeader)
 {
     CString strFile;
     if (!AskExportFileName(hOwner, strFile))
@@ -196,12 +224,13 @@ void SaveListAs(HWND hOwner, int nStopButton, int nStatus, std::vector<EXPORTROW
     struct CExportCall {
         CString strFile;
         std::vector<EXPORTROW> rows;
+        LPCTSTR lpszHeader; // one of the program's constants
         BOOL bWritten;
         DWORD dwError;
     };
-    const auto pExport = std::make_shared<CExportCall>(CExportCall{strFile, std::move(rows), FALSE, ERROR_SUCCESS});
+    const auto pExport = std::make_shared<CExportCall>(CExportCall{strFile, std::move(rows), lpszHeader, FALSE, ERROR_SUCCESS});
     const tarnwick::DetachedCall call([pExport] {
-        pExport->bWritten = WriteExportFile(pExport->strFile, pExport->rows);
+        pExport->bWritten = WriteExportFile(pExport->strFile, pExport->rows, pExport->lpszHeader);
         pExport->dwError = GetLastError();
     });
     CString strStatus;

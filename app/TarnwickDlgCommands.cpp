@@ -176,9 +176,16 @@ void CTarnwickDlg::ExportList()
 {
     std::vector<EXPORTROW> rows;
     rows.reserve(std::size_t(m_list.GetItemCount()));
-    for (int nItem = 0; nItem < m_list.GetItemCount(); ++nItem)
+    const DESTPROFILE* pProfile = m_rows.GetProfile();
+    for (int nItem = 0; nItem < m_list.GetItemCount(); ++nItem) {
         rows.push_back({GetRowName(nItem), m_list.GetItemText(nItem, rcFolder), CString()});
-    SaveListAs(m_hWnd, IDC_GO, IDC_FOUND_FILES, std::move(rows));
+        // A destination's problems are written as the check on the command line writes them.
+        if (const ROWPROBLEM* pRow = m_rows.GetProblem(nItem); pProfile != nullptr && pRow != nullptr) {
+            rows.back().nLength = int(m_rows.GetLength(nItem));
+            rows.back().strProblem = CsvProblemFields(*pProfile, pRow->bFolder, pRow->nLengthUnit, pRow->problem);
+        }
+    }
+    SaveListAs(m_hWnd, IDC_GO, IDC_FOUND_FILES, std::move(rows), pProfile != nullptr ? g_szCheckHeader : g_szExportHeader);
 }
 
 void CTarnwickDlg::ShortenRows(BOOL bAll)

@@ -3,6 +3,7 @@
 #include "resources/resource.h"
 #include "search/DestinationCheck.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -175,7 +176,12 @@ CString CTarnwickDlg::FindDestinationFault(const CString& strNewName) const
     CheckName(*pProfile, m_rows.GetLimit(), std::string_view(strNewName), problems);
     for (const NAMEPROBLEM& problem : problems)
         if (problem.nKind != pkNameTooLong)
-            return "The name " + DescribeProblem(*pProfile, problem) + ".\n\nPlease choose another name.  The file has not been renamed.";
+        {
+            std::string strWho(pProfile->lpszShort);
+            strWho[0] = char(std::toupper(static_cast<unsigned char>(strWho[0])));
+            return CString(strWho.c_str()) + " cannot take this name (" + DescribeProblem(*pProfile, problem)
+                + ").\n\nPlease choose another name.  The file has not been renamed.";
+        }
     return CString();
 }
 

@@ -73,6 +73,44 @@ TEST_F(CheckCommandTest, TheByteCheckGivesTheDialogsRows)
     }
 }
 
+// For every destination, the window's list of problems, saved with Ctrl+S, is the command line's
+// CSV record for record: one walk, one check, one way of writing it.
+TEST_F(CheckCommandTest, EachDestinationsProblemsInTheWindowAreTheCommandLines)
+{
+    tree_.AddFile("Algorithm::Diff.3pm.gz");
+    tree_.AddFile("Dot./inside");
+    tree_.AddFile("con.txt");
+    tree_.AddFile(" leading space.txt");
+    tree_.AddFile("caf\xC3\xA9.txt");
+    tree_.AddFile("cafe\xCC\x81.txt");
+    tree_.AddFile("README");
+    tree_.AddFile("readme");
+    tree_.AddFile("bad \xFF byte");
+    tree_.AddFile(std::string(150, 'n') + "/" + std::string(120, 'm') + "\xF0\x9F\x98\x80.txt");
+    const char* const keys[] = {"windows", "onedrive", "fat", "encrypted", "mac"};
+    TempTree out;
+    for (int index = 1; index <= 5; ++index) {
+        const std::string key = keys[index - 1];
+        SCOPED_TRACE(key);
+        const std::string saved = out.path(key + ".csv");
+        driver_.Then("choose " + key, [index] {
+            const HWND combo = Item(IDC_CHECK_FOR);
+            SendMessageA(combo, CB_SETCURSEL, WPARAM(index), 0);
+            SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(IDC_CHECK_FOR, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        });
+        Enter(IDC_FOLDER, tree_.path());
+        driver_.Key(VK_RETURN);
+        driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
+        driver_.Key('S', tarnwick::input::kControl).Type(saved).Key(VK_RETURN);
+        Run();
+        const std::vector<std::string> window = ReadBackWithPython(saved);
+        const CheckRun run = RunCheck(out, "--check " + Quoted(tree_.path()) + " --for " + key);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_GE(window.size(), 2u);
+        EXPECT_EQ(window, run.records);
+    }
+}
+
 TEST_F(CheckCommandTest, ADestinationsProblemsAndTheExitStatuses)
 {
     tree_.AddFile("Algorithm::Diff.3pm.gz");
