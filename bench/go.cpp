@@ -5,7 +5,10 @@
 // The most threads and open descriptors the process held from the click to the rows shown are
 // in it too (threads_max, fds_max).
 //
-//     tarnwick_go_bench [--screen] TREE LIMIT
+//     tarnwick_go_bench [--screen] [--for INDEX] TREE LIMIT
+//
+// --for chooses the "Check for" destination of that index (1 is Windows) before GO!, with the
+// destination's own limit instead of LIMIT.
 //
 // --screen shows the dialog through the Qt driver (with QT_QPA_PLATFORM=offscreen, no display
 // is needed); without it the dialog runs headless.
@@ -150,7 +153,7 @@ void KeepFirstRows(HWND list, int count)
 }
 
 template <class Display>
-void Queue(Display& display, const std::string& tree, const std::string& limit, const std::function<void()>& show,
+void Queue(Display& display, const std::string& tree, const std::string& limit, int destination, const std::function<void()>& show,
            bool checkWidths, Results& results)
 {
     auto baseline = std::make_shared<long>(0);
@@ -158,7 +161,13 @@ void Queue(Display& display, const std::string& tree, const std::string& limit, 
     auto sampler = std::make_shared<std::optional<ResourceSampler>>();
     display.steps.push_back([=] {
         SetDlgItemTextA(GetActiveWindow(), IDC_FOLDER, tree.c_str());
-        SetDlgItemTextA(GetActiveWindow(), IDC_LIMIT, limit.c_str());
+        if (destination > 0) {
+            const HWND combo = Item(IDC_CHECK_FOR);
+            SendMessageA(combo, CB_SETCURSEL, WPARAM(destination), 0);
+            SendMessageA(GetActiveWindow(), WM_COMMAND, MAKEWPARAM(IDC_CHECK_FOR, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        } else {
+            SetDlgItemTextA(GetActiveWindow(), IDC_LIMIT, limit.c_str());
+        }
         show();
         sampler->emplace();
         *baseline = PeakKilobytes();
@@ -196,7 +205,7 @@ void Queue(Display& display, const std::string& tree, const std::string& limit, 
 
 int Usage()
 {
-    std::fputs("usage: tarnwick_go_bench [--screen] [--check-widths] TREE LIMIT\n", stderr);
+    std::fputs("usage: tarnwick_go_bench [--screen] [--check-widths] [--for INDEX] TREE LIMIT\n", stderr);
     return 2;
 }
 
@@ -206,11 +215,14 @@ int main(int argc, char** argv)
 {
     bool screen = false;
     bool checkWidths = false;
+    int destination = 0;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--screen")
             screen = true;
+        else if (argument == "--for" && i + 1 < argc)
+            destination = std::atoi(argv[++i]);
         else if (argument == "--check-widths")
             checkWidths = true;
         else
@@ -237,13 +249,13 @@ int main(int argc, char** argv)
             display.Refresh();
             display.RenderWindowImage(GetActiveWindow());
         };
-        Queue(display, arguments[0], arguments[1], show, checkWidths, results);
+        Queue(display, arguments[0], arguments[1], destination, show, checkWidths, results);
         CTarnwickDlg dialog;
         dialog.DoModal();
     } else {
         SteppedDisplay<tarnwick::display::HeadlessDisplay> display;
         tarnwick::display::ScopedDriver scope(display);
-        Queue(display, arguments[0], arguments[1], [] {}, checkWidths, results);
+        Queue(display, arguments[0], arguments[1], destination, [] {}, checkWidths, results);
         CTarnwickDlg dialog;
         dialog.DoModal();
     }

@@ -7,7 +7,8 @@
 # Each round runs, one after another: `rawwalk -p` (a minimal readdir walk in C that writes each
 # match, the floor), fd, GNU find, tarnwick_walk -p, fd on 2 threads, `tarnwick --check` (the
 # byte check on the command line, its CSV written) and `tarnwick --check --for windows` (every
-# problem Windows has with the tree, compared with the byte check's time), GO! in the real dialog headless, GO! on
+# problem Windows has with the tree, compared with the byte check's time), GO! in the real dialog headless (checking
+# name lengths in bytes, and checking for Windows, compared with it), GO! on
 # the Qt driver (Qt's offscreen platform), and GO! as a person sees it: the real program on a
 # virtual X screen (Xvfb, with openbox), its window 1200x950, from the RETURN key (sent through
 # XTEST) to the last change of the "Found files" caption, read back from the screen's pixels
@@ -248,7 +249,8 @@ if [ -z "$ms" ]; then
   walkers=("rawwalk -p:rawwalk:run rawwalk rawwalk_p" "fd:fd:run fd fd_walk" "GNU find:find:run find find_walk"
            "tarnwick_walk -p:walk:run walk tarnwick_walk" "fd -j 2:fd2:run fd2 fd_walk -j 2"
            "tarnwick --check:check:run check check_bytes" "--check --for windows:windows:run windows check_windows"
-           "GO! headless:headless:go headless" "GO! on the screen:screen:go screen --screen")
+           "GO! headless:headless:go headless" "GO! headless, Windows:gowindows:go gowindows --for 1"
+           "GO! on the screen:screen:go screen --screen")
   base=rawwalk
   x11_skipped=${NO_X11:+NO_X11 is set}
   x11_skipped=${x11_skipped:-$(x11_missing)}
@@ -303,12 +305,15 @@ for entry in "${walkers[@]}"; do
   row "$label" "$ms_median" "${ratio}x" "$(sort -u "$work/$name.count" | paste -sd/)" \
     "$(most "$name" threads_max)" "$(most "$name" fds_max)" "$verdict"
 done
-counts=$(cat "$work"/*.count | grep -v '^$' | sort -u | wc -l)
+# Checking for Windows lists other rows: its problems, not the long names.
+counts=$(ls "$work"/*.count | grep -v '/gowindows\.count$' | xargs cat | grep -v '^$' | sort -u | wc -l)
 [ "$counts" -eq 1 ] && echo "  rows: every walker agrees, in every round" || echo "  rows: MISMATCH"
 [ -z "$ms" ] || exit 0
 printf '  tarnwick --check: %sx fd -j 2; --for windows (%s problems): %sx the byte check\n' \
   "$(awk "BEGIN { printf \"%.2f\", $(median check) / $(median fd2) }")" "$(cat "$work/windows.problems")" \
   "$(awk "BEGIN { printf \"%.2f\", $(median windows) / $(median check) }")"
+printf '  GO! headless checking for Windows (%s rows): %sx GO! headless checking name lengths in bytes (at most 1.20)\n' \
+  "$(tail -1 "$work/gowindows.count")" "$(awk "BEGIN { printf \"%.2f\", $(median gowindows) / $(median headless) }")"
 [ -z "$x11_skipped" ] || echo "  GO! on Xvfb: left out, $x11_skipped"
 for mode in headless screen; do
   scroll=$(value "$mode" scroll_ms) scroll1k=$(value "$mode" scroll1k_ms)

@@ -20,9 +20,17 @@ FIELDS = [
     ("Where to look", "the folder to search. Every file below it is looked at, in every folder "
                       "inside it, hidden ones included. Browse ... picks the folder from a tree."),
     ("List files whose names are longer than", "the limit, in bytes. A limit of 0 is refused."),
+    ("Check for (Alt+F)", "where the files are going: Name length in bytes (the search above), or "
+                          "Windows, OneDrive, a USB drive, an encrypted folder or a Mac. Choosing one "
+                          "puts its limit into the field, and the words after it say what the limit "
+                          "counts."),
+    ("Destination (Alt+D)", "for Windows and OneDrive, the folder the files will be in there: every "
+                            "path is counted from it."),
     ("GO!", "searches. The window's title shows the folder searched."),
     ("Found files", "one row for each name longer than the limit: the Name, its Length "
-                    "and the folder it is In."),
+                    "and the folder it is In. Checking for a destination, one row for each "
+                    "problem of a file or folder (a folder's name ends in /), said in the Problem "
+                    "column; F2 renames a folder too, and the rows below it follow."),
 ]
 
 BYTES = (
