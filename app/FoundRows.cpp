@@ -36,7 +36,6 @@ void CFoundRows::Reset(UINT nLimit, const DESTPROFILE* pProfile)
     m_nOverLimit = 0;
     m_rows.clear();
     m_problems.clear();
-    m_problemEntries.clear();
     m_nProblemFiles = 0;
     m_nProblemFolders = 0;
     m_folderIds.clear();
@@ -60,15 +59,13 @@ void CFoundRows::AddRow(UINT nLength)
     m_nOverLimit += nLength > m_nLimit ? 1 : 0;
 }
 
-void CFoundRows::AddProblemRow(UINT nLength, const ROWPROBLEM& problem, const CString& strName)
+void CFoundRows::AddProblemRow(UINT nLength, const ROWPROBLEM& problem, BOOL bFirstOfEntry)
 {
     m_rows.push_back({nLength, DWORD_PTR(m_nCurrentFolder)});
     m_problems.push_back(problem);
     m_nOverLimit += problem.bHolds ? 1 : 0;
     // A file or folder with several problems has a row for each, and counts once.
-    std::string key = std::to_string(m_nCurrentFolder) + (problem.bFolder ? '/' : ':');
-    key.append(strName, std::size_t(strName.GetLength()));
-    if (m_problemEntries.insert(std::move(key)).second)
+    if (bFirstOfEntry)
         ++(problem.bFolder ? m_nProblemFolders : m_nProblemFiles);
 }
 

@@ -37,8 +37,9 @@ public:
     void AddFolder(const FILE_ID_INFO& id);
     // A row found in the last folder added.
     void AddRow(UINT nLength);
-    // A problem of the file or folder `strName` in the last folder added.
-    void AddProblemRow(UINT nLength, const ROWPROBLEM& problem, const CString& strName);
+    // A problem of a file or folder in the last folder added; the first of its entry's rows counts
+    // the entry.
+    void AddProblemRow(UINT nLength, const ROWPROBLEM& problem, BOOL bFirstOfEntry);
 
     int GetCount() const { return int(m_rows.size()); }
     // The rows still over the limit; for a destination, those whose problem still holds.
@@ -77,7 +78,6 @@ private:
     int m_nOverLimit = 0;
     std::vector<ROWRECORD> m_rows;
     std::vector<ROWPROBLEM> m_problems; // one a row, for a destination
-    std::unordered_set<std::string> m_problemEntries; // the files and folders with a problem
     int m_nProblemFiles = 0;
     int m_nProblemFolders = 0;
     std::vector<FILE_ID_INFO> m_folderIds;          // each folder once

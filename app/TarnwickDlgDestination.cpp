@@ -104,7 +104,7 @@ void CTarnwickDlg::AddProblemRows(const CFoundBatch& found)
         const ROWPROBLEM row{{problem.nKind, problem.nFigure, problem.nLimit, problem.nUnit, found.Text(problem.nDetail)},
                              problem.bFolder, problem.nLengthUnit, TRUE};
         const int nItem = m_list.GetItemCount();
-        m_rows.AddProblemRow(UINT(file.nLength), row, strName);
+        m_rows.AddProblemRow(UINT(file.nLength), row, problem.bFirstOfEntry);
         m_list.InsertItem(LVIF_TEXT, nItem, GetShownName(strName, problem.bFolder), 0, 0, 0, 0);
         ShowNameLength(nItem, file.nLength);
         m_list.SetItemText(nItem, rcFolder, found.Text(found.folders[std::size_t(file.nFolder)].nPath));

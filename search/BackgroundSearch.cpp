@@ -147,7 +147,7 @@ public:
     {
         OnFoundFile(row.strName, int(row.nLength), row.strFolder, row.folderId);
         const NAMEPROBLEM& problem = row.problem;
-        m_found.problems.push_back({problem.nKind, row.bFolder, problem.nFigure, problem.nLimit, problem.nUnit, row.nLengthUnit,
+        m_found.problems.push_back({problem.nKind, row.bFolder, row.bFirstOfEntry, problem.nFigure, problem.nLimit, problem.nUnit, row.nLengthUnit,
                                     AddText(m_found.strText, problem.strDetail)});
     }
 

@@ -31,6 +31,7 @@ struct CFoundBatch {
     struct CProblem {
         PROBLEMKIND nKind;
         BOOL bFolder;
+        BOOL bFirstOfEntry;      // the first row of its file or folder
         UINT nFigure;            // the length the problem is about, or 0
         UINT nLimit;             // the limit it passes, or 0
         LENGTHUNIT nUnit;        // of nFigure and nLimit

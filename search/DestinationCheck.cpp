@@ -96,7 +96,7 @@ BOOL CDestinationCheck::Run(BOOL* pbStopped)
 void CDestinationCheck::OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId)
 {
     // The plain byte check: the long-name search's own rows.
-    Report(lpszName, FALSE, lpszFolder, folderId, {pkNameTooLong, UINT(nLength), m_nLimit, luBytes, CString()});
+    Report(lpszName, FALSE, lpszFolder, folderId, {pkNameTooLong, UINT(nLength), m_nLimit, luBytes, CString()}, TRUE);
 }
 
 CDestinationCheck::CListing& CDestinationCheck::ListingOf(LPCTSTR lpszFolder)
@@ -115,22 +115,26 @@ void CDestinationCheck::OnEntry(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFold
     std::vector<NAMEPROBLEM> problems;
     CheckName(m_profile, m_nLimit, name, problems);
     BOOL bValid = TRUE;
+    BOOL bListed = FALSE;
     for (const NAMEPROBLEM& problem : problems) {
         bValid = bValid && problem.nKind != pkNotUtf8;
-        Report(lpszName, bFolder, lpszFolder, folderId, problem);
+        Report(lpszName, bFolder, lpszFolder, folderId, problem, !bListed);
+        bListed = TRUE;
     }
     if (!bValid)
         return;
     UINT nNameLength = 0;
     if (m_profile.nFilePathLimit != 0 && MeasureText(name, m_profile.nPathUnit, nNameLength)) {
         NAMEPROBLEM problem{};
-        if (CheckPathLength(m_profile, listing.nPathLength + nNameLength, bFolder, problem))
-            Report(lpszName, bFolder, lpszFolder, folderId, problem);
+        if (CheckPathLength(m_profile, listing.nPathLength + nNameLength, bFolder, problem)) {
+            Report(lpszName, bFolder, lpszFolder, folderId, problem, !bListed);
+            bListed = TRUE;
+        }
     }
     std::string key = GetTwinKey(m_profile, name);
     if (key.empty())
         return;
-    const auto [it, bFirst] = listing.names.try_emplace(std::move(key), CListing::CFirstName{lpszName, bFolder, FALSE});
+    const auto [it, bFirst] = listing.names.try_emplace(std::move(key), CListing::CFirstName{lpszName, bFolder, FALSE, bListed});
     if (bFirst)
         return;
     // Each name of a pair is a row of its own that names the other; the first is listed once.
@@ -140,9 +144,9 @@ void CDestinationCheck::OnEntry(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFold
         : pkSameNameIgnoringCase;
     if (!first.bReported) {
         first.bReported = TRUE;
-        listing.twins.push_back({first.strName, first.bFolder, lpszFolder, folderId, 0, luBytes, {nKind, 0, 0, luBytes, lpszName}});
+        listing.twins.push_back({first.strName, first.bFolder, lpszFolder, folderId, 0, luBytes, {nKind, 0, 0, luBytes, lpszName}, !first.bListed});
     }
-    listing.twins.push_back({lpszName, bFolder, lpszFolder, folderId, 0, luBytes, {nKind, 0, 0, luBytes, first.strName}});
+    listing.twins.push_back({lpszName, bFolder, lpszFolder, folderId, 0, luBytes, {nKind, 0, 0, luBytes, first.strName}, !bListed});
 }
 
 void CDestinationCheck::OnListingEnd(LPCTSTR lpszFolder)
@@ -150,12 +154,12 @@ void CDestinationCheck::OnListingEnd(LPCTSTR lpszFolder)
     if (m_listings.empty() || m_listings.back().strFolder != lpszFolder)
         return;
     for (const CHECKROW& twin : m_listings.back().twins)
-        Report(twin.strName, twin.bFolder, twin.strFolder, twin.folderId, twin.problem);
+        Report(twin.strName, twin.bFolder, twin.strFolder, twin.folderId, twin.problem, twin.bFirstOfEntry);
     m_listings.pop_back();
 }
 
 void CDestinationCheck::Report(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId,
-                               const NAMEPROBLEM& problem)
+                               const NAMEPROBLEM& problem, BOOL bFirstOfEntry)
 {
     UINT nLength = problem.nFigure;
     LENGTHUNIT nUnit = problem.nUnit;
@@ -166,5 +170,5 @@ void CDestinationCheck::Report(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolde
             nLength = UINT(std::strlen(lpszName));
         }
     }
-    m_onRow({lpszName, bFolder, lpszFolder, folderId, nLength, nUnit, problem});
+    m_onRow({lpszName, bFolder, lpszFolder, folderId, nLength, nUnit, problem, bFirstOfEntry});
 }

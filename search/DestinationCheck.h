@@ -21,6 +21,7 @@ struct CHECKROW {
     UINT nLength; // the figure the Length column shows: the problem's, or the name's length
     LENGTHUNIT nLengthUnit; // of nLength: the profile's, or bytes for a name that is not UTF-8
     NAMEPROBLEM problem;
+    BOOL bFirstOfEntry; // the entry's first row: counting these counts the files and folders
 };
 
 using CHECKROWSINK = std::function<void(const CHECKROW& row)>;
@@ -73,13 +74,15 @@ private:
             CString strName;
             BOOL bFolder;
             BOOL bReported;
+            BOOL bListed; // it had rows of its own problems before it had a twin
         };
         std::unordered_map<std::string, CFirstName> names;
         std::vector<CHECKROW> twins; // reported at the listing's end
     };
 
     CListing& ListingOf(LPCTSTR lpszFolder);
-    void Report(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId, const NAMEPROBLEM& problem);
+    void Report(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId, const NAMEPROBLEM& problem,
+                BOOL bFirstOfEntry);
 
     const DESTPROFILE& m_profile;
     UINT m_nLimit;
