@@ -104,7 +104,7 @@ CDestinationCheck::CListing& CDestinationCheck::ListingOf(LPCTSTR lpszFolder)
     // A listing's entries come before and after those of its subfolders, whose listings have
     // ended by then.
     if (m_listings.empty() || m_listings.back().strFolder != lpszFolder)
-        m_listings.push_back({lpszFolder, m_profile.nFilePathLimit != 0 ? m_paths.MeasureFolder(lpszFolder) : 0, {}, {}});
+        m_listings.push_back({lpszFolder, m_profile.nFilePathLimit != 0 ? m_paths.MeasureFolder(lpszFolder) : 0, {}, {}, {}});
     return m_listings.back();
 }
 
@@ -134,19 +134,22 @@ void CDestinationCheck::OnEntry(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFold
     std::string key = GetTwinKey(m_profile, name);
     if (key.empty())
         return;
-    const auto [it, bFirst] = listing.names.try_emplace(std::move(key), CListing::CFirstName{lpszName, bFolder, FALSE, bListed});
-    if (bFirst)
+    const auto [it, bFirst] = listing.names.try_emplace(std::move(key), CListing::CFirstName{listing.strNames.size(), name.size(), bFolder, FALSE, bListed});
+    if (bFirst) {
+        listing.strNames += name;
         return;
+    }
     // Each name of a pair is a row of its own that names the other; the first is listed once.
     CListing::CFirstName& first = it->second;
-    const PROBLEMKIND nKind = m_profile.nTwins == twCaseAndNormalization && DifferOnlyInNormalization(std::string_view(first.strName), name)
+    const CString strFirst(listing.strNames.data() + first.nName, int(first.nNameLength));
+    const PROBLEMKIND nKind = m_profile.nTwins == twCaseAndNormalization && DifferOnlyInNormalization(std::string_view(strFirst), name)
         ? pkSameNameAfterNormalization
         : pkSameNameIgnoringCase;
     if (!first.bReported) {
         first.bReported = TRUE;
-        listing.twins.push_back({first.strName, first.bFolder, lpszFolder, folderId, 0, luBytes, {nKind, 0, 0, luBytes, lpszName}, !first.bListed});
+        listing.twins.push_back({strFirst, first.bFolder, lpszFolder, folderId, 0, luBytes, {nKind, 0, 0, luBytes, lpszName}, !first.bListed});
     }
-    listing.twins.push_back({lpszName, bFolder, lpszFolder, folderId, 0, luBytes, {nKind, 0, 0, luBytes, first.strName}, !bListed});
+    listing.twins.push_back({lpszName, bFolder, lpszFolder, folderId, 0, luBytes, {nKind, 0, 0, luBytes, strFirst}, !bListed});
 }
 
 void CDestinationCheck::OnListingEnd(LPCTSTR lpszFolder)

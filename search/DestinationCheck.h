@@ -69,14 +69,17 @@ private:
     struct CListing {
         CString strFolder;
         UINT nPathLength; // of the folder in the destination, its separator included
-        // The first name with each twin key met so far.
+        // The first name with each twin key met so far, kept in `strNames` as most names have no
+        // twin: one text grows for the listing instead of a text each.
         struct CFirstName {
-            CString strName;
+            std::size_t nName;
+            std::size_t nNameLength;
             BOOL bFolder;
             BOOL bReported;
             BOOL bListed; // it had rows of its own problems before it had a twin
         };
         std::unordered_map<std::string, CFirstName> names;
+        std::string strNames;
         std::vector<CHECKROW> twins; // reported at the listing's end
     };
 
