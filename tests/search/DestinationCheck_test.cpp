@@ -129,3 +129,48 @@ TEST(DestinationCheck, TheByteCheckGivesTheLongNameSearchsOwnRows)
 }
 
 } // namespace
+
+namespace {
+
+// Every kind of problem, looked at again once its entry has another name or folder: it holds
+// while the new name or path still has it, and its figure follows.
+TEST(DestinationCheck, AProblemCheckedAgainHoldsOnlyWhileTheNewNameHasIt)
+{
+    struct Case {
+        const char* profile;
+        NAMEPROBLEM problem;
+        const char* folder; // below the root "/r/"
+        const char* name;
+        BOOL bHolds;
+        UINT nFigure;
+    };
+    const Case cases[] = {
+        {"onedrive", {pkNameTooLong, 30, 20, luCharacters, ""}, "", "caf\xC3\xA9 ten chars", FALSE, 14},
+        {"onedrive", {pkNameTooLong, 30, 20, luCharacters, ""}, "", "\xF0\x9F\x98\x80 still a rather long one", TRUE, 25},
+        {"windows", {pkPathTooLong, 300, 259, luUtf16, ""}, "d/", "short.txt", FALSE, 5 + 2 + 9},
+        {"windows", {pkRefusedCharacter, 0, 0, luBytes, "\":\""}, "", "a:b?c", TRUE, 0},
+        {"windows", {pkRefusedCharacter, 0, 0, luBytes, "\":\""}, "", "a_b", FALSE, 0},
+        {"windows", {pkReservedName, 0, 0, luBytes, ""}, "", "con_.txt", FALSE, 0},
+        {"windows", {pkReservedName, 0, 0, luBytes, ""}, "", "LPT1.log", TRUE, 0},
+        {"onedrive", {pkDotOrSpace, 0, 0, luBytes, "starts with a space"}, "", " x", TRUE, 0},
+        {"onedrive", {pkDotOrSpace, 0, 0, luBytes, "starts with a space"}, "", "x", FALSE, 0},
+        {"windows", {pkSameNameIgnoringCase, 0, 0, luBytes, "faq.html"}, "", "FAQ.HTML", TRUE, 0},
+        {"windows", {pkSameNameIgnoringCase, 0, 0, luBytes, "faq.html"}, "", "FAQ 2.html", FALSE, 0},
+        {"mac", {pkSameNameAfterNormalization, 0, 0, luBytes, "cafe\xCC\x81"}, "", "caf\xC3\xA9", TRUE, 0},
+        {"fat", {pkNotUtf8, 0, 0, luBytes, ""}, "", "fixed", FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + " " + GetProblemKey(c.problem.nKind) + " " + c.name);
+        const DESTPROFILE& profile = *FindDestinationProfile(c.profile);
+        const CDestinationPaths paths(profile, "/r", "C:\\x");
+        NAMEPROBLEM problem = c.problem;
+        EXPECT_EQ(RecheckProblem(profile, c.problem.nLimit != 0 ? c.problem.nLimit : profile.nNameLimit, paths,
+                                 (std::string("/r/") + c.folder).c_str(), c.name, FALSE, problem),
+                  c.bHolds);
+        if (c.nFigure != 0) {
+            EXPECT_EQ(problem.nFigure, c.nFigure);
+        }
+    }
+}
+
+} // namespace
