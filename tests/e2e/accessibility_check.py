@@ -269,4 +269,27 @@ wait_for("the searched folder expanded", lambda: any(
     child.name == os.path.basename(FOLDER) and states(child).contains(pyatspi.STATE_EXPANDED) for child in children(tree)))
 keys("Escape")
 wait_for("the chooser to go", lambda: top_level(pyatspi.ROLE_DIALOG, "Browse for Folder") is None)
+
+# Checking for a destination: the choice, reached by its mnemonic, is heard as it changes, and
+# the table gains a Problem column whose cells read the problem in words.
+keys("alt+f")
+wait_for("the focus on the choice", lambda: last_focus()[0] == "combo box")
+keys("Down", "Down")
+combo = next(node for node in descendants(main) if node.getRole() == pyatspi.ROLE_COMBO_BOX)
+wait_for("OneDrive chosen", lambda: combo.name == "OneDrive, SharePoint")
+keys("alt+g")
+
+
+def problem_table():
+    for node in descendants(main):
+        if node.getRole() == pyatspi.ROLE_TABLE and node.queryTable().nColumns == 4:
+            return node
+    return None
+
+
+grid = wait_for("a table with a Problem column", problem_table).queryTable()
+headers = [grid.getColumnHeader(column).name for column in range(grid.nColumns)]
+check(headers == ["Name", "Length", "In Folder", "Problem"], f"the column headers are {headers}")
+problems = {grid.getAccessibleAt(row, 0).name: grid.getAccessibleAt(row, 3).name for row in range(grid.nRows)}
+check(problems == {"odd: name.txt": 'holds ":", which OneDrive refuses'}, f"the problems read {problems}")
 print("what a screen reader reads: as expected")

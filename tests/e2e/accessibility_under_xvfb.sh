@@ -14,7 +14,7 @@ start_accessibility_bus
 folder=$work/files
 mkdir -p "$folder/inner/deeper"
 touch "$folder/a-name-well-over-the-limit.txt" "$folder/the-third-name-over-twenty.txt" \
-      "$folder/short.txt" "$folder/inner/another-long-name-in-a-folder.txt"
+      "$folder/short.txt" "$folder/inner/another-long-name-in-a-folder.txt" "$folder/odd: name.txt"
 
 start_wm
 # The reader listens before the program starts, as a screen reader on a desktop does.
