@@ -261,8 +261,10 @@ int RunApply(LPCTSTR lpszPlanFile)
     }
     applier.Finish();
 
-    // Skipped ones in the plan's order, as a person reads it.
-    std::sort(renames.begin(), renames.end(), [](const APPLYRENAME& a, const APPLYRENAME& b) { return a.nFirstRow < b.nFirstRow; });
+    // Skipped ones by their paths, as a person looks them up.
+    std::sort(renames.begin(), renames.end(), [](const APPLYRENAME& a, const APPLYRENAME& b) {
+        return std::string(a.strFolder) + std::string(a.strOldName) < std::string(b.strFolder) + std::string(b.strOldName);
+    });
     CString strSkipped;
     int nSkipped = 0;
     for (const APPLYRENAME& rename : renames) {
