@@ -149,8 +149,8 @@ private:
             return CString("Another name of its folder is the same for ") + rename.pProfile->lpszShort;
         if (rename.strFolder.GetLength() + rename.strNewName.GetLength() > MAX_PATH - 1)
             return GetRenameFailureReason(ERROR_FILENAME_EXCED_RANGE);
-        FILE_ID_INFO renamedId{};
-        if (!RenameInOpenedFolder(hFolder, rename.strOldName, rename.strNewName, &renamedId)) {
+        FILE_ID_INFO renamedId = fileId;
+        if (!RenameInOpenedFolder(hFolder, rename.strOldName, rename.strNewName, &renamedId, TRUE)) {
             const CString strReason = GetRenameFailureReason(GetLastError());
             return strReason.IsEmpty() ? CString("The rename failed") : strReason;
         }

@@ -188,9 +188,9 @@ BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, cons
     return RenameInOpenedFolder(folder.GetHandle(), strOldName, strNewName, pFileId);
 }
 
-BOOL RenameInOpenedFolder(HANDLE hFolder, const CString& strOldName, const CString& strNewName, FILE_ID_INFO* pFileId)
+BOOL RenameInOpenedFolder(HANDLE hFolder, const CString& strOldName, const CString& strNewName, FILE_ID_INFO* pFileId, BOOL bIdGiven)
 {
-    if (pFileId != nullptr && !GetFileIdInFolderA(hFolder, strOldName, pFileId))
+    if (pFileId != nullptr && !bIdGiven && !GetFileIdInFolderA(hFolder, strOldName, pFileId))
         return FALSE;
     if (!MoveFileInFolderA(hFolder, strOldName, strNewName))
         return FALSE;

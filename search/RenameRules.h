@@ -56,8 +56,10 @@ BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, cons
                     const CString& strNewName, FILE_ID_INFO* pFileId = nullptr);
 
 // The same within a folder the caller opened and checked itself, for many renames in one folder.
-// The caller bounds the path.
-BOOL RenameInOpenedFolder(HANDLE hFolder, const CString& strOldName, const CString& strNewName, FILE_ID_INFO* pFileId = nullptr);
+// The caller bounds the path. With bIdGiven, *pFileId already holds the file's identity under its
+// old name, as the caller has just looked it up.
+BOOL RenameInOpenedFolder(HANDLE hFolder, const CString& strOldName, const CString& strNewName, FILE_ID_INFO* pFileId = nullptr,
+                          BOOL bIdGiven = FALSE);
 
 // Whether the identity of a file found now is the one recorded for it: its volume and inode, and
 // its birth time where the record has one (a record made where the file system keeps none, or
