@@ -19,12 +19,6 @@
 
 namespace {
 
-UINT Units(std::string_view text, LENGTHUNIT nUnit)
-{
-    UINT nLength = 0;
-    return MeasureText(text, nUnit, nLength) ? nLength : UINT(text.size());
-}
-
 // One file or folder of the plan, once for all its rows.
 struct PLANFILE {
     CString strFolder; // as the check found it, ending in a separator
@@ -70,7 +64,7 @@ public:
             return;
         for (std::size_t nNode = 0; nNode < m_nodes.size(); ++nNode)
             m_nodes[nNode].nSlack = GetNameSlack(m_profile, m_nodeMended[nNode], m_nodeIsFolder[nNode]);
-        FixPathLengths(Units(std::string_view(m_prefix), m_profile.nPathUnit), m_nodes);
+        FixPathLengths(CountUnits(std::string_view(m_prefix), m_profile.nPathUnit), m_nodes);
         for (std::size_t nNode = 0; nNode < m_nodes.size(); ++nNode) {
             const PATHNODE& node = m_nodes[nNode];
             if (node.nCut == 0)
@@ -161,7 +155,7 @@ private:
         const CString strMended = MendDestinationName(m_profile, CString(std::string_view(name)), FALSE, m_strReplacement);
         const int nNode = int(m_nodes.size());
         m_nodeIndex.emplace(key, nNode);
-        m_nodes.push_back({nParent, Units(std::string_view(strMended), m_profile.nPathUnit), 0, nLimit});
+        m_nodes.push_back({nParent, CountUnits(std::string_view(strMended), m_profile.nPathUnit), 0, nLimit});
         m_nodeFolder.push_back(folder);
         m_nodeName.push_back(name);
         m_nodeIsFolder.push_back(bFolder);
@@ -175,7 +169,7 @@ private:
         if (m_profile.chSeparator != '/')
             for (char& ch : below)
                 ch = ch == '/' ? m_profile.chSeparator : ch;
-        return Units(std::string(m_prefix) + below, m_profile.nPathUnit);
+        return CountUnits(std::string(m_prefix) + below, m_profile.nPathUnit);
     }
 
     // Each file's and its folder's identity, the folder opened once; a file gone since, or a folder

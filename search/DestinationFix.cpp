@@ -21,12 +21,6 @@ constexpr char chBytesKey = '\xFF';
 // The widest copy number tried, as for the short names of one byte limit.
 constexpr int nMaxCopyDigits = 19;
 
-UINT Units(std::string_view text, LENGTHUNIT nUnit)
-{
-    UINT nLength = 0;
-    return MeasureText(text, nUnit, nLength) ? nLength : UINT(text.size());
-}
-
 BOOL HasProblem(const DESTPROFILE& profile, std::string_view name, PROBLEMKIND nKind)
 {
     std::vector<NAMEPROBLEM> problems;
@@ -102,33 +96,6 @@ std::string Unreserve(const DESTPROFILE& profile, std::string name, BOOL bForRen
     return name;
 }
 
-std::string CopySuffix(ULONGLONG nCopy)
-{
-    return nCopy == 1 ? std::string() : " (" + std::to_string(nCopy) + ")";
-}
-
-ULONGLONG FirstCopyOfWidth(int nDigits)
-{
-    ULONGLONG nFirst = 1;
-    for (int i = 1; i < nDigits; ++i)
-        nFirst *= 10;
-    return nDigits == 1 ? 2 : nFirst;
-}
-
-ULONGLONG LastCopyOfWidth(int nDigits)
-{
-    return nDigits == 0 ? 1 : FirstCopyOfWidth(nDigits + 1) - 1;
-}
-
-// A cut stem loses the dots and spaces it now ends in.
-std::string_view TrimmedStem(std::string_view stem)
-{
-    std::string_view trimmed = stem;
-    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '.'))
-        trimmed.remove_suffix(1);
-    return trimmed.empty() ? stem : trimmed;
-}
-
 // A stem's lengths at each place it may be cut, in the units a proposal must fit.
 class CStemCuts {
 public:
@@ -140,8 +107,8 @@ public:
         m_path.push_back(0);
         for (std::size_t i = 1; i < m_breaks.size(); ++i) {
             const std::string_view piece = stem.substr(std::size_t(m_breaks[i - 1]), std::size_t(m_breaks[i] - m_breaks[i - 1]));
-            m_name.push_back(m_name.back() + Units(piece, profile.nNameUnit));
-            m_path.push_back(m_path.back() + Units(piece, profile.nPathUnit));
+            m_name.push_back(m_name.back() + CountUnits(piece, profile.nNameUnit));
+            m_path.push_back(m_path.back() + CountUnits(piece, profile.nPathUnit));
         }
     }
 
@@ -183,6 +150,12 @@ std::string ExtensionOf(const std::string& name, BOOL bFolder)
 }
 
 } // namespace
+
+UINT CountUnits(std::string_view text, LENGTHUNIT nUnit)
+{
+    UINT nLength = 0;
+    return MeasureText(text, nUnit, nLength) ? nLength : UINT(text.size());
+}
 
 std::string GetDestinationNameKey(const DESTPROFILE& profile, std::string_view name)
 {
@@ -245,7 +218,7 @@ UINT GetNameSlack(const DESTPROFILE& profile, const CString& strName, BOOL bFold
     const std::vector<int> breaks = GetUtf8CharacterBreaks(stem);
     if (breaks.size() < 2)
         return 0;
-    return Units(stem.substr(std::size_t(breaks[1])), profile.nPathUnit);
+    return CountUnits(stem.substr(std::size_t(breaks[1])), profile.nPathUnit);
 }
 
 void ProposeFolderNames(const DESTPROFILE& profile, UINT nLimit, const std::vector<CString>& existing, std::vector<FIXNAME>& names,
@@ -289,13 +262,13 @@ void ProposeFolderNames(const DESTPROFILE& profile, UINT nLimit, const std::vect
         FIXNAME& fix = names[nName];
         const UINT nPathBound = fix.nMaxUnits != 0 ? fix.nMaxUnits : UINT(-1);
         const auto fits = [&](const CString& strName) {
-            return Units(std::string_view(strName), profile.nPathUnit) <= nPathBound
+            return CountUnits(std::string_view(strName), profile.nPathUnit) <= nPathBound
                 && FindDestinationNameFault(profile, nLimit, strName).IsEmpty();
         };
         // A name with no problem of its own that is free stays: the first of twins.
         const CString strMended = MendDestinationName(profile, fix.strOldName, FALSE, strReplacement);
         if (strMended == fix.strOldName && isFree(nName, oldKeys[nName])
-            && Units(std::string_view(fix.strOldName), profile.nPathUnit) <= nPathBound) {
+            && CountUnits(std::string_view(fix.strOldName), profile.nPathUnit) <= nPathBound) {
             std::vector<NAMEPROBLEM> problems;
             CheckName(profile, nLimit, std::string_view(fix.strOldName), problems);
             if (problems.empty()) {
@@ -309,9 +282,9 @@ void ProposeFolderNames(const DESTPROFILE& profile, UINT nLimit, const std::vect
         const CStemCuts cuts(profile, stem);
         CString strFound;
         for (int nDigits = 0; nDigits <= nMaxCopyDigits && strFound.IsEmpty(); ++nDigits) {
-            const ULONGLONG nFirst = FirstCopyOfWidth(nDigits);
-            const std::string tail = CopySuffix(nFirst) + extension;
-            const std::string_view cut = cuts.Within(Room(nLimit, Units(tail, profile.nNameUnit)), Room(nPathBound, Units(tail, profile.nPathUnit)),
+            const ULONGLONG nFirst = GetFirstCopyOfWidth(nDigits);
+            const std::string tail = GetCopySuffix(nFirst) + extension;
+            const std::string_view cut = cuts.Within(Room(nLimit, CountUnits(tail, profile.nNameUnit)), Room(nPathBound, CountUnits(tail, profile.nPathUnit)),
                                                      Room(MAX_NAME_LENGTH, UINT(tail.size())));
             if (cut.empty()) {
                 // Cutting the extension instead would change what the file is.
@@ -319,14 +292,14 @@ void ProposeFolderNames(const DESTPROFILE& profile, UINT nLimit, const std::vect
                     fix.strReason = "The extension " + CString(std::string_view(extension)) + " alone leaves no room for a name within the limit";
                 break;
             }
-            const std::string kept(TrimmedStem(cut));
+            const std::string kept(TrimCutStem(cut));
             const CString strFirst(std::string_view(kept + tail));
             // What a rule refuses depends on the stem, which every copy number of one width shares.
             if (!fits(strFirst))
                 continue;
             ULONGLONG& nNext = mapNextCopy[GetDestinationNameKey(profile, std::string_view(strFirst))];
-            for (nNext = std::max(nNext, nFirst); nNext <= LastCopyOfWidth(nDigits); ++nNext) {
-                const CString strCandidate(std::string_view(kept + CopySuffix(nNext) + extension));
+            for (nNext = std::max(nNext, nFirst); nNext <= GetLastCopyOfWidth(nDigits); ++nNext) {
+                const CString strCandidate(std::string_view(kept + GetCopySuffix(nNext) + extension));
                 if (isFree(nName, GetDestinationNameKey(profile, std::string_view(strCandidate))) && fits(strCandidate)) {
                     ++nNext;
                     strFound = strCandidate;

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+// A text's length in a unit, or in bytes where it cannot be counted in that one (not UTF-8).
+UINT CountUnits(std::string_view text, LENGTHUNIT nUnit);
+
 // The key under which a destination tells the names of one folder apart: the twin key where it
 // merges names, otherwise (and for a name that is not UTF-8) the bytes themselves.
 std::string GetDestinationNameKey(const DESTPROFILE& profile, std::string_view name);

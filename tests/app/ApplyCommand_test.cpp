@@ -249,6 +249,16 @@ TEST_F(ApplyCommandTest, UsageErrorsAndNoWindowEverStarts)
     const ProgramRun applied = Tarnwick("--apply " + Quoted(plan), "/dev/null", "DISPLAY=:65000");
     EXPECT_EQ(applied.status, 0) << applied.errors;
     EXPECT_TRUE(tree_.Exists("a-b"));
+
+    // On a terminal (script(1) gives it one) standard error shows how far it is, cleared before
+    // the summary; applied again, the file is gone from its old name and is skipped.
+    const std::string terminal = out_.path("terminal");
+    const std::string command = "script -qec \"env -i XDG_STATE_HOME='" + state_.path() + "' '" + TARNWICK_PROGRAM + "' --apply "
+        + Quoted(plan) + "\" /dev/null < /dev/null > '" + terminal + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
+    const std::string shown = out_.ReadFile("terminal");
+    EXPECT_NE(shown.find("1 of 1 - " + tree_.path() + "/\r\x1b[K0 of 1 renamed"), std::string::npos) << shown;
 }
 
 } // namespace
