@@ -292,7 +292,8 @@ void ProposeFolderNames(const DESTPROFILE& profile, UINT nLimit, const std::vect
                     fix.strReason = "The extension " + CString(std::string_view(extension)) + " alone leaves no room for a name within the limit";
                 break;
             }
-            const std::string kept(TrimCutStem(cut));
+            // Only a stem that was cut loses what it now ends in.
+            const std::string kept(cut.size() < stem.size() ? TrimCutStem(cut) : cut);
             const CString strFirst(std::string_view(kept + tail));
             // What a rule refuses depends on the stem, which every copy number of one width shares.
             if (!fits(strFirst))

@@ -24,8 +24,9 @@ std::string GetDestinationNameKey(const DESTPROFILE& profile, std::string_view n
 CString GetNameReplacement(const DESTPROFILE& profile, const CString& strReplacement);
 
 // The name with each problem of its own mended, its length aside. With bForRename the rename's own
-// rules (RenameRules.h: its refused characters, a trailing dot or space, a device name, a name
-// that ends inside a character) are kept too, for a name that is renamed anyway.
+// rules (RenameRules.h: its refused characters, a trailing dot or space, a device name) are kept
+// too, and bytes that are not UTF-8 replaced whatever the destination, for a name that is renamed
+// anyway.
 CString MendDestinationName(const DESTPROFILE& profile, const CString& strName, BOOL bForRename, const CString& strReplacement = "_");
 
 // Why a name cannot be given for the destination: a problem CheckName finds, a fault a rename

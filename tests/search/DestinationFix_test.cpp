@@ -135,6 +135,7 @@ TEST(DestinationFix, NamesAreCutInTheDestinationsUnitsAtWholeCharacters)
         {"bytes of UTF-8", "encrypted", 0, {}, {{Repeat(kanji, 50) + ".txt"}}, {Repeat(kanji, 46) + ".txt"}},
         {"the path's bound below the name limit", "windows", 0, {}, {{"abcdefghij.txt", 8}}, {"abcd.txt"}},
         {"a cut stem loses its trailing space", "windows", 8, {}, {{"abc  defgh.txt"}}, {"abc.txt"}},
+        {"a stem not cut keeps it", "windows", 0, {}, {{"a:b .txt"}}, {"a_b .txt"}},
         {"an extension that leaves no room", "encrypted", 5, {}, {{"abcdefgh.tar.gz"}},
          {"! The extension .tar.gz alone leaves no room for a name within the limit"}},
     });
