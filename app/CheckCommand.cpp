@@ -1,70 +1,54 @@
 #include "app/CheckCommand.h"
 
 #include "app/ListExport.h"
-#include "search/DestinationCheck.h"
+#include "app/PlanCommand.h"
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
-namespace {
-
-// Each problem, written as it is found; progress, where a person watches, a few times a second.
-class CCheckToCsv : public CDestinationCheck {
-public:
-    CCheckToCsv(const DESTPROFILE& profile, UINT nLimit, LPCTSTR lpszRoot, LPCTSTR lpszInto)
-        : CDestinationCheck(profile, nLimit, lpszRoot, lpszInto, [this, &profile](const CHECKROW& row) { Write(profile, row); })
-        , m_bShowProgress(isatty(STDERR_FILENO) == 1)
-    {
-    }
-
-    int GetRowCount() const { return m_nRows; }
-
-    BOOL OnProgress(LPCTSTR lpszFolder) override
-    {
-        if (!m_bShowProgress)
-            return TRUE;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_lastShown < std::chrono::milliseconds(200))
-            return TRUE;
-        m_lastShown = now;
-        // The line is cleared first and cut to a terminal's usual width.
-        std::fprintf(stderr, "\r\x1b[K%d found - %.60s", m_nRows, lpszFolder);
-        return TRUE;
-    }
-
-    void EndProgress()
-    {
-        if (m_bShowProgress)
-            std::fputs("\r\x1b[K", stderr);
-    }
-
-private:
-    void Write(const DESTPROFILE& profile, const CHECKROW& row)
-    {
+CCheckWithProgress::CCheckWithProgress(const DESTPROFILE& profile, UINT nLimit, LPCTSTR lpszRoot, LPCTSTR lpszInto, CHECKROWSINK onRow)
+    : CDestinationCheck(profile, nLimit, lpszRoot, lpszInto, [this, onRow = std::move(onRow)](const CHECKROW& row) {
         ++m_nRows;
-        // One record a row, made in a buffer kept between rows: a check may write millions.
-        const auto append = [this](const CString& strText) { m_record.append(LPCSTR(strText), std::size_t(strText.GetLength())); };
-        m_record.clear();
-        append(CsvField(row.strName));
-        m_record += ',' + std::to_string(row.nLength) + ',';
-        append(CsvField(row.strFolder));
-        m_record += ',';
-        append(CsvField(row.strFolder + row.strName));
-        m_record += ',';
-        append(CsvProblemFields(profile, row.bFolder, row.nLengthUnit, row.problem));
-        m_record += "\r\n";
-        std::fwrite(m_record.data(), 1, m_record.size(), stdout);
-    }
+        onRow(row);
+    })
+    , m_bShowProgress(isatty(STDERR_FILENO) == 1)
+{
+}
 
-    BOOL m_bShowProgress;
-    std::chrono::steady_clock::time_point m_lastShown{};
-    int m_nRows = 0;
-    std::string m_record;
-};
+BOOL CCheckWithProgress::OnProgress(LPCTSTR lpszFolder)
+{
+    if (!m_bShowProgress)
+        return TRUE;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastShown < std::chrono::milliseconds(200))
+        return TRUE;
+    m_lastShown = now;
+    // The line is cleared first and cut to a terminal's usual width.
+    std::fprintf(stderr, "\r\x1b[K%d found - %.60s", m_nRows, lpszFolder);
+    return TRUE;
+}
 
-} // namespace
+void CCheckWithProgress::EndProgress()
+{
+    if (m_bShowProgress)
+        std::fputs("\r\x1b[K", stderr);
+}
+
+void AppendCheckFields(std::string& record, const DESTPROFILE& profile, const CHECKROW& row, const CString& strNewName, LPCTSTR lpszDetail)
+{
+    const auto append = [&record](const CString& strText) { record.append(LPCSTR(strText), std::size_t(strText.GetLength())); };
+    append(CsvField(row.strName));
+    record += ',' + std::to_string(row.nLength) + ',';
+    append(CsvField(row.strFolder));
+    record += ',';
+    append(CsvField(row.strFolder + row.strName));
+    record += ',';
+    append(CsvField(strNewName));
+    append(CsvProblemFields(profile, row.bFolder, row.nLengthUnit, row.problem, lpszDetail));
+}
 
 int RunCheck(const CTarnwickCommandLineInfo& cmdInfo)
 {
@@ -82,8 +66,18 @@ int RunCheck(const CTarnwickCommandLineInfo& cmdInfo)
     // Written in large blocks, as a pipe or a file takes them.
     static char s_szOutput[1 << 16];
     std::setvbuf(stdout, s_szOutput, _IOFBF, sizeof s_szOutput);
+    if (cmdInfo.m_bPlan)
+        return RunPlan(*pProfile, nLimit, strRoot, strInto, cmdInfo.m_strReplacement);
     std::fputs(CString(g_szCheckHeader) + "\r\n", stdout);
-    CCheckToCsv check(*pProfile, nLimit, strRoot, strInto);
+    // One record a row, written as it is found, made in a buffer kept between rows: a check may
+    // write millions.
+    std::string record;
+    CCheckWithProgress check(*pProfile, nLimit, strRoot, strInto, [&](const CHECKROW& row) {
+        record.clear();
+        AppendCheckFields(record, *pProfile, row);
+        record += "\r\n";
+        std::fwrite(record.data(), 1, record.size(), stdout);
+    });
     const BOOL bListed = check.Run();
     check.EndProgress();
     std::fflush(stdout);

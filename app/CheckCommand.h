@@ -6,6 +6,10 @@
 // search/DestinationCheck.h and search/Destination.h; parsing the options is TarnwickCommandLine.h.
 
 #include "app/TarnwickCommandLine.h"
+#include "search/DestinationCheck.h"
+
+#include <chrono>
+#include <string>
 
 // The exit statuses: nothing found, something found, a command line not understood (for every
 // command line, checking or not), a folder that cannot be read.
@@ -15,3 +19,25 @@ inline constexpr int nCheckUsage = 2;
 inline constexpr int nCheckUnreadable = 3;
 
 int RunCheck(const CTarnwickCommandLineInfo& cmdInfo);
+
+// The check's fields of one row as its CSV has them, appended to `record` without a line end;
+// the detail is the problem in words unless the caller gives its own.
+void AppendCheckFields(std::string& record, const DESTPROFILE& profile, const CHECKROW& row, const CString& strNewName = CString(),
+                       LPCTSTR lpszDetail = nullptr);
+
+// A check that shows how far it is on standard error, a few times a second, while that is a
+// terminal.
+class CCheckWithProgress : public CDestinationCheck {
+public:
+    CCheckWithProgress(const DESTPROFILE& profile, UINT nLimit, LPCTSTR lpszRoot, LPCTSTR lpszInto, CHECKROWSINK onRow);
+
+    int GetRowCount() const { return m_nRows; }
+    BOOL OnProgress(LPCTSTR lpszFolder) override;
+    // Clears the line shown.
+    void EndProgress();
+
+private:
+    BOOL m_bShowProgress;
+    std::chrono::steady_clock::time_point m_lastShown{};
+    int m_nRows = 0;
+};

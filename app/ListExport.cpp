@@ -149,13 +149,14 @@ LPCTSTR UnitKey(LENGTHUNIT nUnit)
 
 } // namespace
 
-CString CsvProblemFields(const DESTPROFILE& profile, BOOL bFolder, LENGTHUNIT nLengthUnit, const NAMEPROBLEM& problem)
+CString CsvProblemFields(const DESTPROFILE& profile, BOOL bFolder, LENGTHUNIT nLengthUnit, const NAMEPROBLEM& problem,
+                         LPCTSTR lpszDetail)
 {
     CString strLimit;
     if (problem.nLimit != 0)
         strLimit.Format("%u", problem.nLimit);
     return CString(bFolder ? ",folder," : ",file,") + GetProblemKey(problem.nKind) + "," + UnitKey(nLengthUnit) + "," + strLimit + ","
-        + CsvField(DescribeProblem(profile, problem));
+        + CsvField(lpszDetail != nullptr ? CString(lpszDetail) : DescribeProblem(profile, problem));
 }
 
 BOOL WriteExportFile(LPCTSTR lpszPath, const std::vector<EXPORTROW>& rows, LPCTSTR lpszHeader)

@@ -40,7 +40,9 @@ extern const char g_szCheckHeader[];
 
 // A destination's problem as the fields after the export's own, each led by its comma:
 // kind (file or folder), problem, unit, limit and the problem in words.
-CString CsvProblemFields(const DESTPROFILE& profile, BOOL bFolder, LENGTHUNIT nLengthUnit, const NAMEPROBLEM& problem);
+// `lpszDetail`, when given, stands for the problem in words.
+CString CsvProblemFields(const DESTPROFILE& profile, BOOL bFolder, LENGTHUNIT nLengthUnit, const NAMEPROBLEM& problem,
+                         LPCTSTR lpszDetail = nullptr);
 
 // A field as the file holds it: guarded against formulas, then quoted when RFC 4180 needs it.
 // Every writer of these records makes its fields here.

@@ -1,5 +1,6 @@
 #include "app/TarnwickApp.h"
 
+#include "app/ApplyCommand.h"
 #include "app/CheckCommand.h"
 #include "app/UndoCommand.h"
 #include "app/TarnwickDlg.h"
@@ -106,12 +107,21 @@ BOOL CTarnwickApp::ProcessShellCommand(const CTarnwickCommandLineInfo& cmdInfo)
                    "                      units or characters); the destination's own unless given\n"
                    "  --into DESTINATION  the folder FOLDER goes into there, which counts in every path\n"
                    "                      (windows: C:\\Users\\me\\Documents\\, onedrive: Documents/)\n"
+                   "  --plan              write the plan of renames that fixes what is found instead: each\n"
+                   "                      row's new_name filled in, the folders to shorten for paths too\n"
+                   "                      long, and the columns that tell which file each row is about\n"
+                   "  --replacement C     with --plan, what stands for a refused character (_ by default)\n"
                    "It exits with 0 when nothing was found, 1 when something was, 2 for a command line\n"
                    "it cannot understand and 3 when FOLDER cannot be read.\n"
                    "\n"
+                   "  " + CString(m_pszAppName) + " --apply PLAN.csv\n"
+                   "renames as the plan says, also after new names were edited in it (an empty one leaves\n"
+                   "its file alone), never replacing anything; a file changed since the plan is skipped\n"
+                   "with its reason. It exits with 0 when every row was done, 1 when some were skipped.\n"
+                   "\n"
                    "  " + CString(m_pszAppName) + " --undo\n"
-                   "renames the last batch of renames back, as Ctrl+Z in the window does, and exits with 0\n"
-                   "when every one was undone, 1 when some were left as they are.\n",
+                   "renames the last batch of renames back, as Ctrl+Z in the window does (also those of\n"
+                   "--apply), and exits with 0 when every one was undone, 1 when some were left as they are.\n",
                    stdout);
         break;
     case CTarnwickCommandLineInfo::showVersion: {
@@ -122,6 +132,9 @@ BOOL CTarnwickApp::ProcessShellCommand(const CTarnwickCommandLineInfo& cmdInfo)
     }
     case CTarnwickCommandLineInfo::runCheck:
         m_nExitCode = RunCheck(cmdInfo);
+        break;
+    case CTarnwickCommandLineInfo::runApply:
+        m_nExitCode = RunApply(cmdInfo.m_strPlanFile);
         break;
     case CTarnwickCommandLineInfo::runUndo:
         m_nExitCode = RunUndo();

@@ -26,6 +26,12 @@ void CTarnwickCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLa
             m_nExpect = expectLimit;
         else if (strFlag == "-into")
             m_nExpect = expectInto;
+        else if (strFlag == "-plan")
+            m_bPlan = TRUE;
+        else if (strFlag == "-replacement")
+            m_nExpect = expectReplacement;
+        else if (strFlag == "-apply")
+            m_bApply = TRUE, m_nExpect = expectPlanFile;
         else
             Refuse("unknown option '-" + strFlag + "'");
     } else if (m_strFileName.IsEmpty()) {
@@ -41,10 +47,21 @@ void CTarnwickCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLa
         Refuse("--check needs the folder to check");
     if (bLast && m_bUndo && (m_bCheck || !m_strFileName.IsEmpty()))
         Refuse("--undo takes no folder: it undoes the last renames, wherever they were made");
+    if (bLast && (m_bPlan || m_bReplacementGiven) && !m_bCheck)
+        Refuse("--plan goes with --check, and --replacement with --plan");
+    if (bLast && m_bReplacementGiven && !m_bPlan)
+        Refuse("--replacement goes with --plan");
+    if (bLast && m_bApply && (m_bCheck || m_bUndo || !m_strFileName.IsEmpty()))
+        Refuse("--apply takes the plan alone: tarnwick --apply PLAN.csv");
 
     // A usage error outweighs a request for help, and help outweighs the version and a check.
     if (m_nAction != usageError)
-        m_nAction = m_bHelp ? showHelp : (m_bVersion ? showVersion : (m_bCheck ? runCheck : (m_bUndo ? runUndo : runDialog)));
+        m_nAction = m_bHelp      ? showHelp
+                  : m_bVersion ? showVersion
+                  : m_bCheck   ? runCheck
+                  : m_bApply   ? runApply
+                  : m_bUndo    ? runUndo
+                               : runDialog;
 }
 
 void CTarnwickCommandLineInfo::TakeValue(const CString& strValue)
@@ -71,6 +88,15 @@ void CTarnwickCommandLineInfo::TakeValue(const CString& strValue)
     case expectInto:
         m_strInto = strValue;
         m_bIntoGiven = TRUE;
+        break;
+    case expectReplacement:
+        m_strReplacement = strValue;
+        m_bReplacementGiven = TRUE;
+        break;
+    case expectPlanFile:
+        if (strValue.IsEmpty())
+            Refuse("--apply needs the plan's file");
+        m_strPlanFile = strValue;
         break;
     case expectNothing:
         break;

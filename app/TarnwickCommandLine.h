@@ -7,10 +7,11 @@
 
 // What Tarnwick's command line asks for: `tarnwick [FOLDER]`, --help, --version, or a check of a
 // tree for a destination without a window: `--check FOLDER [--for PROFILE] [--limit N]
-// [--into DESTINATION]`, or the last renames undone without a window: `--undo`.
+// [--into DESTINATION] [--plan [--replacement C]]`, a plan of renames applied without a window:
+// `--apply PLAN`, or the last renames undone without a window: `--undo`.
 class CTarnwickCommandLineInfo : public CCommandLineInfo {
 public:
-    enum Action { runDialog, showHelp, showVersion, runCheck, runUndo, usageError };
+    enum Action { runDialog, showHelp, showVersion, runCheck, runApply, runUndo, usageError };
 
     void ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast) override;
 
@@ -23,10 +24,16 @@ public:
     UINT m_nLimit = 0;
     CString m_strInto;
     BOOL m_bIntoGiven = FALSE;
+    // With a check: write the plan of renames that fixes what it finds, a refused character
+    // replaced by m_strReplacement ("_" unless given).
+    BOOL m_bPlan = FALSE;
+    CString m_strReplacement;
+    // For --apply: the plan's file.
+    CString m_strPlanFile;
 
 private:
     // The option whose value the next parameter is.
-    enum Expect { expectNothing, expectProfile, expectLimit, expectInto };
+    enum Expect { expectNothing, expectProfile, expectLimit, expectInto, expectReplacement, expectPlanFile };
 
     void Refuse(const CString& strError);
     void TakeValue(const CString& strValue);
@@ -35,5 +42,7 @@ private:
     BOOL m_bVersion = FALSE;
     BOOL m_bCheck = FALSE;
     BOOL m_bUndo = FALSE;
+    BOOL m_bApply = FALSE;
+    BOOL m_bReplacementGiven = FALSE;
     Expect m_nExpect = expectNothing;
 };

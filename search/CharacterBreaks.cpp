@@ -5,6 +5,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -127,6 +128,38 @@ std::vector<int> GetCharacterBreaks(std::string_view text)
         breaks.push_back(decoded.byteOf[std::size_t(unit)]);
     // A code page character that decodes to several code units yields one offset for each.
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    return breaks;
+}
+
+std::vector<int> GetUtf8CharacterBreaks(std::string_view text)
+{
+    // Plain ASCII without a carriage return, most names, breaks between every two bytes.
+    if (std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80 && ch != '\r'; })) {
+        std::vector<int> breaks(text.size() + 1);
+        for (std::size_t i = 0; i < breaks.size(); ++i)
+            breaks[i] = int(i);
+        return breaks;
+    }
+    // One iterator a thread: making one reads ICU's rules, which a plan of many names would repeat.
+    thread_local std::unique_ptr<icu::BreakIterator> t_iterator;
+    UErrorCode status = U_ZERO_ERROR;
+    if (t_iterator == nullptr)
+        t_iterator.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    UText* pText = utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status);
+    if (U_FAILURE(status) || t_iterator == nullptr || pText == nullptr) {
+        utext_close(pText);
+        std::vector<int> breaks;
+        for (std::size_t i = 0; i <= text.size(); ++i)
+            breaks.push_back(int(i));
+        return breaks;
+    }
+    // Over UTF-8 the iterator's positions are byte offsets.
+    t_iterator->setText(pText, status);
+    std::vector<int> breaks;
+    for (int32_t offset = t_iterator->first(); offset != icu::BreakIterator::DONE; offset = t_iterator->next())
+        breaks.push_back(offset);
+    t_iterator->setText(icu::UnicodeString());
+    utext_close(pText);
     return breaks;
 }
 

@@ -14,6 +14,10 @@
 // rules decide; bytes that form no character of the code page stand alone.
 std::vector<int> GetCharacterBreaks(std::string_view text);
 
+// The same for text in UTF-8 whatever the active code page, as a destination reads names; a byte
+// that is no part of a valid sequence stands alone.
+std::vector<int> GetUtf8CharacterBreaks(std::string_view text);
+
 // The longest start of `text` of at most `nBytes` bytes that ends between two such characters.
 std::string_view WholeCharactersWithin(std::string_view text, int nBytes);
 // The same with the text's breaks given, for a caller that cuts one text at many lengths.

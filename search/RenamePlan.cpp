@@ -46,10 +46,9 @@ bool IsDigit(char ch)
     return ch >= '0' && ch <= '9';
 }
 
-// Natural order: runs of digits compare by their value ("version 2" before "version 10"),
-// everything else byte by byte; names equal so far are ordered by their bytes, so the order is
-// total.
-int CompareNatural(std::string_view first, std::string_view second)
+} // namespace
+
+int CompareNaturalOrder(std::string_view first, std::string_view second)
 {
     std::size_t i = 0;
     std::size_t j = 0;
@@ -86,7 +85,6 @@ int CompareNatural(std::string_view first, std::string_view second)
     return nBytes < 0 ? -1 : (nBytes > 0 ? 1 : 0);
 }
 
-} // namespace
 
 CString GetNameCollisionKey(const CString& strName)
 {
@@ -278,7 +276,7 @@ void CRenamePlan::ProposeNames()
     for (std::size_t nRow = 0; nRow < order.size(); ++nRow)
         order[nRow] = int(nRow);
     std::stable_sort(order.begin(), order.end(), [this](int nFirst, int nSecond) {
-        return CompareNatural(std::string_view(m_rows[std::size_t(nFirst)].strOldName),
+        return CompareNaturalOrder(std::string_view(m_rows[std::size_t(nFirst)].strOldName),
                               std::string_view(m_rows[std::size_t(nSecond)].strOldName)) < 0;
     });
     for (const int nRow : order)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Whether a row of the plan is renamed when the plan is applied.
@@ -31,6 +32,10 @@ using FOLDERLISTER = std::function<BOOL(const CString& strFolder, std::vector<CS
 
 // The key under which two names are one name on a target that normalizes and ignores case.
 CString GetNameCollisionKey(const CString& strName);
+
+// Natural order: runs of digits compare by their value ("version 2" before "version 10"), the
+// rest byte by byte, and names equal so far by their bytes, so that the order is total; -1, 0, 1.
+int CompareNaturalOrder(std::string_view first, std::string_view second);
 
 // Lists the folders through the platform's FindFirstFileA/FindNextFileA (platform/kernel/find.h).
 BOOL ListFolderNames(const CString& strFolder, std::vector<CString>& names);

@@ -111,17 +111,6 @@ bool IsSameInode(const FILE_ID_INFO& first, const FILE_ID_INFO& second)
         && std::memcmp(first.FileId.Identifier, second.FileId.Identifier, sizeof first.FileId.Identifier / 2) == 0;
 }
 
-// Whether the file found now is the one a journal entry renamed. An entry written before
-// identities held the birth time, or on a file system that keeps none, has only the inode to
-// go by.
-bool IsSameFile(const FILE_ID_INFO& found, const FILE_ID_INFO& recorded)
-{
-    static const BYTE s_abNoBirth[sizeof recorded.FileId.Identifier / 2] = {};
-    if (std::memcmp(recorded.FileId.Identifier + sizeof s_abNoBirth, s_abNoBirth, sizeof s_abNoBirth) == 0)
-        return IsSameInode(found, recorded);
-    return std::memcmp(&found, &recorded, sizeof found) == 0;
-}
-
 // A folder text undo may go by: absolute, ending in a separator, and with no "." or ".."
 // between, so that a record cannot lead undo anywhere but where it says.
 bool IsPlainFolder(std::string_view folder)
@@ -196,16 +185,29 @@ BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, cons
     const CListedFolder folder(strFolder, folderId);
     if (folder.GetHandle() == INVALID_HANDLE_VALUE)
         return FALSE;
-    if (pFileId != nullptr && !GetFileIdInFolderA(folder.GetHandle(), strOldName, pFileId))
+    return RenameInOpenedFolder(folder.GetHandle(), strOldName, strNewName, pFileId);
+}
+
+BOOL RenameInOpenedFolder(HANDLE hFolder, const CString& strOldName, const CString& strNewName, FILE_ID_INFO* pFileId, BOOL bIdGiven)
+{
+    if (pFileId != nullptr && !bIdGiven && !GetFileIdInFolderA(hFolder, strOldName, pFileId))
         return FALSE;
-    if (!MoveFileInFolderA(folder.GetHandle(), strOldName, strNewName))
+    if (!MoveFileInFolderA(hFolder, strOldName, strNewName))
         return FALSE;
     // A rename can give the file a new birth time while it keeps its inode (overlay copies a
     // file up to rename it), so the identity that undo will compare is taken again after it.
     FILE_ID_INFO renamedId{};
-    if (pFileId != nullptr && GetFileIdInFolderA(folder.GetHandle(), strNewName, &renamedId) && IsSameInode(renamedId, *pFileId))
+    if (pFileId != nullptr && GetFileIdInFolderA(hFolder, strNewName, &renamedId) && IsSameInode(renamedId, *pFileId))
         *pFileId = renamedId;
     return TRUE;
+}
+
+BOOL IsSameFileId(const FILE_ID_INFO& found, const FILE_ID_INFO& recorded)
+{
+    static const BYTE s_abNoBirth[sizeof recorded.FileId.Identifier / 2] = {};
+    if (std::memcmp(recorded.FileId.Identifier + sizeof s_abNoBirth, s_abNoBirth, sizeof s_abNoBirth) == 0)
+        return IsSameInode(found, recorded) ? TRUE : FALSE;
+    return std::memcmp(&found, &recorded, sizeof found) == 0 ? TRUE : FALSE;
 }
 
 BOOL RenameBackInFolder(const JOURNALENTRY& entry)
@@ -230,7 +232,7 @@ BOOL RenameBackInFolder(const JOURNALENTRY& entry)
     FILE_ID_INFO fileId{};
     if (!GetFileIdInFolderA(folder.GetHandle(), entry.strNewName, &fileId))
         return FALSE;
-    if (!IsSameFile(fileId, entry.fileId)) {
+    if (!IsSameFileId(fileId, entry.fileId)) {
         SetLastError(ERROR_FILE_INVALID);
         return FALSE;
     }

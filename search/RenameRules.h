@@ -55,6 +55,17 @@ CString GetRenameFailureReason(DWORD dwError);
 BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, const CString& strOldName,
                     const CString& strNewName, FILE_ID_INFO* pFileId = nullptr);
 
+// The same within a folder the caller opened and checked itself, for many renames in one folder.
+// The caller bounds the path. With bIdGiven, *pFileId already holds the file's identity under its
+// old name, as the caller has just looked it up.
+BOOL RenameInOpenedFolder(HANDLE hFolder, const CString& strOldName, const CString& strNewName, FILE_ID_INFO* pFileId = nullptr,
+                          BOOL bIdGiven = FALSE);
+
+// Whether the identity of a file found now is the one recorded for it: its volume and inode, and
+// its birth time where the record has one (a record made where the file system keeps none, or
+// before identities held it, has only the inode to go by).
+BOOL IsSameFileId(const FILE_ID_INFO& found, const FILE_ID_INFO& recorded);
+
 // Undoes one rename: gives the entry's file its old name back, within the same folder, only
 // while the folder text still opens the folder of entry.folderId and the new name there still
 // stands for entry.fileId (its inode and, where the entry and the file system have it, its

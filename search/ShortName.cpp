@@ -84,9 +84,9 @@ bool IsTypePart(std::string_view part)
     return false;
 }
 
-// A cut stem loses the spaces and dots it now ends in, which would look like a mistake, or be
-// dropped by Windows at the end of a name.
-std::string_view TrimmedStem(std::string_view stem)
+} // namespace
+
+std::string_view TrimCutStem(std::string_view stem)
 {
     std::string_view trimmed = stem;
     while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '.'))
@@ -94,8 +94,7 @@ std::string_view TrimmedStem(std::string_view stem)
     return trimmed.empty() ? stem : trimmed;
 }
 
-// The copy numbers of one width: none (1), one digit (2 to 9), two (10 to 99), and so on.
-ULONGLONG FirstCopyOfWidth(int nDigits)
+ULONGLONG GetFirstCopyOfWidth(int nDigits)
 {
     ULONGLONG nFirst = 1;
     for (int i = 1; i < nDigits; ++i)
@@ -103,17 +102,15 @@ ULONGLONG FirstCopyOfWidth(int nDigits)
     return nDigits == 1 ? 2 : nFirst;
 }
 
-ULONGLONG LastCopyOfWidth(int nDigits)
+ULONGLONG GetLastCopyOfWidth(int nDigits)
 {
-    return nDigits == 0 ? 1 : FirstCopyOfWidth(nDigits + 1) - 1;
+    return nDigits == 0 ? 1 : GetFirstCopyOfWidth(nDigits + 1) - 1;
 }
 
-std::string CopySuffix(ULONGLONG nCopy)
+std::string GetCopySuffix(ULONGLONG nCopy)
 {
     return nCopy == 1 ? std::string() : " (" + std::to_string(nCopy) + ")";
 }
-
-} // namespace
 
 CString GetNameExtension(const CString& strName)
 {
@@ -159,17 +156,17 @@ CString SuggestShortName(const CString& strName, UINT nLimit, const std::functio
         const std::string_view cut = WholeCharactersWithin(stem, breaks, nRoom);
         if (cut.empty())
             break;
-        const std::string kept(TrimmedStem(cut));
-        const ULONGLONG nFirst = FirstCopyOfWidth(nDigits);
-        const CString strFirst(std::string_view(kept + CopySuffix(nFirst) + extension));
+        const std::string kept(TrimCutStem(cut));
+        const ULONGLONG nFirst = GetFirstCopyOfWidth(nDigits);
+        const CString strFirst(std::string_view(kept + GetCopySuffix(nFirst) + extension));
         // Whether Windows takes a name for a device depends on its part before the first dot,
         // which every copy number of one width shares or which holds the number.
         if (IsDeviceName(strFirst))
             continue;
         ULONGLONG nOwnNext = nFirst;
         ULONGLONG& nNext = nextCopy ? nextCopy(strFirst) : nOwnNext;
-        for (nNext = std::max(nNext, nFirst); nNext <= LastCopyOfWidth(nDigits); ++nNext) {
-            const CString strCandidate = nNext == nFirst ? strFirst : CString(std::string_view(kept + CopySuffix(nNext) + extension));
+        for (nNext = std::max(nNext, nFirst); nNext <= GetLastCopyOfWidth(nDigits); ++nNext) {
+            const CString strCandidate = nNext == nFirst ? strFirst : CString(std::string_view(kept + GetCopySuffix(nNext) + extension));
             if (!isTaken(strCandidate)) {
                 ++nNext;
                 return strCandidate;

@@ -5,6 +5,8 @@
 #include "platform/mfc/cstring.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 // The name's extension, dot included, which tells what the file is and is never cut: its last
 // dot part when that is 1 to 8 bytes with no space, with the run of type parts before it
@@ -16,6 +18,15 @@
 // ".pdf"). Before a compressor's suffix any part that could be a last one joins (".sqlite.gz").
 // The name's first part is never in it: a dot that starts the name starts no extension.
 CString GetNameExtension(const CString& strName);
+
+// The copy numbers of one width of digits: none (1), one digit (2 to 9), two (10 to 99), and so on.
+ULONGLONG GetFirstCopyOfWidth(int nDigits);
+ULONGLONG GetLastCopyOfWidth(int nDigits);
+// " (2)" for 2, nothing for 1.
+std::string GetCopySuffix(ULONGLONG nCopy);
+// A cut stem without the spaces and dots it now ends in, which would look like a mistake or be
+// dropped by Windows at the end of a name; the stem itself when nothing else is left.
+std::string_view TrimCutStem(std::string_view stem);
 
 // Where the search for a free name starts within each width of copy number, and where it left
 // off: the caller's memory, by the name that starts that width (the stem cut for it, the width's
