@@ -4,6 +4,7 @@
 #include "platform/kernel/fullpath.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/lasterror.h"
+#include "platform/kernel/listingread.h"
 #include "platform/kernel/readahead.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -80,11 +82,13 @@ struct FindState {
     ~FindState()
     {
         if (readsAhead)
-            tarnwick::EndListingAhead(serial);
+            walk->End(serial);
         if (block)
             spareBlocks.push_back(std::move(block));
     }
 
+    // The walk the listing is part of, which outlives its folder.
+    std::shared_ptr<tarnwick::FolderWalk> walk;
     std::shared_ptr<tarnwick::OpenedFolder> opened;
     std::uint64_t serial = tarnwick::NewListingSerial();
     bool readsAhead = false; // its subfolders are read ahead, as a walk lists them next
@@ -135,15 +139,17 @@ std::size_t OffsetOf(const FindState& state, const char* name)
 bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
 {
     state.inWalk = true;
-    if (tarnwick::ReadsAhead(parent.opened->fd)) {
+    state.walk = parent.walk;
+    tarnwick::FolderWalk& walk = *state.walk;
+    if (walk.ReadsAhead(parent.opened->fd)) {
         if (!parent.readsAhead) {
             parent.readsAhead = true;
             const std::size_t from = OffsetOf(parent, name);
-            tarnwick::ReadSubfoldersAhead(parent.serial, parent.opened, parent.block.get() + from, parent.filled - from);
+            walk.Met(parent.serial, parent.opened, parent.block.get() + from, parent.filled - from);
         }
         state.readsAhead = true;
     }
-    if (auto ahead = state.readsAhead ? tarnwick::TakeListingAhead(parent.serial, name, state.serial) : std::nullopt) {
+    if (auto ahead = state.readsAhead ? walk.Take(parent.serial, name, state.serial) : std::nullopt) {
         state.serial = ahead->serial;
         state.opened = std::move(ahead->folder);
         if (!state.opened) {
@@ -160,17 +166,17 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
     int fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (!state.readsAhead) {
         const int error = errno;
-        tarnwick::NoteOwnListing(std::chrono::steady_clock::now() - start);
+        walk.NoteOwnListing(std::chrono::steady_clock::now() - start);
         errno = error;
     }
-    if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+    if (fd < 0 && tarnwick::OutOfDescriptors(errno)) {
         // The listings read ahead hold descriptors the walk itself needs.
-        tarnwick::ShedReadingAhead();
+        walk.Shed();
         fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     if (fd < 0)
         return false;
-    state.opened = std::make_shared<tarnwick::OpenedFolder>(fd);
+    state.opened = walk.Opened(fd);
     return true;
 }
 
@@ -236,7 +242,7 @@ const dirent64* NextEntry(FindState& state)
         const ssize_t filled = getdents64(state.opened->fd, state.block.get(), kBlockSize);
         if (timed) {
             const int error = errno;
-            tarnwick::NoteOwnListing(std::chrono::steady_clock::now() - start);
+            state.walk->NoteOwnListing(std::chrono::steady_clock::now() - start);
             errno = error;
         }
         if (filled <= 0) {
@@ -247,7 +253,7 @@ const dirent64* NextEntry(FindState& state)
         state.filled = std::size_t(filled);
         state.readToEnd = tarnwick::ReachesEnd(state.block.get(), state.filled);
         if (state.readsAhead)
-            tarnwick::ReadSubfoldersAhead(state.serial, state.opened, state.block.get(), state.filled);
+            state.walk->Met(state.serial, state.opened, state.block.get(), state.filled);
     }
     const auto* entry = reinterpret_cast<const dirent64*>(state.block.get() + state.offset);
     state.offset += entry->d_reclen;
@@ -278,9 +284,22 @@ HANDLE StartListing(std::unique_ptr<FindState> state, WIN32_FIND_DATAA& findData
     return state.release();
 }
 
-} // namespace
+// The walks begun by BeginFolderWalk, so that a stale or foreign handle is refused.
+std::mutex walkHandlesMutex;
+std::unordered_set<const void*> walkHandles;
 
-HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
+struct WalkHandle {
+    std::shared_ptr<tarnwick::FolderWalk> walk = std::make_shared<tarnwick::FolderWalk>();
+};
+
+std::shared_ptr<tarnwick::FolderWalk> WalkOf(HANDLE handle)
+{
+    std::lock_guard lock(walkHandlesMutex);
+    return walkHandles.count(handle) != 0 ? static_cast<WalkHandle*>(handle)->walk : nullptr;
+}
+
+// The listing of a pattern's folder, found by its path, as the walk's first.
+HANDLE FindFirstInWalk(std::shared_ptr<tarnwick::FolderWalk> walk, LPCSTR fileName, LPWIN32_FIND_DATAA findData)
 {
     if (findData == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -292,6 +311,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
 
     const std::size_t slash = full->rfind('/');
     auto state = std::make_unique<FindState>();
+    state->walk = std::move(walk);
     state->pattern = full->substr(slash + 1);
     if (state->pattern.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
@@ -304,8 +324,47 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
         tarnwick::FailWithErrno();
         return INVALID_HANDLE_VALUE;
     }
-    state->opened = std::make_shared<tarnwick::OpenedFolder>(fd);
+    state->opened = state->walk->Opened(fd);
     return StartListing(std::move(state), *findData);
+}
+
+} // namespace
+
+HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
+{
+    // A listing started outside a walk is a walk of its own, which ends with its last listing.
+    return FindFirstInWalk(std::make_shared<tarnwick::FolderWalk>(), fileName, findData);
+}
+
+HANDLE tarnwick::BeginFolderWalk()
+{
+    auto* handle = new WalkHandle;
+    std::lock_guard lock(walkHandlesMutex);
+    walkHandles.insert(handle);
+    return handle;
+}
+
+BOOL tarnwick::EndFolderWalk(HANDLE walk)
+{
+    {
+        std::lock_guard lock(walkHandlesMutex);
+        if (walkHandles.erase(walk) == 0) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+    }
+    delete static_cast<WalkHandle*>(walk);
+    return TRUE;
+}
+
+HANDLE tarnwick::FindFirstFileInWalk(HANDLE walk, LPCSTR fileName, LPWIN32_FIND_DATAA findData)
+{
+    std::shared_ptr<FolderWalk> folderWalk = WalkOf(walk);
+    if (!folderWalk) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return FindFirstInWalk(std::move(folderWalk), fileName, findData);
 }
 
 HANDLE tarnwick::FindFirstFileInFolder(HANDLE parentFind, LPCSTR name, LPWIN32_FIND_DATAA findData)
@@ -351,8 +410,6 @@ BOOL FindClose(HANDLE findFile)
     liveFinds.erase(state);
     tarnwick::UnregisterFolderHandle(state);
     delete state;
-    if (liveFinds.empty())
-        tarnwick::StopReadingAhead();
     return TRUE;
 }
 
