@@ -89,7 +89,11 @@ struct FindState {
 
     // The walk the listing is part of, which outlives its folder.
     std::shared_ptr<tarnwick::FolderWalk> walk;
+    // Null for a leaf read ahead, whose folder was closed once read (ListingAhead::closed): it
+    // is opened again from its parent's, by its name there, should anything need it.
     std::shared_ptr<tarnwick::OpenedFolder> opened;
+    std::shared_ptr<tarnwick::OpenedFolder> parentFolder;
+    std::string name;
     std::uint64_t serial = tarnwick::NewListingSerial();
     bool readsAhead = false; // its subfolders are read ahead, as a walk lists them next
     bool inWalk = false;     // opened from its parent's listing, as a walk goes down
@@ -132,6 +136,27 @@ std::size_t OffsetOf(const FindState& state, const char* name)
     return 0;
 }
 
+// The listing's folder, opened again where it was closed as a leaf: it must be the very folder
+// that was listed, or it is gone.
+int Descriptor(FindState& state)
+{
+    if (state.opened)
+        return state.opened->fd;
+    const int fd = openat(state.parentFolder->fd, state.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    state.opened = state.walk->Opened(fd);
+    struct stat status {};
+    const FILE_ID_INFO id =
+        fstat(fd, &status) == 0 ? tarnwick::FileIdOf(status.st_dev, status.st_ino) : FILE_ID_INFO{};
+    if (!state.id || std::memcmp(&id, &*state.id, sizeof id) != 0) {
+        state.opened.reset();
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
+}
+
 // Opens a listing's folder from a live listing of its parent, which spares the kernel a lookup
 // of every component of a long path and stays with the folder the parent's listing reads. Where
 // listings are slow, the subfolders of both are read ahead from then on; elsewhere the walk's
@@ -141,7 +166,10 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
     state.inWalk = true;
     state.walk = parent.walk;
     tarnwick::FolderWalk& walk = *state.walk;
-    if (walk.ReadsAhead(parent.opened->fd)) {
+    const int parentFd = Descriptor(parent);
+    if (parentFd < 0)
+        return false;
+    if (walk.ReadsAhead(parentFd)) {
         if (!parent.readsAhead) {
             parent.readsAhead = true;
             const std::size_t from = OffsetOf(parent, name);
@@ -152,10 +180,12 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
     if (auto ahead = state.readsAhead ? walk.Take(parent.serial, name, state.serial) : std::nullopt) {
         state.serial = ahead->serial;
         state.opened = std::move(ahead->folder);
-        if (!state.opened) {
+        if (!state.opened && !ahead->closed) {
             errno = ahead->error;
             return false;
         }
+        state.parentFolder = parent.opened;
+        state.name = name;
         state.ahead = std::move(ahead->entries);
         state.aheadEnds = ahead->complete || ahead->error != 0;
         state.aheadError = ahead->error;
@@ -163,7 +193,7 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
         return true;
     }
     const auto start = std::chrono::steady_clock::now();
-    int fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (!state.readsAhead) {
         const int error = errno;
         walk.NoteOwnListing(std::chrono::steady_clock::now() - start);
@@ -172,7 +202,7 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
     if (fd < 0 && tarnwick::OutOfDescriptors(errno)) {
         // The listings read ahead hold descriptors the walk itself needs.
         walk.Shed();
-        fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     if (fd < 0)
         return false;
@@ -264,7 +294,7 @@ BOOL NextMatch(FindState& state, WIN32_FIND_DATAA& data)
 {
     while (const dirent64* entry = NextEntry(state)) {
         if (tarnwick::MatchesWildcard(state.pattern.c_str(), entry->d_name)) {
-            FillFindData(state.opened->fd, entry->d_name, entry->d_type, data);
+            FillFindData(state.opened ? state.opened->fd : -1, entry->d_name, entry->d_type, data);
             return TRUE;
         }
     }
@@ -280,7 +310,10 @@ HANDLE StartListing(std::unique_ptr<FindState> state, WIN32_FIND_DATAA& findData
         return INVALID_HANDLE_VALUE;
     }
     liveFinds.insert(state.get());
-    tarnwick::RegisterFolderHandle(state.get(), state->opened->fd, state->id ? &*state->id : nullptr);
+    // A leaf read ahead is opened again only for a handle call that needs its folder.
+    const auto reopen = [](HANDLE handle) { return Descriptor(*static_cast<FindState*>(handle)); };
+    tarnwick::RegisterFolderHandle(state.get(), state->opened ? state->opened->fd : -1, state->id ? &*state->id : nullptr,
+                                   state->opened ? nullptr : +reopen);
     return state.release();
 }
 

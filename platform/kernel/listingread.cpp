@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
@@ -49,7 +50,8 @@ bool ReachesEnd(const std::byte* block, std::size_t size)
     return last != nullptr && last->d_off == kEndOfFolder;
 }
 
-ListingAhead ReadListing(const OpenedFolder& parent, const std::string& name, std::byte* buffer)
+ListingAhead ReadListing(const OpenedFolder& parent, const std::string& name, std::byte* buffer,
+                         const std::weak_ptr<FolderCloser>& closer)
 {
     ListingAhead listing;
     listing.serial = NewListingSerial();
@@ -58,7 +60,7 @@ ListingAhead ReadListing(const OpenedFolder& parent, const std::string& name, st
         listing.error = errno;
         return listing;
     }
-    listing.folder = std::make_shared<OpenedFolder>(fd);
+    listing.folder = std::make_shared<OpenedFolder>(fd, closer);
     // The walk asks each folder it enters for its identity, to enter none twice.
     struct stat status {};
     if (fstat(fd, &status) == 0)
@@ -77,6 +79,21 @@ ListingAhead ReadListing(const OpenedFolder& parent, const std::string& name, st
         }
     }
     return listing;
+}
+
+void CloseLeaf(ListingAhead& listing)
+{
+    if (!listing.folder || !listing.complete)
+        return;
+    for (std::size_t offset = 0; offset < listing.entries.size();) {
+        const auto* entry = reinterpret_cast<const dirent64*>(listing.entries.data() + offset);
+        offset += entry->d_reclen;
+        const bool dots = std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0;
+        if (!dots && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK))
+            return;
+    }
+    listing.folder.reset();
+    listing.closed = true;
 }
 
 bool IsRemote(int fd)

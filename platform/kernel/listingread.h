@@ -52,13 +52,22 @@ struct ListingAhead {
     std::optional<FILE_ID_INFO> id;       // the folder's, as it was opened
     std::vector<std::byte> entries;       // dirent64 records, in the order the kernel gave them
     bool complete = false;                // the entries run to the end of the folder
+    // The folder was closed once read: its entries are complete and none is one a walk opens
+    // from it (a folder, a link, or an entry of unknown type). A server answers slowly while a
+    // client holds many folders open, and most folders of a tree are such leaves.
+    bool closed = false;
 };
+
+// Closes the folder of a listing read whole that a walk will open nothing from.
+void CloseLeaf(ListingAhead& listing);
 
 // Opens the folder `name` of `parent` and reads its first entries, into `buffer` of kReadSize
 // bytes first. A larger folder's first entries are read ahead, and the rest when the walk
 // reaches them.
 inline constexpr std::size_t kReadSize = 32 * 1024;
-ListingAhead ReadListing(const OpenedFolder& parent, const std::string& name, std::byte* buffer);
+// The folder opened is closed by `closer` while that lives.
+ListingAhead ReadListing(const OpenedFolder& parent, const std::string& name, std::byte* buffer,
+                         const std::weak_ptr<FolderCloser>& closer);
 
 // Whether a block of dirent64 records read from a folder holds its last entry, so that no read
 // is needed to learn that the folder has no more.

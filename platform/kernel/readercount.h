@@ -72,9 +72,9 @@ public:
     std::size_t Wanted() const { return wanted_; }
 
 private:
-    static constexpr std::size_t kMostReaders = 32;
+    static constexpr std::size_t kMostReaders = 128;
     // On a file system known to be remote, this many start, before any listing is timed.
-    static constexpr std::size_t kRemoteReaders = 12;
+    static constexpr std::size_t kRemoteReaders = 64;
 
     ReaderCount count_{kRemoteReaders, kMostReaders};
     std::chrono::microseconds meanWait_{0}; // over the last few listings

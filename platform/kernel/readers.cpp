@@ -33,7 +33,8 @@ void Readers::Met(std::uint64_t serial, const std::shared_ptr<OpenedFolder>& fol
     std::lock_guard lock(mutex_);
     if (stopping_)
         return;
-    if (queue_.Met(serial, folder, entries, size) == 0)
+    const std::size_t met = queue_.Met(serial, folder, entries, size);
+    if (met == 0)
         return;
     if (!sized_) {
         sized_ = true;
@@ -41,7 +42,7 @@ void Readers::Met(std::uint64_t serial, const std::shared_ptr<OpenedFolder>& fol
         budget_.Size();
     }
     Grow();
-    WakeForJobs();
+    WakeForJobs(met);
 }
 
 std::optional<ListingAhead> Readers::Take(const FolderKey& key, std::uint64_t ownSerial)
@@ -105,7 +106,10 @@ void Readers::Close(int fd)
             case FolderClosing::Added::BatchReady:
                 if (threads_.empty())
                     StartThread();
-                work_.notify_one();
+                if (idleThreads_ > 0)
+                    idle_.notify_one();
+                else
+                    work_.notify_one();
                 return;
             case FolderClosing::Added::Refused:
                 break;
@@ -131,6 +135,7 @@ bool Readers::Stop()
     {
         std::unique_lock lock(mutex_);
         work_.notify_all();
+        idle_.notify_all();
         done_.notify_all();
         // A folder that answers ends its read in a moment, and its thread is joined with
         // nothing of it left open; only one that does not answer is left behind.
@@ -208,6 +213,11 @@ void Readers::Run(std::size_t index)
             break;
         }
         case ReaderState::Idle:
+            ++idleThreads_;
+            done_.notify_all();
+            idle_.wait(lock);
+            --idleThreads_;
+            break;
         case ReaderState::WaitingForRoom:
         case ReaderState::Resting:
         case ReaderState::GivingWay:
@@ -242,19 +252,22 @@ void Readers::Read(std::byte* buffer, bool& probe, std::unique_lock<std::mutex>&
     // kept from running by other work does not call for more threads. Asking costs a system
     // call, so it is asked only where listings have been slow.
     const bool timed = probe || tuning_.Wanted() > 1;
+    const std::size_t wanted = tuning_.Wanted();
     lock.unlock();
     const auto start = std::chrono::steady_clock::now();
     const long switches = timed ? VoluntarySwitches() : 0;
-    ListingAhead listing = ReadListing(*folder.parent, folder.key.name, buffer);
+    ListingAhead listing = ReadListing(*folder.parent, folder.key.name, buffer, weak_from_this());
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     const bool waited = timed && VoluntarySwitches() != switches;
     probe = took > ReaderTuning::kSlowListing;
+    CloseLeaf(listing);
     lock.lock();
     // Nothing takes a read in hand off the list but the thread that reads it.
     const auto reading = std::find(inFlight_.begin(), inFlight_.end(), &folder.key);
     assert(reading != inFlight_.end());
     inFlight_.erase(reading);
     tuning_.Ended(waited ? took : std::chrono::microseconds{0}, took, inFlight_.size() + 1, !queue_.HasToRead());
+    std::size_t met = 0;
     if (OutOfDescriptors(listing.error)) {
         // Not the folder's fault: it is read again once the walk has taken what is out.
         if (queue_.Lists(folder.key.serial) && Out() != 0) {
@@ -264,23 +277,22 @@ void Readers::Read(std::byte* buffer, bool& probe, std::unique_lock<std::mutex>&
     } else if (listing.error == ENOTDIR && !listing.folder) {
         // An entry of unknown type that was no folder: the walk never asks for it.
     } else if (!stopping_ && queue_.Lists(folder.key.serial)) {
-        queue_.PutRead(std::move(*entry), std::move(listing));
+        met = queue_.PutRead(std::move(*entry), std::move(listing));
         Grow();
     }
     done_.notify_all();
-    WakeForJobs();
+    // Threads that gave way may read again.
+    if (tuning_.Wanted() > wanted)
+        work_.notify_all();
+    WakeForJobs(met);
 }
 
-// New folders matter only to threads with none, or those just let read again: one waiting for
-// room is woken once the walk has taken half, not for each listing the walk meets.
-void Readers::WakeForJobs()
+// New folders matter only to threads with none: one waiting for room is woken once the walk
+// has taken half, not for each listing the walk meets.
+void Readers::WakeForJobs(std::size_t met)
 {
-    for (std::size_t index = 0; index < threads_.size() && index < tuning_.Wanted(); ++index) {
-        if (states_[index] == ReaderState::Idle || states_[index] == ReaderState::GivingWay) {
-            work_.notify_all();
-            return;
-        }
-    }
+    for (std::size_t woken = 0; woken < met && woken < idleThreads_; ++woken)
+        idle_.notify_one();
 }
 
 // Starts the threads wanted that are not there yet; those giving way are woken by the next

@@ -77,7 +77,7 @@ private:
     ReaderState NextState(std::size_t index);
     void Run(std::size_t index);
     void Read(std::byte* buffer, bool& probe, std::unique_lock<std::mutex>& lock);
-    void WakeForJobs();
+    void WakeForJobs(std::size_t met);
     void Grow();
     void StartThread();
     bool InFlight(const FolderKey& key) const;
@@ -86,6 +86,10 @@ private:
 
     std::mutex mutex_;
     std::condition_variable work_; // the reading threads wait on it, each for its own reason
+    // but threads with nothing to read, which are woken one for each folder met: waking them
+    // all for each would keep the processors busy with threads that go back to sleep.
+    std::condition_variable idle_;
+    std::size_t idleThreads_ = 0;
     std::condition_variable done_; // the walk waits on it for a listing being read
     std::vector<std::thread> threads_;
     std::deque<ReaderState> states_; // each thread's, by its place; outlives the threads left reading

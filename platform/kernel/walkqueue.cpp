@@ -83,16 +83,17 @@ void WalkQueue::PutBack(Entry entry)
     Insert(std::move(entry.first), std::move(entry.second));
 }
 
-void WalkQueue::PutRead(Entry entry, ListingAhead listing)
+std::size_t WalkQueue::PutRead(Entry entry, ListingAhead listing)
 {
     assert(Lists(entry.second.key.serial));
     const std::uint64_t serial = listing.serial;
     const std::shared_ptr<OpenedFolder> folder = listing.folder;
     const std::vector<std::byte>& entries = listing.entries;
     listings_[serial] = Listing{entry.first, 0};
-    Met(serial, folder, entries.data(), entries.size());
+    const std::size_t toRead = Met(serial, folder, entries.data(), entries.size());
     entry.second.listing = std::move(listing);
     Insert(std::move(entry.first), std::move(entry.second));
+    return toRead;
 }
 
 std::optional<ListingAhead> WalkQueue::Take(const FolderKey& key, std::uint64_t ownSerial, std::vector<Folder>& dropped)

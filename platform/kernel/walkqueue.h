@@ -74,8 +74,9 @@ public:
     // A folder taken out to be read goes back, to be read again later.
     void PutBack(Entry entry);
     // A folder taken out has been read: it waits for the walk, and its listing hands the queue
-    // its subfolders. Only for a folder whose listing is still live.
-    void PutRead(Entry entry, ListingAhead listing);
+    // its subfolders: the number of folders to read among them. Only for a folder whose
+    // listing is still live.
+    std::size_t PutRead(Entry entry, ListingAhead listing);
 
     // The walk enters the folder `key`: its listing when it was read, which leaves the queue.
     // Otherwise nothing, and the walk lists it itself as listing `ownSerial`, in its place.
