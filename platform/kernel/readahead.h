@@ -14,8 +14,9 @@
 //
 //   FolderWalk  reading_ (undecided, own, ahead) --- readers_ --- queue_, threads, budget, closing
 //
-// The find calls own the walks (find.h: BeginFolderWalk, and a walk of its own for a listing
-// started outside one); the rest of this file is for tests, which set how their walks read.
+// The find calls hold the walks (find.h: BeginFolderWalk, and a walk of its own for a listing
+// started outside one). SetReadingAhead and WaitForReadingAhead are for tests, which set how
+// their walks read and wait for what their readers may read.
 
 #include "platform/kernel/listingread.h"
 

@@ -11,10 +11,10 @@
 //   listings_   serial -> { place of its folder, entries met so far }
 //
 //   folders_    place -> folder                 byKey_    (listing serial, name) -> folder
-//   {0}         top/a        read               toRead_   folders to read, the walk's next first
-//   {0,0}       top/a/x      to read            read_     folders read, listing in hand
-//   {0,1}       top/a/link   the walk's own
-//   {1}         top/b        to read
+//   {0,0}       top/a        read               toRead_   folders to read, the walk's next first
+//   {0,0,0}     top/a/x      to read            read_     folders read, listing in hand
+//   {0,0,1}     top/a/link   the walk's own
+//   {0,1}       top/b        to read
 //
 // A folder being read is out of the queue, in its reader's hands, until it is given back.
 // Nothing here locks: the queue is guarded by the lock of the threads that serve it.
