@@ -23,10 +23,11 @@
 #
 # With --network, TREE is read through slowfs, a FUSE mount whose every folder listing takes MS
 # milliseconds, as on a network share. Each round runs `rawwalk -p`, fd on its default threads,
-# fd on 16 threads, `parwalk -j 16` (bench/parwalk.c: 16 threads list every folder in no order
-# and do nothing else: the least a walk on 16 threads takes on that server), GO! headless and
-# GO! on the Qt driver, all over the mount; ratios are to `fd -j 16`, with GO!'s targets beside
-# them. The client keeps what the mount told it (names and attributes) for 60 s, so every run
+# fd on 16 threads, `parwalk -j N` for each N of PARWALK_THREADS ("8 16 32 64 128" unless set;
+# bench/parwalk.c: N threads list every folder in no order and do nothing else: the least a walk
+# on N threads takes on that server), GO! headless and GO! on the Qt driver, all over the mount;
+# ratios are to `fd -j 16`, with GO!'s targets beside them, and GO!'s also to the best parwalk
+# (the thread count whose median is least). The client keeps what the mount told it (names and attributes) for 60 s, so every run
 # gets a mount of its own and no walker finds the lookups of another one cached:
 # `echo 2 > /proc/sys/vm/drop_caches` forgets most of them too, but not those still in use, and
 # for the whole machine. Mounting is not timed.
@@ -42,7 +43,7 @@
 # counted in bytes.
 set -euo pipefail
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
-usage() { sed -n '2,39p' "$0"; exit 2; }
+usage() { sed -n '2,41p' "$0"; exit 2; }
 ms=
 if [ "${1:-}" = --network ]; then
   [ $# -ge 2 ] || usage
@@ -142,7 +143,7 @@ run() {
 }
 rawwalk_p() { "$rawwalk" -p "$tree" "$limit" 2> /dev/null | wc -l; }
 fd_walk() { "$fd" "$@" -H -I -t f "^(?-u:.){$((limit + 1)),}\$" "$tree" | wc -l; }
-parwalk() { "$work/parwalk" "$tree" "$limit" 16; }
+parwalk() { "$work/parwalk" "$tree" "$limit" "$1"; }
 find_walk() { find "$tree" -type f -name "$glob" -printf '%f\t%h\n' | wc -l; }
 tarnwick_walk() { "$build/bench/tarnwick_walk" -p "$tree" "$limit" 2>> "$work/walk.peaks" | wc -l; }
 # The command-line check writes a CSV record a problem after its header: for the byte check,
@@ -261,8 +262,11 @@ if [ -z "$ms" ]; then
 else
   cc -O2 -pthread -o "$work/parwalk" "$here/parwalk.c"
   walkers=("rawwalk -p:rawwalk:run rawwalk rawwalk_p" "fd:fd:run fd fd_walk" "fd -j 16:fd16:run fd16 fd_walk -j 16"
-           "parwalk -j 16:parwalk:run parwalk parwalk" "GO! headless:headless:go headless"
-           "GO! on the screen:screen:go screen --screen")
+           "GO! headless:headless:go headless" "GO! on the screen:screen:go screen --screen")
+  read -ra parwalk_threads <<< "${PARWALK_THREADS:-8 16 32 64 128}"
+  for threads in "${parwalk_threads[@]}"; do
+    walkers+=("parwalk -j $threads:parwalk$threads:run parwalk$threads parwalk $threads")
+  done
   base=fd16
 fi
 for _ in $(seq "$rounds"); do
@@ -305,6 +309,19 @@ for entry in "${walkers[@]}"; do
   row "$label" "$ms_median" "${ratio}x" "$(sort -u "$work/$name.count" | paste -sd/)" \
     "$(most "$name" threads_max)" "$(most "$name" fds_max)" "$verdict"
 done
+if [ -n "$ms" ]; then
+  best= best_ms=
+  for threads in "${parwalk_threads[@]}"; do
+    threads_ms=$(median "parwalk$threads")
+    if [ -z "$best" ] || awk "BEGIN { exit !($threads_ms < $best_ms) }"; then
+      best=$threads best_ms=$threads_ms
+    fi
+  done
+  for name in headless screen; do
+    printf '  %-22s %sx the best parwalk (-j %s, %s ms)\n' "GO! $name" \
+      "$(awk "BEGIN { printf \"%.2f\", $(median "$name") / $best_ms }")" "$best" "$best_ms"
+  done
+fi
 # Checking for Windows lists other rows: its problems, not the long names.
 counts=$(ls "$work"/*.count | grep -v '/gowindows\.count$' | xargs cat | grep -v '^$' | sort -u | wc -l)
 [ "$counts" -eq 1 ] && echo "  rows: every walker agrees, in every round" || echo "  rows: MISMATCH"

@@ -93,12 +93,26 @@ CString FolderOfListing(const CFileFind& finder)
     return CString(parts.MakePath());
 }
 
-// One walk: what it looks for, where it reports, where it has been and whether it was ended.
+// One walk: what it looks for, where it reports, where it has been and whether it was ended,
+// and the layer's walk, which its listings share: they hand it the folders the walk enters
+// next, in its order, for it to read ahead where listings are slow.
 struct CWalk {
+    CWalk(UINT nLimitIn, CFoundFileSink& sinkIn, BOOL bEveryEntryIn)
+        : nLimit(nLimitIn)
+        , sink(sinkIn)
+        , bEveryEntry(bEveryEntryIn)
+        , hFolders(tarnwick::BeginFolderWalk())
+    {
+    }
+    ~CWalk() { tarnwick::EndFolderWalk(hFolders); }
+    CWalk(const CWalk&) = delete;
+    CWalk& operator=(const CWalk&) = delete;
+
     UINT nLimit;
     CFoundFileSink& sink;
     // Every entry goes to the sink's OnEntry, not only the long names.
     BOOL bEveryEntry = FALSE;
+    HANDLE hFolders;
     CEnteredFolders entered;
     CVirtualVolumes volumes;
     // Set when the walk starts in a virtual file system, where the person asked for exactly that.
@@ -156,7 +170,7 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
         return FALSE;
     }
     CFileFind finder;
-    if (!(pParent != nullptr ? finder.FindSubfolder(*pParent) : finder.FindFile(strFolder + "*")))
+    if (!(pParent != nullptr ? finder.FindSubfolder(*pParent) : finder.FindFileInWalk(strFolder + "*", walk.hFolders)))
         return FALSE;
     FILE_ID_INFO folderId{};
     if (!finder.GetFolderId(&folderId))
@@ -216,7 +230,7 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
 
 BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOOL* pbStopped)
 {
-    CWalk walk{nLimit, sink, FALSE, {}, {}};
+    CWalk walk(nLimit, sink, FALSE);
     const BOOL bListed = SearchFolder(lpszFolder, walk, nullptr, nullptr);
     if (pbStopped != nullptr)
         *pbStopped = walk.bStopped;
@@ -225,7 +239,7 @@ BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOO
 
 BOOL ListFolderTree(LPCTSTR lpszFolder, CFoundFileSink& sink, BOOL* pbStopped)
 {
-    CWalk walk{0, sink, TRUE, {}, {}};
+    CWalk walk(0, sink, TRUE);
     const BOOL bListed = SearchFolder(lpszFolder, walk, nullptr, nullptr);
     if (pbStopped != nullptr)
         *pbStopped = walk.bStopped;

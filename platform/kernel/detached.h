@@ -3,7 +3,7 @@
 // One call that may wait on a file system, made on a thread of its own, so that the window's
 // thread never does. Its caller waits for it with a time bound and may leave it at any moment:
 // a thread that a file system never answers is left to end by itself, never joined. It does
-// not cover the walk, whose threads read ahead (readahead.h), nor what the call does.
+// not cover the walk, whose threads read ahead (readers.h), nor what the call does.
 
 #include <chrono>
 #include <functional>

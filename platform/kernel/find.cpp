@@ -4,6 +4,7 @@
 #include "platform/kernel/fullpath.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/lasterror.h"
+#include "platform/kernel/listingread.h"
 #include "platform/kernel/readahead.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -80,12 +82,18 @@ struct FindState {
     ~FindState()
     {
         if (readsAhead)
-            tarnwick::EndListingAhead(serial);
+            walk->End(serial);
         if (block)
             spareBlocks.push_back(std::move(block));
     }
 
+    // The walk the listing is part of, which outlives its folder.
+    std::shared_ptr<tarnwick::FolderWalk> walk;
+    // Null for a leaf read ahead, whose folder was closed once read (ListingAhead::closed): it
+    // is opened again from its parent's, by its name there, should anything need it.
     std::shared_ptr<tarnwick::OpenedFolder> opened;
+    std::shared_ptr<tarnwick::OpenedFolder> parentFolder;
+    std::string name;
     std::uint64_t serial = tarnwick::NewListingSerial();
     bool readsAhead = false; // its subfolders are read ahead, as a walk lists them next
     bool inWalk = false;     // opened from its parent's listing, as a walk goes down
@@ -128,6 +136,27 @@ std::size_t OffsetOf(const FindState& state, const char* name)
     return 0;
 }
 
+// The listing's folder, opened again where it was closed as a leaf: it must be the very folder
+// that was listed, or it is gone.
+int Descriptor(FindState& state)
+{
+    if (state.opened)
+        return state.opened->fd;
+    const int fd = openat(state.parentFolder->fd, state.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    state.opened = state.walk->Opened(fd);
+    struct stat status {};
+    const FILE_ID_INFO id =
+        fstat(fd, &status) == 0 ? tarnwick::FileIdOf(status.st_dev, status.st_ino) : FILE_ID_INFO{};
+    if (!state.id || std::memcmp(&id, &*state.id, sizeof id) != 0) {
+        state.opened.reset();
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
+}
+
 // Opens a listing's folder from a live listing of its parent, which spares the kernel a lookup
 // of every component of a long path and stays with the folder the parent's listing reads. Where
 // listings are slow, the subfolders of both are read ahead from then on; elsewhere the walk's
@@ -135,21 +164,28 @@ std::size_t OffsetOf(const FindState& state, const char* name)
 bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
 {
     state.inWalk = true;
-    if (tarnwick::ReadsAhead(parent.opened->fd)) {
+    state.walk = parent.walk;
+    tarnwick::FolderWalk& walk = *state.walk;
+    const int parentFd = Descriptor(parent);
+    if (parentFd < 0)
+        return false;
+    if (walk.ReadsAhead(parentFd)) {
         if (!parent.readsAhead) {
             parent.readsAhead = true;
             const std::size_t from = OffsetOf(parent, name);
-            tarnwick::ReadSubfoldersAhead(parent.serial, parent.opened, parent.block.get() + from, parent.filled - from);
+            walk.Met(parent.serial, parent.opened, parent.block.get() + from, parent.filled - from);
         }
         state.readsAhead = true;
     }
-    if (auto ahead = state.readsAhead ? tarnwick::TakeListingAhead(parent.serial, name, state.serial) : std::nullopt) {
+    if (auto ahead = state.readsAhead ? walk.Take(parent.serial, name, state.serial) : std::nullopt) {
         state.serial = ahead->serial;
         state.opened = std::move(ahead->folder);
-        if (!state.opened) {
+        if (!state.opened && !ahead->closed) {
             errno = ahead->error;
             return false;
         }
+        state.parentFolder = parent.opened;
+        state.name = name;
         state.ahead = std::move(ahead->entries);
         state.aheadEnds = ahead->complete || ahead->error != 0;
         state.aheadError = ahead->error;
@@ -157,20 +193,20 @@ bool OpenSubfolder(FindState& parent, const char* name, FindState& state)
         return true;
     }
     const auto start = std::chrono::steady_clock::now();
-    int fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (!state.readsAhead) {
         const int error = errno;
-        tarnwick::NoteOwnListing(std::chrono::steady_clock::now() - start);
+        walk.NoteOwnListing(std::chrono::steady_clock::now() - start);
         errno = error;
     }
-    if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+    if (fd < 0 && tarnwick::OutOfDescriptors(errno)) {
         // The listings read ahead hold descriptors the walk itself needs.
-        tarnwick::ShedReadingAhead();
-        fd = openat(parent.opened->fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        walk.Shed();
+        fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     if (fd < 0)
         return false;
-    state.opened = std::make_shared<tarnwick::OpenedFolder>(fd);
+    state.opened = walk.Opened(fd);
     return true;
 }
 
@@ -236,7 +272,7 @@ const dirent64* NextEntry(FindState& state)
         const ssize_t filled = getdents64(state.opened->fd, state.block.get(), kBlockSize);
         if (timed) {
             const int error = errno;
-            tarnwick::NoteOwnListing(std::chrono::steady_clock::now() - start);
+            state.walk->NoteOwnListing(std::chrono::steady_clock::now() - start);
             errno = error;
         }
         if (filled <= 0) {
@@ -247,7 +283,7 @@ const dirent64* NextEntry(FindState& state)
         state.filled = std::size_t(filled);
         state.readToEnd = tarnwick::ReachesEnd(state.block.get(), state.filled);
         if (state.readsAhead)
-            tarnwick::ReadSubfoldersAhead(state.serial, state.opened, state.block.get(), state.filled);
+            state.walk->Met(state.serial, state.opened, state.block.get(), state.filled);
     }
     const auto* entry = reinterpret_cast<const dirent64*>(state.block.get() + state.offset);
     state.offset += entry->d_reclen;
@@ -258,7 +294,7 @@ BOOL NextMatch(FindState& state, WIN32_FIND_DATAA& data)
 {
     while (const dirent64* entry = NextEntry(state)) {
         if (tarnwick::MatchesWildcard(state.pattern.c_str(), entry->d_name)) {
-            FillFindData(state.opened->fd, entry->d_name, entry->d_type, data);
+            FillFindData(state.opened ? state.opened->fd : -1, entry->d_name, entry->d_type, data);
             return TRUE;
         }
     }
@@ -274,13 +310,29 @@ HANDLE StartListing(std::unique_ptr<FindState> state, WIN32_FIND_DATAA& findData
         return INVALID_HANDLE_VALUE;
     }
     liveFinds.insert(state.get());
-    tarnwick::RegisterFolderHandle(state.get(), state->opened->fd, state->id ? &*state->id : nullptr);
+    // A leaf read ahead is opened again only for a handle call that needs its folder.
+    const auto reopen = [](HANDLE handle) { return Descriptor(*static_cast<FindState*>(handle)); };
+    tarnwick::RegisterFolderHandle(state.get(), state->opened ? state->opened->fd : -1, state->id ? &*state->id : nullptr,
+                                   state->opened ? nullptr : +reopen);
     return state.release();
 }
 
-} // namespace
+// The walks begun by BeginFolderWalk, so that a stale or foreign handle is refused.
+std::mutex walkHandlesMutex;
+std::unordered_set<const void*> walkHandles;
 
-HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
+struct WalkHandle {
+    std::shared_ptr<tarnwick::FolderWalk> walk = std::make_shared<tarnwick::FolderWalk>();
+};
+
+std::shared_ptr<tarnwick::FolderWalk> WalkOf(HANDLE handle)
+{
+    std::lock_guard lock(walkHandlesMutex);
+    return walkHandles.count(handle) != 0 ? static_cast<WalkHandle*>(handle)->walk : nullptr;
+}
+
+// The listing of a pattern's folder, found by its path, as the walk's first.
+HANDLE FindFirstInWalk(std::shared_ptr<tarnwick::FolderWalk> walk, LPCSTR fileName, LPWIN32_FIND_DATAA findData)
 {
     if (findData == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -292,6 +344,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
 
     const std::size_t slash = full->rfind('/');
     auto state = std::make_unique<FindState>();
+    state->walk = std::move(walk);
     state->pattern = full->substr(slash + 1);
     if (state->pattern.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
@@ -304,8 +357,47 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
         tarnwick::FailWithErrno();
         return INVALID_HANDLE_VALUE;
     }
-    state->opened = std::make_shared<tarnwick::OpenedFolder>(fd);
+    state->opened = state->walk->Opened(fd);
     return StartListing(std::move(state), *findData);
+}
+
+} // namespace
+
+HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
+{
+    // A listing started outside a walk is a walk of its own, which ends with its last listing.
+    return FindFirstInWalk(std::make_shared<tarnwick::FolderWalk>(), fileName, findData);
+}
+
+HANDLE tarnwick::BeginFolderWalk()
+{
+    auto* handle = new WalkHandle;
+    std::lock_guard lock(walkHandlesMutex);
+    walkHandles.insert(handle);
+    return handle;
+}
+
+BOOL tarnwick::EndFolderWalk(HANDLE walk)
+{
+    {
+        std::lock_guard lock(walkHandlesMutex);
+        if (walkHandles.erase(walk) == 0) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+    }
+    delete static_cast<WalkHandle*>(walk);
+    return TRUE;
+}
+
+HANDLE tarnwick::FindFirstFileInWalk(HANDLE walk, LPCSTR fileName, LPWIN32_FIND_DATAA findData)
+{
+    std::shared_ptr<FolderWalk> folderWalk = WalkOf(walk);
+    if (!folderWalk) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return FindFirstInWalk(std::move(folderWalk), fileName, findData);
 }
 
 HANDLE tarnwick::FindFirstFileInFolder(HANDLE parentFind, LPCSTR name, LPWIN32_FIND_DATAA findData)
@@ -351,8 +443,6 @@ BOOL FindClose(HANDLE findFile)
     liveFinds.erase(state);
     tarnwick::UnregisterFolderHandle(state);
     delete state;
-    if (liveFinds.empty())
-        tarnwick::StopReadingAhead();
     return TRUE;
 }
 

@@ -2,8 +2,8 @@
 
 // Directory listings in the form of Windows' find calls, and the attributes of one path. A listing
 // gives every entry that matches the pattern's last component ('*' and '?' wildcards), "." and
-// ".." and hidden entries included; a link to a folder is reported as a folder. Listings read
-// ahead of a walk on threads of their own are readahead.h's.
+// ".." and hidden entries included; a link to a folder is reported as a folder. A listing is part
+// of a walk, which reads its subfolders ahead where listings are slow (readahead.h).
 
 #include "platform/base/windef.h"
 
@@ -42,6 +42,17 @@ bool MatchesWildcard(const char* pattern, const char* name);
 // FindFirstFileA, and when `name` is not one entry's name or the folder's full pattern would
 // pass the path bound.
 HANDLE FindFirstFileInFolder(HANDLE parentFind, LPCSTR name, LPWIN32_FIND_DATAA findData);
+
+// A walk down a folder tree: the listings started in it (FindFirstFileInWalk) and those opened
+// from them (FindFirstFileInFolder) hand it the subfolders they meet, in its order, and it reads
+// them ahead where listings are slow. Ending it drops what it read ahead and ends its threads;
+// a read of a folder that never answers is left to its thread. A listing started with
+// FindFirstFileA is a walk of its own, ended with its last listing. A walk belongs to the thread
+// that began it.
+HANDLE BeginFolderWalk();
+BOOL EndFolderWalk(HANDLE walk);
+// As FindFirstFileA, the first listing of `walk`.
+HANDLE FindFirstFileInWalk(HANDLE walk, LPCSTR fileName, LPWIN32_FIND_DATAA findData);
 
 } // namespace tarnwick
 

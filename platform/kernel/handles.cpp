@@ -18,6 +18,7 @@ namespace {
 struct FolderHandle {
     int descriptor = -1;
     std::optional<FILE_ID_INFO> id; // when the listing knew it
+    FolderOpener open = nullptr;    // while the descriptor is -1
 };
 
 // Live folder handles and their descriptors, so that a stale or foreign handle is refused
@@ -43,13 +44,24 @@ std::optional<FolderHandle> FindFolderHandle(HANDLE handle)
 int FolderDescriptor(HANDLE handle)
 {
     const auto folder = FindFolderHandle(handle);
-    return folder ? folder->descriptor : -1;
+    if (!folder)
+        return -1;
+    if (folder->descriptor >= 0 || folder->open == nullptr)
+        return folder->descriptor;
+    // Opening may wait on the file system, so the table is not held meanwhile.
+    const int descriptor = folder->open(handle);
+    if (descriptor >= 0) {
+        std::lock_guard lock(folderHandlesMutex);
+        if (const auto found = FolderHandles().find(handle); found != FolderHandles().end())
+            found->second.descriptor = descriptor;
+    }
+    return descriptor;
 }
 
-void RegisterFolderHandle(HANDLE handle, int descriptor, const FILE_ID_INFO* id)
+void RegisterFolderHandle(HANDLE handle, int descriptor, const FILE_ID_INFO* id, FolderOpener open)
 {
     std::lock_guard lock(folderHandlesMutex);
-    FolderHandles()[handle] = FolderHandle{descriptor, id != nullptr ? std::optional(*id) : std::nullopt};
+    FolderHandles()[handle] = FolderHandle{descriptor, id != nullptr ? std::optional(*id) : std::nullopt, open};
 }
 
 FILE_ID_INFO FileIdOf(std::uint64_t device, std::uint64_t inode)

@@ -47,8 +47,11 @@ namespace tarnwick {
 int FolderDescriptor(HANDLE handle);
 
 // Find handles register the folder they list, so that handle calls can reach it. A listing that
-// learned the folder's identity as it opened it gives it too, sparing the handle call a stat.
-void RegisterFolderHandle(HANDLE handle, int descriptor, const FILE_ID_INFO* id = nullptr);
+// learned the folder's identity as it opened it gives it too, sparing the handle call a stat. A
+// listing that holds no descriptor (-1) gives `open`, which opens that very folder again when a
+// handle call needs it, or gives -1 with errno set.
+using FolderOpener = int (*)(HANDLE handle);
+void RegisterFolderHandle(HANDLE handle, int descriptor, const FILE_ID_INFO* id = nullptr, FolderOpener open = nullptr);
 void UnregisterFolderHandle(HANDLE handle);
 
 // A file's identity from its device and inode.

@@ -104,4 +104,22 @@ void ReaderCount::Weigh(double pace)
         Begin(kept_, Trial::None);
 }
 
+void ReaderTuning::Start(bool remote)
+{
+    wanted_ = remote ? kRemoteReaders : 1;
+    count_.Set(wanted_);
+}
+
+void ReaderTuning::Ended(std::chrono::microseconds waited, std::chrono::microseconds took, std::size_t reading,
+                         bool starved)
+{
+    meanWait_ = (meanWait_ * 7 + waited) / 8;
+    if (meanWait_ > kSlowListing) {
+        count_.Ended(took, reading, starved);
+        wanted_ = count_.Get();
+    } else if (meanWait_ < kSlowListing / 4 && wanted_ > 1) {
+        count_.Set(--wanted_);
+    }
+}
+
 } // namespace tarnwick

@@ -54,4 +54,31 @@ private:
     double tookSum_ = 0; // microseconds
 };
 
+// The threads a walk's readers want: one where listings are ready at once, as on a local disk,
+// where another would only cost; while listings keep their threads waiting on a server, as many
+// as it serves at once (ReaderCount); once they stop waiting, threads give way again one by one.
+class ReaderTuning {
+public:
+    // A listing that made its thread wait this long, on average, is slow.
+    static constexpr std::chrono::microseconds kSlowListing{500};
+
+    // A walk begins reading ahead, on a file system known to be remote or not.
+    void Start(bool remote);
+    // A listing ended, having taken `took`, of which it waited `waited` (zero when it never gave
+    // up the processor), while `reading` were read, itself included; `starved` as ReaderCount's.
+    void Ended(std::chrono::microseconds waited, std::chrono::microseconds took, std::size_t reading, bool starved);
+    void Reset() { meanWait_ = {}; }
+
+    std::size_t Wanted() const { return wanted_; }
+
+private:
+    static constexpr std::size_t kMostReaders = 128;
+    // On a file system known to be remote, this many start, before any listing is timed.
+    static constexpr std::size_t kRemoteReaders = 64;
+
+    ReaderCount count_{kRemoteReaders, kMostReaders};
+    std::chrono::microseconds meanWait_{0}; // over the last few listings
+    std::size_t wanted_ = 1;
+};
+
 } // namespace tarnwick

@@ -12,11 +12,21 @@ CFileFind::~CFileFind()
 
 BOOL CFileFind::FindFile(LPCTSTR pattern, DWORD /*flags*/)
 {
+    return Start(pattern, INVALID_HANDLE_VALUE);
+}
+
+BOOL CFileFind::FindFileInWalk(LPCTSTR pattern, HANDLE hWalk)
+{
+    return Start(pattern, hWalk);
+}
+
+BOOL CFileFind::Start(LPCTSTR pattern, HANDLE walk)
+{
     Close();
     if (pattern == nullptr)
         pattern = "*";
 
-    find_ = FindFirstFileA(pattern, next_);
+    find_ = walk == INVALID_HANDLE_VALUE ? FindFirstFileA(pattern, next_) : tarnwick::FindFirstFileInWalk(walk, pattern, next_);
     if (find_ == INVALID_HANDLE_VALUE)
         return FALSE;
     hasNext_ = true;

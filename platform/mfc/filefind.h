@@ -18,6 +18,9 @@ public:
     // Starts a listing of `pattern` (all entries of the current directory when null). FALSE
     // when the pattern's folder cannot be listed or nothing matches.
     BOOL FindFile(LPCTSTR pattern = nullptr, DWORD flags = 0);
+    // As FindFile, as the first listing of `hWalk` (tarnwick::BeginFolderWalk), which the
+    // listings of its subfolders share.
+    BOOL FindFileInWalk(LPCTSTR pattern, HANDLE hWalk);
     // Starts a listing of every entry of the folder that is `parent`'s current entry, opened
     // from the folder `parent` lists rather than by its path. FALSE as FindFile.
     BOOL FindSubfolder(const CFileFind& parent);
@@ -39,6 +42,7 @@ public:
     BOOL GetFolderId(FILE_ID_INFO* pId) const;
 
 private:
+    BOOL Start(LPCTSTR pattern, HANDLE walk);
     bool HasCurrent() const { return hasCurrent_; }
 
     HANDLE find_ = INVALID_HANDLE_VALUE;

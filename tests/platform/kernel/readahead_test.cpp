@@ -1,3 +1,4 @@
+#include "platform/kernel/files.h"
 #include "platform/kernel/find.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/lasterror.h"
@@ -312,4 +313,59 @@ TEST(ReadAhead, OnALocalDiskAWalkReadsItsOwnListings)
     std::function<void()> waitForReader = tarnwick::WaitForReadingAhead;
     Walk(tree.path(), readAhead, waitForReader);
     EXPECT_EQ(walked, readAhead);
+}
+
+// A leaf read ahead holds no folder open while it waits for the walk, as a server answers
+// slowly while a client holds many of its folders open; yet its handle still reaches the very
+// folder it listed, opened again for a call that needs it, and never one put in its place.
+TEST(ReadAhead, ALeafReadAheadHoldsNoFolderOpenAndItsHandleStillReachesIt)
+{
+    ReadingAheadAlways always;
+    struct Case {
+        const char* name;
+        bool replaced; // another folder takes the leaf's name before the handle call
+    };
+    const Case cases[] = {{"the folder listed", false}, {"a folder put in its place", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        for (int leaf = 0; leaf < 20; ++leaf)
+            tree.AddFile("leaf" + std::to_string(leaf) + "/old.txt");
+        const std::size_t descriptors = OpenDescriptors();
+
+        WIN32_FIND_DATAA data;
+        HANDLE root = FindFirstFileA((tree.path() + "/*").c_str(), &data);
+        ASSERT_NE(root, INVALID_HANDLE_VALUE);
+        std::vector<std::string> leaves;
+        do {
+            if (data.cFileName[0] != '.')
+                leaves.push_back(data.cFileName);
+        } while (leaves.size() < 2 && FindNextFileA(root, &data));
+        ASSERT_EQ(leaves.size(), 2u);
+        HANDLE first = tarnwick::FindFirstFileInFolder(root, leaves[0].c_str(), &data);
+        ASSERT_NE(first, INVALID_HANDLE_VALUE);
+        tarnwick::WaitForReadingAhead();
+        // The root's and the first leaf's, and none of the other leaves read ahead.
+        EXPECT_LE(OpenDescriptors(), descriptors + 2);
+        FindClose(first);
+
+        HANDLE second = tarnwick::FindFirstFileInFolder(root, leaves[1].c_str(), &data);
+        ASSERT_NE(second, INVALID_HANDLE_VALUE);
+        if (c.replaced) {
+            ASSERT_EQ(rename(tree.path(leaves[1]).c_str(), tree.path("moved").c_str()), 0);
+            tree.AddFile(leaves[1] + "/old.txt");
+        }
+        // The folder listed may have been reached where it went, or the call refused.
+        const BOOL renamed = MoveFileInFolderA(second, "old.txt", "new.txt");
+        if (c.replaced) {
+            EXPECT_TRUE(std::filesystem::exists(tree.path(leaves[1] + "/old.txt")));
+            EXPECT_EQ(std::filesystem::exists(tree.path("moved/new.txt")), renamed == TRUE);
+        } else {
+            EXPECT_TRUE(renamed);
+            EXPECT_TRUE(std::filesystem::exists(tree.path(leaves[1] + "/new.txt")));
+        }
+        FindClose(second);
+        FindClose(root);
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+    }
 }
