@@ -1,5 +1,7 @@
 #include "app/RenamePlanDlg.h"
 
+#include "search/DestinationFix.h"
+
 #include "app/AppMessages.h"
 #include "app/FormatCount.h"
 #include "app/ListExport.h"
@@ -281,6 +283,11 @@ void CRenamePlanDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     }
     int nCaret = 0;
     CString strFault = FindNameFault(strNewName, nCaret);
+    if (strFault.IsEmpty() && m_pProfile != nullptr) {
+        if (const CString strWhy = FindDestinationNameFault(*m_pProfile, m_plan.GetLimit(), strNewName); !strWhy.IsEmpty())
+            strFault = DescribeRefusal(*m_pProfile, strWhy);
+        nCaret = strNewName.GetLength();
+    }
     if (strFault.IsEmpty() && !m_plan.IsNameFree(nRow, strNewName)) {
         strFault = szTakenMessage;
         nCaret = strNewName.GetLength();

@@ -8,6 +8,7 @@
 #include "app/ResultsList.h"
 #include "platform/mfc/afxwin.h"
 #include "app/SharedJournal.h"
+#include "search/Destination.h"
 #include "search/RenamePlan.h"
 
 #include "platform/kernel/detached.h"
@@ -34,6 +35,8 @@ public:
     // Each rename waits for the window's look before it starts, so that what a person does
     // happens at a known point.
     BOOL m_bStepwise = FALSE;
+    // For a destination's plan: a new name typed must be one it takes.
+    const DESTPROFILE* m_pProfile = nullptr;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 

@@ -112,7 +112,17 @@ protected:
     // An entry now has another name: each of its rows, its twins' and, for a folder, every row
     // below it show it and are checked again.
     void ShowRenamedEntry(int nItem, const CString& strOldName, const CString& strNewName);
+    // The same for an entry of a folder (by its index among the rows', or -1 for one no row is in)
+    // that may have no row of its own: a folder renamed for the paths below it.
+    void ShowRenamedEntryAt(DWORD_PTR nFolder, BOOL bFolder, const CString& strFolder, const CString& strOldName,
+                            const CString& strNewName);
     void ShowRecheckedRow(int nItem, const CString& strName, const CString& strFolder, const CDestinationPaths& paths);
+    // Whether shortening a row's name to the limit is what its row asks for: every long name, and
+    // of a destination's problems, a name too long that still is.
+    BOOL IsShortenedByItsName(int nItem) const;
+    // "Fix all for this destination": a plan that mends every problem still listed, renaming
+    // files and folders, the deepest first.
+    void FixAllRows();
     // Why the destination refuses a new name, or the empty text.
     CString FindDestinationFault(const CString& strNewName) const;
     // The Length a row shows while `strTyped` is its name.

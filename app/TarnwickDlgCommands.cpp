@@ -62,6 +62,9 @@ UINT CTarnwickDlg::TrackRowMenu(POINT point)
     Append(ID_ROW_SHORTEN, "&Shorten to the limit");
     Append(ID_ROW_SHORTEN_SELECTED, "Shorten se&lected to the limit...\tCtrl+Shift+S");
     Append(ID_LIST_SHORTEN_ALL, "Shorten &all to the limit...");
+    // Only where the rows are a destination's problems: the byte check's menu is as it was.
+    if (m_rows.GetProfile() != nullptr)
+        Append(ID_LIST_FIX_ALL, "&Fix all for this destination...");
     Append(ID_LIST_UNDO, "&Undo last renames\tCtrl+Z");
     AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
     Append(ID_ROW_COPYPATH, "&Copy full path");
@@ -94,6 +97,9 @@ void CTarnwickDlg::OnRowCommand(UINT nCommand, int nItem)
         break;
     case ID_LIST_SHORTEN_ALL:
         ShortenRows(TRUE);
+        break;
+    case ID_LIST_FIX_ALL:
+        FixAllRows();
         break;
     case ID_LIST_UNDO:
         UndoLastRenames();
@@ -194,6 +200,9 @@ void CTarnwickDlg::ShortenRows(BOOL bAll)
     std::vector<PLANROW> rows;
     for (int nItem = 0; nItem < m_list.GetItemCount(); ++nItem) {
         if (!bAll && (m_list.GetItemState(nItem, LVIS_SELECTED) & LVIS_SELECTED) == 0)
+            continue;
+        // A destination's rows are shortened where their name is too long, each file once.
+        if (!IsShortenedByItsName(nItem))
             continue;
         items.push_back(nItem);
         rows.push_back({m_list.GetItemText(nItem, rcFolder), m_rows.GetFolder(nItem), GetRowName(nItem), CString(), CString()});

@@ -1,10 +1,15 @@
 #include "app/TarnwickDlg.h"
 
+#include "app/DestinationPlan.h"
+#include "app/RenamePlanDlg.h"
 #include "resources/resource.h"
 #include "search/DestinationCheck.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -130,9 +135,12 @@ void CTarnwickDlg::ShowRecheckedRow(int nItem, const CString& strName, const CSt
 
 void CTarnwickDlg::ShowRenamedEntry(int nItem, const CString& strOldName, const CString& strNewName)
 {
-    const DWORD_PTR nFolder = m_rows.GetFolder(nItem);
-    const BOOL bFolder = m_rows.IsFolderRow(nItem);
-    const CString strFolder = m_list.GetItemText(nItem, rcFolder);
+    ShowRenamedEntryAt(m_rows.GetFolder(nItem), m_rows.IsFolderRow(nItem), m_list.GetItemText(nItem, rcFolder), strOldName, strNewName);
+}
+
+void CTarnwickDlg::ShowRenamedEntryAt(DWORD_PTR nFolder, BOOL bFolder, const CString& strFolder, const CString& strOldName,
+                                      const CString& strNewName)
+{
     const CDestinationPaths paths(*m_rows.GetProfile(), m_run.GetRoot(), m_run.GetInto());
     // Below a folder renamed, every row shows the folder's new path and is checked again.
     const CString strOldPath = strFolder + strOldName + "/";
@@ -176,12 +184,7 @@ CString CTarnwickDlg::FindDestinationFault(const CString& strNewName) const
     CheckName(*pProfile, m_rows.GetLimit(), std::string_view(strNewName), problems);
     for (const NAMEPROBLEM& problem : problems)
         if (problem.nKind != pkNameTooLong)
-        {
-            std::string strWho(pProfile->lpszShort);
-            strWho[0] = char(std::toupper(static_cast<unsigned char>(strWho[0])));
-            return CString(strWho.c_str()) + " cannot take this name (" + DescribeProblem(*pProfile, problem)
-                + ").\n\nPlease choose another name.  The file has not been renamed.";
-        }
+            return DescribeRefusal(*pProfile, DescribeProblem(*pProfile, problem));
     return CString();
 }
 
@@ -200,4 +203,106 @@ int CTarnwickDlg::GetTypedFigure(int nItem, const CString& strTyped) const
         return int(m_rows.GetLength(nItem));
     }
     return MeasureText(std::string_view(strTyped), pRow->nLengthUnit, nTyped) ? int(nTyped) : strTyped.GetLength();
+}
+
+BOOL CTarnwickDlg::IsShortenedByItsName(int nItem) const
+{
+    const ROWPROBLEM* pRow = m_rows.GetProblem(nItem);
+    return m_rows.GetProfile() == nullptr || (pRow != nullptr && pRow->bHolds && pRow->problem.nKind == pkNameTooLong);
+}
+
+void CTarnwickDlg::FixAllRows()
+{
+    const DESTPROFILE* pProfile = m_rows.GetProfile();
+    if (pProfile == nullptr)
+        return;
+    // The plan is made from the problems still listed, each file or folder once.
+    struct CFixCall {
+        void Run()
+        {
+            CDestinationPlanMaker maker(*pProfile, nLimit, strRoot, strInto, "_");
+            for (const CHECKROW& row : rows)
+                maker.AddRow(row);
+            maker.FixPaths();
+            maker.ProposeNames();
+            // The deepest first: a folder is renamed once everything in it that the plan renames
+            // has been, so that each rename still finds its folder where the plan saw it.
+            std::vector<const DESTPLANFILE*> files;
+            for (const DESTPLANFILE& file : maker.GetFiles())
+                files.push_back(&file);
+            const auto Depth = [](const DESTPLANFILE* pFile) { return std::count(LPCSTR(pFile->strFolder), LPCSTR(pFile->strFolder) + pFile->strFolder.GetLength(), '/'); };
+            std::stable_sort(files.begin(), files.end(), [&](const DESTPLANFILE* pFirst, const DESTPLANFILE* pSecond) { return Depth(pFirst) > Depth(pSecond); });
+            std::vector<PLANROW> planRows;
+            std::map<std::string, std::size_t> folderIndex;
+            for (const DESTPLANFILE* pFile : files) {
+                const std::string key(reinterpret_cast<const char*>(&pFile->folderId), sizeof pFile->folderId);
+                const auto [it, bNew] = folderIndex.emplace(key, folderIds.size());
+                if (bNew)
+                    folderIds.push_back(pFile->folderId);
+                planRows.push_back({pFile->strFolder, DWORD_PTR(it->second), pFile->strName, pFile->strNewName, maker.GetNote(*pFile, pFile->nNode >= 0)});
+                folders.push_back(pFile->bFolder);
+            }
+            pPlan = std::make_unique<CRenamePlan>(CRenamePlan::FromProposals(std::move(planRows), nLimit));
+        }
+
+        const DESTPROFILE* pProfile;
+        UINT nLimit;
+        CString strRoot;
+        CString strInto;
+        std::vector<CHECKROW> rows;
+        std::vector<FILE_ID_INFO> folderIds; // of the plan's rows
+        std::vector<BOOL> folders;           // per row of the plan: a folder
+        std::unique_ptr<CRenamePlan> pPlan;
+    };
+    const auto pFix = std::make_shared<CFixCall>();
+    pFix->pProfile = pProfile;
+    pFix->nLimit = m_rows.GetLimit();
+    pFix->strRoot = m_run.GetRoot();
+    pFix->strInto = m_run.GetInto();
+    const std::vector<FILE_ID_INFO>& rowFolderIds = m_rows.GetFolderIds();
+    for (int nItem = 0; nItem < m_list.GetItemCount(); ++nItem) {
+        const ROWPROBLEM* pRow = m_rows.GetProblem(nItem);
+        const DWORD_PTR nFolder = m_rows.GetFolder(nItem);
+        if (pRow == nullptr || !pRow->bHolds || nFolder >= rowFolderIds.size())
+            continue;
+        pFix->rows.push_back({GetRowName(nItem), pRow->bFolder, m_list.GetItemText(nItem, rcFolder), rowFolderIds[nFolder],
+                              m_rows.GetLength(nItem), pRow->nLengthUnit, pRow->problem, FALSE});
+    }
+    if (pFix->rows.empty())
+        return;
+    const tarnwick::DetachedCall call([pFix] { pFix->Run(); });
+    if (!WaitForFileSystem(call, " Reading the folders for the plan (ESC or Stop gives up waiting) "))
+        return;
+
+    CRenamePlan& plan = *pFix->pPlan;
+    CRenamePlanDlg dlg(plan, pFix->folderIds, m_pJournal, this);
+    dlg.m_bStepwise = m_dwProgressInterval == 0;
+    dlg.m_pProfile = pProfile;
+    dlg.DoModal();
+    // The rows follow in the plan's order, the deepest first, so that a folder's rows below it
+    // still show the path the plan saw when its rename comes.
+    std::map<std::string, DWORD_PTR> rowFolders;
+    for (std::size_t nFolder = 0; nFolder < rowFolderIds.size(); ++nFolder)
+        rowFolders.emplace(std::string(reinterpret_cast<const char*>(&rowFolderIds[nFolder]), sizeof rowFolderIds[nFolder]), DWORD_PTR(nFolder));
+    const auto ShowRenamed = [this, pFix, rowFolders](int nRow) {
+        const PLANROW& row = pFix->pPlan->GetRows()[std::size_t(nRow)];
+        const FILE_ID_INFO& folderId = pFix->folderIds[row.nFolder];
+        const auto it = rowFolders.find(std::string(reinterpret_cast<const char*>(&folderId), sizeof folderId));
+        ShowRenamedEntryAt(it != rowFolders.end() ? it->second : DWORD_PTR(-1), pFix->folders[std::size_t(nRow)], row.strFolder,
+                           row.strOldName, row.strNewName);
+    };
+    for (std::size_t nRow = 0; nRow < dlg.GetRenamed().size(); ++nRow)
+        if (dlg.GetRenamed()[nRow])
+            ShowRenamed(int(nRow));
+    UpdateFoundCaption();
+    if (dlg.GetLeftApply().IsStarted()) {
+        const int nSearch = m_run.GetSerial();
+        AddLateCall(dlg.GetLeftApply(), [this, nSearch, ShowRenamed, lateRenamed = dlg.GetLateRenamed()] {
+            if (nSearch == m_run.GetSerial())
+                for (const int nRow : lateRenamed())
+                    ShowRenamed(nRow);
+            UpdateFoundCaption();
+        }, 1);
+        UpdateFoundCaption();
+    }
 }

@@ -68,7 +68,7 @@ BOOL CTarnwickDlg::IsCommandAvailable(UINT nCommand) const
     case ID_ROW_OPENFOLDER:
         return nFocused != -1;
     case ID_ROW_SHORTEN:
-        return nFocused != -1 && IsOverLimit(nFocused);
+        return nFocused != -1 && IsOverLimit(nFocused) && IsShortenedByItsName(nFocused);
     case ID_ROW_SHORTEN_SELECTED:
         return m_list.GetNextItem(-1, LVNI_SELECTED) != -1;
     case ID_LIST_SHORTEN_ALL:
@@ -79,6 +79,8 @@ BOOL CTarnwickDlg::IsCommandAvailable(UINT nCommand) const
         return TRUE;
     case ID_LIST_COPYUNREAD:
         return m_run.HasUnreadable();
+    case ID_LIST_FIX_ALL:
+        return m_rows.GetProfile() != nullptr && m_rows.GetOverLimitCount() > 0;
     default:
         return FALSE;
     }

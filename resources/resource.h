@@ -40,6 +40,7 @@ inline constexpr UINT ID_ROW_SHORTEN_SELECTED = 32776;
 inline constexpr UINT ID_LIST_SHORTEN_ALL = 32777;
 inline constexpr UINT ID_LIST_UNDO = 32778;
 inline constexpr UINT ID_LIST_COPYUNREAD = 32779;
+inline constexpr UINT ID_LIST_FIX_ALL = 32780;
 
 namespace tarnwick::resources {
 

@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -367,4 +368,12 @@ CString DescribeProblem(const DESTPROFILE& profile, const NAMEPROBLEM& problem)
         return CString("not valid UTF-8, which ") + profile.lpszShort + " cannot store";
     }
     return strText;
+}
+
+CString DescribeRefusal(const DESTPROFILE& profile, const CString& strWhy)
+{
+    std::string strWho(profile.lpszShort);
+    if (!strWho.empty())
+        strWho[0] = char(std::toupper(static_cast<unsigned char>(strWho[0])));
+    return CString(strWho.c_str()) + " cannot take this name (" + strWhy + ").\n\nPlease choose another name.  The file has not been renamed.";
 }

@@ -112,3 +112,5 @@ BOOL DifferOnlyInNormalization(std::string_view first, std::string_view second);
 
 // A problem in words a person understands: "path is 431 characters; OneDrive takes 400".
 CString DescribeProblem(const DESTPROFILE& profile, const NAMEPROBLEM& problem);
+// The message for a new name the destination refuses, `strWhy` in words.
+CString DescribeRefusal(const DESTPROFILE& profile, const CString& strWhy);

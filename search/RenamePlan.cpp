@@ -147,6 +147,27 @@ CRenamePlan::CRenamePlan(std::vector<PLANROW> rows, UINT nLimit, const FOLDERLIS
     ProposeNames();
 }
 
+CRenamePlan::CRenamePlan(std::vector<PLANROW> rows, UINT nLimit, CAsGiven)
+    : m_rows(std::move(rows))
+    , m_nLimit(nLimit)
+{
+}
+
+CRenamePlan CRenamePlan::FromProposals(std::vector<PLANROW> rows, UINT nLimit, const FOLDERLISTER& listFolder)
+{
+    CRenamePlan plan(std::move(rows), nLimit, CAsGiven());
+    for (const PLANROW& row : plan.m_rows)
+        plan.m_oldKeys.push_back(KeyOf(row.strOldName));
+    plan.ReadFolders(listFolder);
+    for (std::size_t nRow = 0; nRow < plan.m_rows.size(); ++nRow) {
+        PLANROW& row = plan.m_rows[nRow];
+        row.nState = row.strNewName.IsEmpty() ? psLeftOut : psPlanned;
+        if (row.nState == psPlanned)
+            plan.AddProposal(int(nRow), row.strNewName);
+    }
+    return plan;
+}
+
 const std::vector<PLANROW>& CRenamePlan::GetRows() const
 {
     return m_rows;

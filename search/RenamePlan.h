@@ -46,6 +46,10 @@ public:
     // names of a folder take their copy numbers in the natural order of their old names (runs
     // of digits by value, the rest byte by byte).
     CRenamePlan(std::vector<PLANROW> rows, UINT nLimit, const FOLDERLISTER& listFolder = ListFolderNames);
+    // A plan whose proposals were made already (a destination's fixes): a row with a new name is
+    // planned with it, one without is left out, and each keeps its strReason as its note. The
+    // folders are listed so that a name typed later is checked against what they hold.
+    static CRenamePlan FromProposals(std::vector<PLANROW> rows, UINT nLimit, const FOLDERLISTER& listFolder = ListFolderNames);
     const std::vector<PLANROW>& GetRows() const;
     UINT GetLimit() const;
     // Rows with a proposal.
@@ -60,6 +64,10 @@ public:
     void LeaveOut(int nRow, const CString& strReason);
 
 private:
+    // The rows as they are, nothing listed or proposed yet.
+    struct CAsGiven {};
+    CRenamePlan(std::vector<PLANROW> rows, UINT nLimit, CAsGiven);
+
     // What one folder holds, by collision key. A key may count more than once: a folder on a
     // target that tells case apart can hold "Report.txt" and "report.txt" side by side.
     struct FOLDERNAMES {

@@ -6,7 +6,9 @@
 
 #include "platform/user/controls.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -258,6 +260,68 @@ TEST_F(CheckForTest, AFolderRenameThatShortensAPathBelowFixesItsRow)
                            {shortFolder + "/", "190", Folder(), "fixed (was: holds \":\", which Windows refuses)"},
                            {name, "256", Folder(shortFolder), "fixed (was: path is 266 UTF-16 units; Windows takes 259)"},
                        }));
+}
+
+// "Fix all for this destination" plans a name for every file and folder still refused, cuts the
+// folder that makes two paths fit, renames the deepest first as one batch, and the rows follow;
+// one undo puts the whole tree back.
+TEST_F(CheckForTest, FixAllMendsEveryProblemAndOneUndoTakesItBack)
+{
+    const std::string longFolder(200, 'f');
+    const std::string first = std::string(56, 'a') + ".txt";
+    const std::string second = std::string(56, 'b') + ".txt";
+    tree_.AddFile("bad:dir/inner?.txt", "inner");
+    tree_.AddFile("FAQ.html", "upper");
+    tree_.AddFile("faq.html", "lower");
+    tree_.AddFile("con.txt", "device");
+    tree_.AddFile(longFolder + "/" + first, "a");
+    tree_.AddFile(longFolder + "/" + second, "b");
+    Choose(kWindows);
+    Enter(IDC_INTO, "C:\\x");
+    driver_.Key(VK_RETURN);
+    driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key(VK_APPS).Type("f");
+    std::map<std::string, std::string> planned; // old name -> new name
+    std::string note;
+    driver_.Then("read the plan", [&] {
+        const HWND list = GetDlgItem(GetActiveWindow(), IDC_PLAN_LIST);
+        ASSERT_NE(list, nullptr);
+        for (int row = 0; row < tarnwick::user::GetListRowCount(list); ++row) {
+            planned[std::string(tarnwick::user::GetListCellText(list, row, 2))] = std::string(tarnwick::user::GetListCellText(list, row, 0));
+            if (tarnwick::user::GetListCellText(list, row, 2) == longFolder)
+                note = std::string(tarnwick::user::GetListCellText(list, row, 4));
+        }
+    });
+    driver_.Click(IDOK).Key(VK_ESCAPE);
+    std::vector<ProblemRow> fixed;
+    driver_.Then("read the rows", [&fixed] { fixed = ProblemRows(); });
+    driver_.Then("nothing is left to fix", [] { EXPECT_NE(Caption().find("(0 still over the limit)"), std::string::npos) << Caption(); });
+    Run();
+
+    const std::string cut(193, 'f');
+    EXPECT_EQ(planned["bad:dir"], "bad_dir");
+    EXPECT_EQ(planned["inner?.txt"], "inner_.txt");
+    EXPECT_EQ(planned["con.txt"], "con_.txt");
+    EXPECT_EQ(planned["faq.html"], "faq (2).html");
+    EXPECT_EQ(planned[longFolder], cut);
+    EXPECT_EQ(note, "shortening it fixes 2 paths too long below it; 0 remain");
+    for (const char* path : {"bad_dir/inner_.txt", "FAQ.html", "faq (2).html", "con_.txt"})
+        EXPECT_TRUE(std::filesystem::exists(Folder() + path)) << path;
+    EXPECT_TRUE(std::filesystem::exists(Folder(cut) + first));
+    EXPECT_TRUE(std::filesystem::exists(Folder(cut) + second));
+    for (const ProblemRow& row : fixed)
+        EXPECT_TRUE(row.problem.starts_with("fixed (was: ")) << row;
+    const auto moved = std::find_if(fixed.begin(), fixed.end(), [&](const ProblemRow& row) { return row.name == "inner_.txt"; });
+    ASSERT_NE(moved, fixed.end());
+    EXPECT_EQ(moved->folder, Folder("bad_dir"));
+
+    // One undo renames the whole batch back.
+    driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key('Z', kControl).AnswerMessageBox();
+    Run();
+    for (const char* path : {"bad:dir/inner?.txt", "faq.html", "con.txt"})
+        EXPECT_TRUE(std::filesystem::exists(Folder() + path)) << path;
+    EXPECT_TRUE(std::filesystem::exists(Folder(longFolder) + first));
 }
 
 } // namespace
