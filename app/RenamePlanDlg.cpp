@@ -339,6 +339,8 @@ struct CRenamePlanDlg::CApplyCall {
     std::vector<CRowToRename> rows;
     std::shared_ptr<CSharedJournal> pJournal;
     CString strBatch;
+    // An undo: the entry of each row, by the row's index.
+    std::vector<JOURNALENTRY> undo;
     BOOL bStepwise = FALSE;
 
     std::mutex mutex;
@@ -365,11 +367,18 @@ void CRenamePlanDlg::CApplyCall::Run()
         }
         FILE_ID_INFO fileId{};
         SetLastError(ERROR_SUCCESS);
-        const BOOL bRenamed = next.bFolderKnown
-            && RenameInFolder(next.row.strFolder, next.folderId, next.row.strOldName, next.row.strNewName, &fileId);
+        BOOL bRenamed = FALSE;
+        if (!undo.empty()) {
+            JOURNALENTRY back = undo[std::size_t(next.nRow)];
+            back.strOldName = next.row.strNewName;
+            bRenamed = RenameBackInFolder(back);
+        } else {
+            bRenamed = next.bFolderKnown && RenameInFolder(next.row.strFolder, next.folderId, next.row.strOldName, next.row.strNewName, &fileId);
+        }
         const DWORD dwError = GetLastError();
-        BOOL bJournalled = FALSE;
-        if (bRenamed) {
+        // A rename back is the journal's already: it is marked undone at the end.
+        BOOL bJournalled = !undo.empty();
+        if (bRenamed && undo.empty()) {
             ++nRenamed;
             JOURNALENTRY entry{};
             entry.strBatch = strBatch;
@@ -391,8 +400,18 @@ void CRenamePlanDlg::CApplyCall::Run()
             break;
         }
     }
-    const BOOL bCommitted
-        = nRenamed == 0 || bJournalFailed || pJournal->With([](CRenameJournal& journal) { return journal.Commit(); });
+    BOOL bCommitted = TRUE;
+    if (!undo.empty()) {
+        // Marked only once every row was tried: a stopped undo is offered again for the rest.
+        const BOOL bAllTried = [&] {
+            const std::lock_guard lock(mutex);
+            return !bStopped;
+        }();
+        if (bAllTried)
+            bCommitted = pJournal->With([this](CRenameJournal& journal) { return journal.MarkUndone(undo.front().strBatch); });
+    } else if (nRenamed != 0 && !bJournalFailed) {
+        bCommitted = pJournal->With([](CRenameJournal& journal) { return journal.Commit(); });
+    }
     const std::lock_guard lock(mutex);
     bJournalFailed = bJournalFailed || !bCommitted;
     bEnded = TRUE;
@@ -437,6 +456,7 @@ void CRenamePlanDlg::OnOK()
     pApply->pJournal = m_pJournal;
     pApply->strBatch = CSharedJournal::NewBatch();
     pApply->bStepwise = m_bStepwise;
+    pApply->undo = m_undoEntries;
     const std::vector<PLANROW>& rows = m_plan.GetRows();
     for (int nRow = 0; nRow < int(rows.size()); ++nRow) {
         const PLANROW& row = rows[std::size_t(nRow)];
@@ -524,7 +544,11 @@ void CRenamePlanDlg::OnOK()
         const std::lock_guard lock(pApply->mutex);
         bJournalFailed = pApply->bJournalFailed;
     }
-    if (bJournalFailed)
+    if (bJournalFailed && !m_undoEntries.empty())
+        AfxMessageBox("The list of renames made cannot be written to, so after a restart undo will offer these renames again:\n\n"
+                          + m_pJournal->GetPath(),
+                      MB_OK);
+    else if (bJournalFailed)
         AfxMessageBox("The renames were stopped: the list of renames made, which undo reads, cannot be written to\n\n"
                           + m_pJournal->GetPath(),
                       MB_OK);

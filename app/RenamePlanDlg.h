@@ -9,6 +9,7 @@
 #include "platform/mfc/afxwin.h"
 #include "app/SharedJournal.h"
 #include "search/Destination.h"
+#include "search/RenameJournal.h"
 #include "search/RenamePlan.h"
 
 #include "platform/kernel/detached.h"
@@ -37,6 +38,10 @@ public:
     BOOL m_bStepwise = FALSE;
     // For a destination's plan: a new name typed must be one it takes.
     const DESTPROFILE* m_pProfile = nullptr;
+    // For an undo: the journal's entry of each row, whose file Apply renames back (to the row's
+    // new name) only while it is the file renamed; nothing new is journalled, and the batch is
+    // marked undone once every row was tried, so that one stopped can be undone again.
+    std::vector<JOURNALENTRY> m_undoEntries;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 

@@ -164,8 +164,6 @@ protected:
     // Ctrl+Z on the list: the last batch of renames, also from an earlier run, renamed back.
     void UndoLastRenames();
     struct CUndoCall;
-    // The rows an undo renamed back, and what it could not.
-    void ShowRenamedBack(const CUndoCall& undo, const std::vector<int>& items);
 
     // Milliseconds between two looks at the progress and the input of a running search; 0 has
     // the walk wait for the window's look at each of its steps.

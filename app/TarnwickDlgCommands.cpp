@@ -14,15 +14,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
-
-namespace {
-
-// Undo names at most this many files it could not rename back; the rest are counted.
-constexpr int nMaxListedFailures = 10;
-
-} // namespace
 
 LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
 {
@@ -245,131 +239,96 @@ void CTarnwickDlg::ShortenRows(BOOL bAll)
     }
 }
 
-// An undo, made on a thread of its own: the journal read, then the last batch renamed back,
-// newest first, so that a name freed by a later rename is there again for an earlier one.
+// An undo's plan, made on a thread of its own: the journal's last batch read, and each of its
+// renames looked at, newest first, for whether it can be renamed back now.
 struct CTarnwickDlg::CUndoCall {
-    void ReadBatch()
+    void Run()
     {
         pJournal->With([this](CRenameJournal& journal) { bRead = journal.GetLastBatch(batch); });
-    }
-    void RenameBack()
-    {
+        if (!bRead || batch.empty())
+            return;
+        // Newest first, so that a name freed by a later rename is there again for an earlier one.
+        std::vector<PLANROW> rows;
+        std::map<std::string, std::size_t> folderIndex;
+        // A folder renamed back before the renames made inside it: those are looked at where
+        // their folder is now, as by the time their turn comes it is back where they were made.
+        std::vector<std::pair<std::string, std::string>> moved; // the path when renamed, and now
         for (std::size_t i = batch.size(); i-- > 0;) {
-            if (bStop.load())
-                return;
+            const JOURNALENTRY& entry = batch[i];
+            const std::string key(reinterpret_cast<const char*>(&entry.folderId), sizeof entry.folderId);
+            const auto [it, bNew] = folderIndex.emplace(key, folderIds.size());
+            if (bNew)
+                folderIds.push_back(entry.folderId);
+            JOURNALENTRY now = entry;
+            std::size_t nLongest = 0;
+            for (const auto& [then, current] : moved)
+                if (then.size() > nLongest && std::string_view(entry.strFolder).starts_with(then)) {
+                    nLongest = then.size();
+                    now.strFolder = CString((current + std::string(std::string_view(entry.strFolder).substr(then.size()))).c_str());
+                }
+            moved.emplace_back(std::string(entry.strFolder) + std::string(entry.strOldName) + "/",
+                               std::string(now.strFolder) + std::string(entry.strNewName) + "/");
             SetLastError(ERROR_SUCCESS);
-            const BOOL bDone = RenameBackInFolder(batch[i]);
-            results[i] = {TRUE, bDone, GetLastError()};
-            nTried.fetch_add(1);
+            CString strReason;
+            if (!CanRenameBackInFolder(now)) {
+                const CString strWhy = GetRenameFailureReason(GetLastError());
+                strReason = strWhy.IsEmpty() ? CString("It cannot be renamed back") : strWhy;
+            }
+            rows.push_back({entry.strFolder, DWORD_PTR(it->second), entry.strNewName, strReason.IsEmpty() ? entry.strOldName : CString(), strReason});
+            entries.push_back(entry);
         }
-        // Marked only once every rename was tried, so that a stopped undo can be done again.
-        pJournal->With([this](CRenameJournal& journal) { bMarked = journal.MarkUndone(batch.front().strBatch); });
+        pPlan = std::make_unique<CRenamePlan>(CRenamePlan::FromProposals(std::move(rows), UINT(-1)));
     }
 
-    struct CResult {
-        BOOL bTried;
-        BOOL bDone;
-        DWORD dwError;
-    };
     std::shared_ptr<CSharedJournal> pJournal;
     BOOL bRead = FALSE;
     std::vector<JOURNALENTRY> batch;
-    std::vector<CResult> results; // per entry of the batch
-    BOOL bMarked = FALSE;
-    std::atomic<bool> bStop{false};
-    std::atomic<int> nTried{0}; // for the window's progress
+    std::vector<JOURNALENTRY> entries; // per row of the plan
+    std::vector<FILE_ID_INFO> folderIds;
+    std::unique_ptr<CRenamePlan> pPlan;
 };
 
 void CTarnwickDlg::UndoLastRenames()
 {
     const auto pUndo = std::make_shared<CUndoCall>();
     pUndo->pJournal = m_pJournal;
-    const tarnwick::DetachedCall read([pUndo] { pUndo->ReadBatch(); });
+    const tarnwick::DetachedCall read([pUndo] { pUndo->Run(); });
     if (!WaitForFileSystem(read, " Reading the renames made (ESC or Stop gives up waiting) "))
         return;
-    const std::vector<JOURNALENTRY>& batch = pUndo->batch;
     if (!pUndo->bRead) {
         AfxMessageBox("Nothing can be undone: the list of renames made cannot be read\n\n" + m_pJournal->GetPath(), MB_OK);
         return;
     }
-    if (batch.empty()) {
+    if (pUndo->batch.empty()) {
         AfxMessageBox("There are no renames to undo.", MB_OK);
         return;
     }
-    CString strQuestion;
-    if (batch.size() == 1)
-        strQuestion = "Rename \"" + batch.front().strNewName + "\" back to \"" + batch.front().strOldName + "\"?";
-    else
-        strQuestion.Format("Rename the %d files of the last renames back to their old names?", int(batch.size()));
-    if (AfxMessageBox(strQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        return;
 
+    // The undo is a plan: each file's name back, a reason beside those that cannot have it.
     std::vector<std::pair<FILE_ID_INFO, CString>> files;
-    for (const JOURNALENTRY& entry : batch)
+    for (const JOURNALENTRY& entry : pUndo->entries)
         files.emplace_back(entry.folderId, entry.strNewName);
     const std::vector<int> items = m_rows.FindRows(files, m_list);
-    pUndo->results.assign(batch.size(), {FALSE, FALSE, ERROR_SUCCESS});
-    const tarnwick::DetachedCall undo([pUndo] { pUndo->RenameBack(); });
-    const auto getProgress = [pUndo] {
-        CString strProgress;
-        strProgress = " Renaming back " + FormatCount(std::min(pUndo->nTried.load() + 1, int(pUndo->batch.size()))) + " of "
-            + FormatCount(int(pUndo->batch.size())) + " (ESC or Stop gives up waiting) ";
-        return strProgress;
+    CRenamePlanDlg dlg(*pUndo->pPlan, pUndo->folderIds, m_pJournal, this);
+    dlg.m_bStepwise = m_dwProgressInterval == 0;
+    dlg.m_undoEntries = pUndo->entries;
+    dlg.DoModal();
+    const auto ShowBack = [this, pUndo, items](int nRow) {
+        if (items[std::size_t(nRow)] != -1)
+            ShowRenamedRow(items[std::size_t(nRow)], pUndo->pPlan->GetRows()[std::size_t(nRow)].strNewName);
     };
-    if (!WaitForFileSystem(undo, CString(), getProgress)) {
-        pUndo->bStop.store(true);
-        // What the file system does once it answers still shows.
-        const int nSearch = m_run.GetSerial();
-        AddLateCall(undo, [this, pUndo, items, nSearch] {
-            if (nSearch == m_run.GetSerial())
-                ShowRenamedBack(*pUndo, items);
-            UpdateFoundCaption();
-        }, int(batch.size()));
-        UpdateFoundCaption();
-        return;
-    }
-    ShowRenamedBack(*pUndo, items);
-}
-
-void CTarnwickDlg::ShowRenamedBack(const CUndoCall& undo, const std::vector<int>& items)
-{
-    CString strFailures;
-    int nFailures = 0;
-    int nUntried = 0;
-    for (std::size_t i = undo.batch.size(); i-- > 0;) {
-        const JOURNALENTRY& entry = undo.batch[i];
-        const CUndoCall::CResult& result = undo.results[i];
-        if (!result.bTried) {
-            ++nUntried;
-        } else if (result.bDone) {
-            if (items[i] != -1)
-                ShowRenamedRow(items[i], entry.strOldName);
-        } else if (++nFailures <= nMaxListedFailures) {
-            const CString strReason = GetRenameFailureReason(result.dwError);
-            strFailures += "\n" + entry.strFolder + entry.strNewName + (strReason.IsEmpty() ? CString() : "\n    " + strReason);
-        }
-    }
+    for (std::size_t nRow = 0; nRow < dlg.GetRenamed().size(); ++nRow)
+        if (dlg.GetRenamed()[nRow])
+            ShowBack(int(nRow));
     UpdateFoundCaption();
-    const int nTotal = int(undo.batch.size());
-    CString strMessage;
-    if (nUntried > 0) {
-        // Not marked undone, so that the next undo takes the rest.
-        strMessage = "The undo was stopped: " + FormatCount(nTotal - nUntried - nFailures) + " of " + FormatCount(nTotal)
-            + " files were renamed back. Undo again to rename back the rest.";
-    } else if (nFailures > 0) {
-        strMessage = FormatCount(nTotal - nFailures) + " of " + FormatCount(nTotal) + " files were renamed back. These were left as they are:\n";
-        strMessage += strFailures;
-        if (nFailures > nMaxListedFailures) {
-            CString strMore;
-            strMore.Format("\n\nand %d more.", nFailures - nMaxListedFailures);
-            strMessage += strMore;
-        }
+    if (dlg.GetLeftApply().IsStarted()) {
+        const int nSearch = m_run.GetSerial();
+        AddLateCall(dlg.GetLeftApply(), [this, nSearch, ShowBack, lateRenamed = dlg.GetLateRenamed()] {
+            if (nSearch == m_run.GetSerial())
+                for (const int nRow : lateRenamed())
+                    ShowBack(nRow);
+            UpdateFoundCaption();
+        }, 1);
+        UpdateFoundCaption();
     }
-    // Until a restart the journal passes over the batch; after one it would offer it again.
-    if (nUntried == 0 && !undo.bMarked)
-        strMessage += CString(strMessage.IsEmpty() ? "" : "\n\n")
-                      + "The list of renames made cannot be written to, so after a restart undo will offer these renames again:\n\n"
-                      + m_pJournal->GetPath();
-    if (!strMessage.IsEmpty())
-        AfxMessageBox(strMessage, MB_OK);
 }

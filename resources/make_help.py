@@ -68,7 +68,9 @@ RENAMES = (
 )
 
 PLAN = (
-    "Shorten selected to the limit... and Shorten all to the limit... open the Rename Plan: each "
+    "Shorten selected to the limit... and Shorten all to the limit... (and, checking for a "
+    "destination, Fix all for this destination..., which mends every problem listed, folders "
+    "included, the deepest first) open the Rename Plan: each "
     "file's new name, its length, the old name, the folder and a note. Nothing changes on the disk "
     "until Apply. F2 or RETURN edits a new name, DELETE or Leave Out leaves files as they are, and "
     "Ctrl+S saves the plan as a CSV file. Apply renames the files one at a time, never over another "
@@ -77,10 +79,10 @@ PLAN = (
 
 UNDO = (
     "Every rename, from the list or from a plan, is written to a journal first "
-    "($XDG_STATE_HOME/tarnwick/renames.journal). Undo last renames (Ctrl+Z) renames the last "
-    "batch back, newest first: a plan is one batch, a rename in the list one of its own. A file "
-    "changed, renamed or replaced since, or whose old name is taken, is left as it is and named in "
-    "a report."
+    "($XDG_STATE_HOME/tarnwick/renames.journal). Undo last renames (Ctrl+Z) opens the last "
+    "batch as a Rename Plan, newest first, each file's old name beside its name now: Apply renames "
+    "them back. A plan is one batch, a rename in the list one of its own. A file changed, renamed "
+    "or replaced since, or whose old name is taken, is left as it is, with why beside it."
 )
 
 

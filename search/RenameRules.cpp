@@ -210,7 +210,12 @@ BOOL IsSameFileId(const FILE_ID_INFO& found, const FILE_ID_INFO& recorded)
     return std::memcmp(&found, &recorded, sizeof found) == 0 ? TRUE : FALSE;
 }
 
-BOOL RenameBackInFolder(const JOURNALENTRY& entry)
+namespace {
+
+// The checks of a rename back, then `then` in the folder opened: the folder still the journal's,
+// the file under its new name still the one renamed.
+template <class THEN>
+BOOL ForRenameBack(const JOURNALENTRY& entry, THEN then)
 {
     if (!IsPlainFolder(std::string_view(entry.strFolder)) || !IsPlainName(std::string_view(entry.strOldName))
         || !IsPlainName(std::string_view(entry.strNewName))) {
@@ -236,7 +241,29 @@ BOOL RenameBackInFolder(const JOURNALENTRY& entry)
         SetLastError(ERROR_FILE_INVALID);
         return FALSE;
     }
-    // FIXME: another file can take the new name between the check and the rename; Linux has no
-    // rename that names its file by identity.
-    return RestoreFileNameInFolderA(folder.GetHandle(), entry.strNewName, entry.strOldName);
+    return then(folder.GetHandle());
+}
+
+} // namespace
+
+BOOL RenameBackInFolder(const JOURNALENTRY& entry)
+{
+    return ForRenameBack(entry, [&entry](HANDLE hFolder) {
+        // FIXME: another file can take the new name between the check and the rename; Linux has
+        // no rename that names its file by identity.
+        return RestoreFileNameInFolderA(hFolder, entry.strNewName, entry.strOldName);
+    });
+}
+
+BOOL CanRenameBackInFolder(const JOURNALENTRY& entry)
+{
+    return ForRenameBack(entry, [&entry](HANDLE hFolder) {
+        FILE_ID_INFO takenId{};
+        // A change of case alone finds the file itself where names ignore case.
+        if (GetFileIdInFolderA(hFolder, entry.strOldName, &takenId) && !IsSameFileId(takenId, entry.fileId)) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
+        return TRUE;
+    });
 }

@@ -76,3 +76,6 @@ BOOL IsSameFileId(const FILE_ID_INFO& found, const FILE_ID_INFO& recorded);
 // also one that was given the freed inode of the renamed file) or ERROR_ALREADY_EXISTS
 // (something has the old name now), or another failure's error.
 BOOL RenameBackInFolder(const JOURNALENTRY& entry);
+// Whether RenameBackInFolder would do the entry now: the same checks, and the old name free;
+// FALSE with the error it would give, or ERROR_ALREADY_EXISTS. Nothing is changed.
+BOOL CanRenameBackInFolder(const JOURNALENTRY& entry);

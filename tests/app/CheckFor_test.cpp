@@ -180,7 +180,7 @@ TEST_F(CheckForTest, AFolderRenamedInPlaceTakesTheRowsBelowItAlong)
     });
     // Undo of the folder's rename takes the row below back to its first path.
     driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
-    driver_.Key('Z', kControl).AnswerMessageBox();
+    driver_.Key('Z', kControl).Click(IDOK).Key(VK_ESCAPE);
     std::vector<ProblemRow> undone;
     driver_.Then("read the rows", [&undone] { undone = ProblemRows(); });
     // One twin renamed: the other is no longer its twin either.
@@ -317,7 +317,7 @@ TEST_F(CheckForTest, FixAllMendsEveryProblemAndOneUndoTakesItBack)
 
     // One undo renames the whole batch back.
     driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
-    driver_.Key('Z', kControl).AnswerMessageBox();
+    driver_.Key('Z', kControl).Click(IDOK).Key(VK_ESCAPE);
     Run();
     for (const char* path : {"bad:dir/inner?.txt", "faq.html", "con.txt"})
         EXPECT_TRUE(std::filesystem::exists(Folder() + path)) << path;

@@ -301,8 +301,9 @@ TEST_F(RenamePlanTest, StopEndsTheRenamesBetweenTwoFiles)
     EXPECT_EQ(status, "Renamed " + std::to_string(nRenamed) + " of 3; stopped");
 }
 
-// Undo reads the journal, so it reaches a batch of an earlier run; a file renamed since is
-// left as it is and named in the report; a batch undone is not undone twice.
+// Undo reads the journal, so it reaches a batch of an earlier run. It is a plan: each file's
+// name back beside its name now, and a file renamed since left out with why; nothing changes
+// before Apply. A batch undone is not undone twice.
 TEST_F(RenamePlanTest, UndoRenamesTheLastBatchBackAfterARestartAndLeavesAFileRenamedSince)
 {
     std::map<std::string, PlanRow> planned = ApplyAPlanOfAll();
@@ -310,14 +311,22 @@ TEST_F(RenamePlanTest, UndoRenamesTheLastBatchBackAfterARestartAndLeavesAFileRen
     std::filesystem::rename(tree_.path(planned[kList].newName), tree_.path("moved away.txt"));
 
     const std::size_t boxesBefore = MessageTexts().size();
+    std::map<std::string, PlanRow> undo;
+    std::string status;
     driver_.Then("focus the empty list", [] { SetFocus(Item(IDC_RESULTS)); });
-    driver_.Key('Z', kControl).AnswerMessageBox().AnswerMessageBox();
+    driver_.Key('Z', kControl);
+    driver_.Then("read the undo's plan", [&] {
+        undo = PlanRows();
+        status = Status();
+        EXPECT_TRUE(tree_.Exists(planned[kReport].newName)) << "renamed back before Apply";
+    });
+    driver_.Click(IDOK).Key(VK_ESCAPE);
     Run();
-    const std::vector<std::string> boxes = MessageTexts();
-    ASSERT_EQ(boxes.size(), boxesBefore + 2);
-    EXPECT_EQ(boxes[boxesBefore], "Rename the 2 files of the last renames back to their old names?");
-    EXPECT_NE(boxes[boxesBefore + 1].find("1 of 2 files were renamed back"), std::string::npos) << boxes[boxesBefore + 1];
-    EXPECT_NE(boxes[boxesBefore + 1].find(Folder() + planned[kList].newName), std::string::npos) << boxes[boxesBefore + 1];
+    EXPECT_EQ(MessageTexts().size(), boxesBefore);
+    EXPECT_EQ(undo[planned[kReport].newName].newName, kReport);
+    EXPECT_EQ(undo[planned[kList].newName].newName, "");
+    EXPECT_NE(undo[planned[kList].newName].note, "") << "a rename that cannot be undone says why";
+    EXPECT_EQ(status, "1 file to rename");
     EXPECT_EQ(tree_.ReadFile(kReport), "report");
     EXPECT_EQ(tree_.ReadFile("moved away.txt"), "list");
     EXPECT_FALSE(tree_.Exists(kList));
@@ -354,15 +363,15 @@ TEST_F(RenamePlanTest, UndoSaysWhenItCannotMarkTheBatchUndone)
 
     const std::size_t boxesBefore = MessageTexts().size();
     driver_.Then("focus the empty list", [] { SetFocus(Item(IDC_RESULTS)); });
-    driver_.Key('Z', kControl).AnswerMessageBox().AnswerMessageBox();
+    driver_.Key('Z', kControl).Click(IDOK).AnswerMessageBox().Key(VK_ESCAPE);
     driver_.Then("focus the list again", [] { SetFocus(Item(IDC_RESULTS)); });
     driver_.Key('Z', kControl).AnswerMessageBox();
     Run();
     const std::vector<std::string> boxes = MessageTexts();
-    ASSERT_EQ(boxes.size(), boxesBefore + 3);
-    EXPECT_EQ(boxes[boxesBefore + 1],
+    ASSERT_EQ(boxes.size(), boxesBefore + 2);
+    EXPECT_EQ(boxes[boxesBefore],
               "The list of renames made cannot be written to, so after a restart undo will offer these renames again:\n\n" + journal);
-    EXPECT_EQ(boxes[boxesBefore + 2], "There are no renames to undo.");
+    EXPECT_EQ(boxes[boxesBefore + 1], "There are no renames to undo.");
     EXPECT_EQ(tree_.ReadFile(kReport), "report");
     EXPECT_EQ(tree_.ReadFile(kList), "list");
 }
@@ -385,12 +394,12 @@ TEST_F(RenamePlanTest, UndoFromTheMenuTakesBackARenameMadeInTheList)
         EXPECT_EQ(tree_.ReadFile("short.txt"), "report");
         SetFocus(Item(IDC_RESULTS));
     });
-    driver_.Key(VK_APPS).Type("u").AnswerMessageBox();
+    driver_.Key(VK_APPS).Type("u");
+    driver_.Then("the undo's plan names the file", [] { EXPECT_EQ(PlanRows()["short.txt"].newName, kReport); });
+    driver_.Click(IDOK).Key(VK_ESCAPE);
     KeepRows(rows);
     Run();
     EXPECT_TRUE(driver_.Finished());
-    ASSERT_FALSE(MessageTexts().empty());
-    EXPECT_EQ(MessageTexts().back(), std::string("Rename \"short.txt\" back to \"") + kReport + "\"?");
     EXPECT_EQ(tree_.ReadFile(kReport), "report");
     EXPECT_FALSE(tree_.Exists("short.txt"));
     bool shown = false;

@@ -102,16 +102,26 @@ TEST_F(StoppedServerTest, EscGivesUpWaitingAtOnceAndWhatTheServerDoesLaterShows)
              driver_.Key(VK_APPS).Type("a");
          },
          " Reading the folders for the plan", kLongName},
-        {"undo",
+        // Looking at what undo can rename back waits on the folder; given up on, nothing changes.
+        {"making undo's plan",
          [this] {
              FocusFirstRow();
              driver_.Key(VK_F2).Type("short.txt").Key(VK_RETURN);
          },
          [this] {
              FocusFirstRow();
-             driver_.Key('Z', tarnwick::input::kControl).AnswerMessageBox();
+             driver_.Key('Z', tarnwick::input::kControl);
          },
-         " Renaming back 1 of 1", kLongName},
+         " Reading the renames made", "short.txt"},
+        {"undo's Apply",
+         [this] {
+             FocusFirstRow();
+             driver_.Key(VK_F2).Type("short.txt").Key(VK_RETURN);
+             FocusFirstRow();
+             driver_.Key('Z', tarnwick::input::kControl);
+         },
+         [this] { driver_.Click(IDOK); }, "Renaming 1 of 1", kLongName, IDC_PLAN_STATUS, IDCANCEL,
+         [this] { driver_.Key(VK_ESCAPE); }},
         {"a plan's Apply",
          [this] {
              FocusFirstRow();

@@ -62,10 +62,13 @@ wait_program_end
 start_program "$files"
 xdotool key Tab Tab Tab Tab
 xdotool key ctrl+z
-wait_window '^Tarnwick$' >/dev/null
+# The undo is a plan too: each file's old name beside its name now, renamed back on Apply.
+undo=$(wait_window '^Rename Plan$')
+xdotool windowactivate --sync "$undo" 2>/dev/null || xdotool windowfocus --sync "$undo"
 find_word Cancel >/dev/null
-shot undo-confirm >/dev/null
-xdotool key Return
+shot undo-plan >/dev/null
+[[ -f "$files/the first (2).txt" ]] || fail "a file was renamed back before Apply"
+xdotool key alt+a
 timeout 20 bash -c "until [[ -e '$files/the first long file name here.txt' && -e '$files/the first long file name there.txt' \
                              && -e '$files/Quarterly Report Final Version.pdf' ]]; do :; done" \
   || fail "the files were not renamed back: $(ls "$files")"
@@ -73,6 +76,9 @@ timeout 20 bash -c "until [[ -e '$files/the first long file name here.txt' && -e
    && $(cat "$files/Quarterly Report Final Version.pdf") == three && $(cat "$files/THE FIRST LONG.txt") == taken ]] \
   || fail "a file's contents changed"
 [[ $(ls "$files" | wc -l) == 4 ]] || fail "left over after undo: $(ls "$files")"
+find_word Renamed >/dev/null
+xdotool key Escape
+wait_window_gone '^Rename Plan$'
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool key Escape
 wait_program_end

@@ -52,20 +52,24 @@ shot "renamed once the server answered" >/dev/null
 [[ -f $work/source/short.txt && $(cat "$work/source/short.txt") == kept ]] || fail "the file was not renamed on the server"
 grep -q 'short.txt' "$XDG_STATE_HOME/tarnwick/renames.journal" || fail "the rename made later is not in the journal"
 
-# Undo while the server has stopped: the question is answered, the renaming back waits, ESC gives
-# up at once, and once the server answers the row has its old name again.
+# Undo while the server has stopped: looking at what can be renamed back waits, and ESC gives up
+# at once with nothing changed. Once the server answers, undo's plan renames the file back.
 kill -STOP "$server"
 xdotool key ctrl+z
-question=$(wait_window "^tarnwick$")
-xdotool windowactivate --sync "$question" 2>/dev/null || true
-xdotool key Return
-wait_window_gone "^tarnwick$"
-find_word "back" >/dev/null
+find_word "Reading" >/dev/null
 shot "the undo waits" >/dev/null
 xdotool key Escape
-wait_word_gone "back"
+wait_word_gone "Reading"
 kill -0 "$pid" || fail "the program ended on ESC"
 kill -CONT "$server"
+xdotool key ctrl+z
+undo=$(wait_window '^Rename Plan$')
+xdotool windowactivate --sync "$undo" 2>/dev/null || xdotool windowfocus --sync "$undo"
+xdotool key alt+a
+timeout 20 bash -c "until [[ -f '$work/source/a rather long file name.txt' ]]; do :; done" || fail "undo's Apply did not rename the file back"
+xdotool key Escape
+wait_window_gone '^Rename Plan$'
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 find_word "rather" >/dev/null
 shot "renamed back once the server answered" >/dev/null
 [[ -f "$work/source/a rather long file name.txt" ]] || fail "the file was not renamed back on the server"
