@@ -65,7 +65,7 @@ public:
             return;
         for (std::size_t nNode = 0; nNode < m_nodes.size(); ++nNode)
             m_nodes[nNode].nSlack = GetNameSlack(m_profile, m_nodeMended[nNode], m_nodeIsFolder[nNode]);
-        FixPathLengths(CountUnits(std::string_view(m_prefix), m_profile.nPathUnit), m_nodes);
+        m_nPathsLeft = FixPathLengths(CountUnits(std::string_view(m_prefix), m_profile.nPathUnit), m_nodes);
         for (std::size_t nNode = 0; nNode < m_nodes.size(); ++nNode) {
             const PATHNODE& node = m_nodes[nNode];
             if (node.nCut == 0)
@@ -104,6 +104,8 @@ public:
     const std::vector<CHECKROW>& GetRows() const { return m_rows; }
     std::size_t GetFileOfRow(std::size_t nRow) const { return m_fileOfRow[nRow]; }
     const std::vector<DESTPLANFILE>& GetFiles() const { return m_files; }
+    // Once FixPaths has run: the paths too long that no cut it could make fixes.
+    int GetPathsLeft() const { return m_nPathsLeft; }
     // What the plan says of a file or folder: why it has no new name, or for a name cut for the
     // paths below it, how many it fixes; for a path row, whether it fits once the folders above
     // it are renamed.
@@ -179,6 +181,7 @@ private:
     std::unordered_map<std::string, std::size_t> m_fileIndex;
     // The paths too long and the folders above them.
     std::vector<PATHNODE> m_nodes;
+    int m_nPathsLeft = 0;
     std::unordered_map<std::string, int> m_nodeIndex;
     std::vector<std::string> m_nodeFolder;
     std::vector<std::string> m_nodeName;

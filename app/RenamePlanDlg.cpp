@@ -183,6 +183,8 @@ void CRenamePlanDlg::ShowPlannedCount()
         strStatus = "1 file to rename";
     else
         strStatus = FormatCount(nPlanned) + " files to rename";
+    if (m_nPathsLeft >= 0)
+        strStatus += "; " + FormatCount(m_nPathsLeft) + (m_nPathsLeft == 1 ? " path stays too long" : " paths stay too long");
     SetDlgItemTextA(m_hWnd, IDC_PLAN_STATUS, strStatus);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), nPlanned > 0 ? TRUE : FALSE);
 }

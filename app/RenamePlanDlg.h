@@ -42,6 +42,9 @@ public:
     // new name) only while it is the file renamed; nothing new is journalled, and the batch is
     // marked undone once every row was tried, so that one stopped can be undone again.
     std::vector<JOURNALENTRY> m_undoEntries;
+    // For a destination's plan with a path limit: the paths still too long once it is applied;
+    // -1 where paths are not counted.
+    int m_nPathsLeft = -1;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 

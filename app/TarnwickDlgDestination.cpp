@@ -243,6 +243,7 @@ void CTarnwickDlg::FixAllRows()
                 folders.push_back(pFile->bFolder);
             }
             pPlan = std::make_unique<CRenamePlan>(CRenamePlan::FromProposals(std::move(planRows), nLimit));
+            nPathsLeft = maker.GetPathsLeft();
         }
 
         const DESTPROFILE* pProfile;
@@ -253,6 +254,7 @@ void CTarnwickDlg::FixAllRows()
         std::vector<FILE_ID_INFO> folderIds; // of the plan's rows
         std::vector<BOOL> folders;           // per row of the plan: a folder
         std::unique_ptr<CRenamePlan> pPlan;
+        int nPathsLeft = 0;
     };
     const auto pFix = std::make_shared<CFixCall>();
     pFix->pProfile = pProfile;
@@ -278,6 +280,7 @@ void CTarnwickDlg::FixAllRows()
     CRenamePlanDlg dlg(plan, pFix->folderIds, m_pJournal, this);
     dlg.m_bStepwise = m_dwProgressInterval == 0;
     dlg.m_pProfile = pProfile;
+    dlg.m_nPathsLeft = pProfile->nFilePathLimit != 0 ? pFix->nPathsLeft : -1;
     dlg.DoModal();
     // The rows follow in the plan's order, the deepest first, so that a folder's rows below it
     // still show the path the plan saw when its rename comes.

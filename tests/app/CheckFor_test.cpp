@@ -283,7 +283,9 @@ TEST_F(CheckForTest, FixAllMendsEveryProblemAndOneUndoTakesItBack)
     driver_.Key(VK_APPS).Type("f");
     std::map<std::string, std::string> planned; // old name -> new name
     std::string note;
+    std::string status;
     driver_.Then("read the plan", [&] {
+        status = Text(GetDlgItem(GetActiveWindow(), IDC_PLAN_STATUS));
         const HWND list = GetDlgItem(GetActiveWindow(), IDC_PLAN_LIST);
         ASSERT_NE(list, nullptr);
         for (int row = 0; row < tarnwick::user::GetListRowCount(list); ++row) {
@@ -305,6 +307,7 @@ TEST_F(CheckForTest, FixAllMendsEveryProblemAndOneUndoTakesItBack)
     EXPECT_EQ(planned["faq.html"], "faq (2).html");
     EXPECT_EQ(planned[longFolder], cut);
     EXPECT_EQ(note, "shortening it fixes 2 paths too long below it; 0 remain");
+    EXPECT_EQ(status, "5 files to rename; 0 paths stay too long");
     for (const char* path : {"bad_dir/inner_.txt", "FAQ.html", "faq (2).html", "con_.txt"})
         EXPECT_TRUE(std::filesystem::exists(Folder() + path)) << path;
     EXPECT_TRUE(std::filesystem::exists(Folder(cut) + first));
