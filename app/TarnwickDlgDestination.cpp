@@ -239,7 +239,11 @@ void CTarnwickDlg::FixAllRows()
                 const auto [it, bNew] = folderIndex.emplace(key, folderIds.size());
                 if (bNew)
                     folderIds.push_back(pFile->folderId);
-                planRows.push_back({pFile->strFolder, DWORD_PTR(it->second), pFile->strName, pFile->strNewName, maker.GetNote(*pFile, pFile->nNode >= 0)});
+                CString strNote = maker.GetNote(*pFile, pFile->nNode >= 0);
+                // The first of twins, whose others are renamed.
+                if (strNote.IsEmpty() && pFile->strNewName.IsEmpty())
+                    strNote = "Keeps its name";
+                planRows.push_back({pFile->strFolder, DWORD_PTR(it->second), pFile->strName, pFile->strNewName, strNote});
                 folders.push_back(pFile->bFolder);
             }
             pPlan = std::make_unique<CRenamePlan>(CRenamePlan::FromProposals(std::move(planRows), nLimit));

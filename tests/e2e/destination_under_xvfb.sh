@@ -51,6 +51,22 @@ PY
 )
 grep -q "plans: 2026/" <<<"$rows" && fail "a row still shows the old folder: $rows"
 
+# The row menu's "Fix all for this destination..." plans the rest: Apply mends it on the disk.
+xdotool key shift+F10 f
+plan=$(wait_window '^Rename Plan$')
+xdotool windowactivate --sync "$plan" 2>/dev/null || xdotool windowfocus --sync "$plan"
+find_word Cancel >/dev/null
+shot fix-all >/dev/null
+xdotool key alt+a
+timeout 20 bash -c "until [[ -f '$files/plans 2026/quarterly_.txt' ]]; do :; done" || fail "the plan did not mend the file: $(ls -R "$files")"
+[[ $(ls "$files" | sort | tr '\n' '|') == "Notes.txt|notes (2).txt|plans 2026|" ]] || fail "the twins are not as planned: $(ls "$files")"
+find_word Renamed >/dev/null
+xdotool key Escape
+wait_window_gone '^Rename Plan$'
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+find_word "(0" >/dev/null
+shot fixed >/dev/null
+
 xdotool key Escape
 wait_program_end
 
