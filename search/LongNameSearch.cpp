@@ -51,12 +51,12 @@ private:
 // points, and nothing in them is a file a person named.
 BOOL IsVirtualFileSystem(LPCTSTR lpszName)
 {
-    static const char* const virtualNames[] = {
+    static constexpr const char* aszVirtualNames[] = {
         "proc",       "sysfs",  "devtmpfs", "devpts",    "cgroup", "cgroup2", "debugfs",  "tracefs",   "securityfs",
         "pstore",     "bpf",    "configfs", "fusectl",   "mqueue", "hugetlbfs", "binfmt_misc", "efivarfs", "selinuxfs",
         "rpc_pipefs", "nsfs",
     };
-    for (const char* name : virtualNames)
+    for (const char* name : aszVirtualNames)
         if (std::strcmp(name, lpszName) == 0)
             return TRUE;
     return FALSE;
