@@ -26,7 +26,7 @@ namespace {
 
 // The columns a plan must have, by their names in its header.
 enum PLANCOLUMN { pcName, pcFolder, pcNewName, pcProfile, pcNameLimit, pcFolderId, pcFileId, pcCount };
-constexpr const char* s_aszColumns[pcCount] = {"name", "folder", "new_name", "profile", "name_limit", "folder_id", "file_id"};
+constexpr const char* aszColumns[pcCount] = {"name", "folder", "new_name", "profile", "name_limit", "folder_id", "file_id"};
 
 // One file or folder to rename, once for all the rows that name it.
 struct APPLYRENAME {
@@ -194,17 +194,17 @@ int RunApply(LPCTSTR lpszPlanFile)
     CString strError;
     if (!ReadCsvFile(lpszPlanFile, records, strError)) {
         std::fputs("tarnwick: the plan " + CString(lpszPlanFile) + " cannot be read: " + strError + "\n", stderr);
-        return nApplyUsage;
+        return g_nApplyUsage;
     }
     int columns[pcCount];
     for (int nColumn = 0; nColumn < pcCount; ++nColumn) {
         const std::vector<std::string>* pHeader = records.empty() ? nullptr : &records.front();
-        const auto it = pHeader != nullptr ? std::find(pHeader->begin(), pHeader->end(), s_aszColumns[nColumn]) : decltype(pHeader->end())();
+        const auto it = pHeader != nullptr ? std::find(pHeader->begin(), pHeader->end(), aszColumns[nColumn]) : decltype(pHeader->end())();
         if (pHeader == nullptr || it == pHeader->end()) {
-            std::fputs("tarnwick: " + CString(lpszPlanFile) + " is no plan: it has no column " + s_aszColumns[nColumn]
+            std::fputs("tarnwick: " + CString(lpszPlanFile) + " is no plan: it has no column " + aszColumns[nColumn]
                            + " (tarnwick --check FOLDER --for PROFILE --plan writes one)\n",
                        stderr);
-            return nApplyUsage;
+            return g_nApplyUsage;
         }
         columns[nColumn] = int(it - pHeader->begin());
     }
@@ -283,5 +283,5 @@ int RunApply(LPCTSTR lpszPlanFile)
         std::fputs("tarnwick: the list of renames made cannot be written to, so undo may not know these renames: "
                        + applier.GetJournalPath() + "\n",
                    stderr);
-    return nSkipped == 0 && !applier.HasJournalFailed() ? nApplyDone : nApplySkipped;
+    return nSkipped == 0 && !applier.HasJournalFailed() ? g_nApplyDone : g_nApplySkipped;
 }

@@ -13,8 +13,8 @@
 
 // The exit statuses: every row done (renamed or left alone as it asks), some skipped, a command
 // line or a plan that cannot be read.
-inline constexpr int nApplyDone = 0;
-inline constexpr int nApplySkipped = 1;
-inline constexpr int nApplyUsage = 2;
+inline constexpr int g_nApplyDone = 0;
+inline constexpr int g_nApplySkipped = 1;
+inline constexpr int g_nApplyUsage = 2;
 
 int RunApply(LPCTSTR lpszPlanFile);

@@ -54,11 +54,11 @@ int RunCheck(const CTarnwickCommandLineInfo& cmdInfo)
 {
     const DESTPROFILE* pProfile = FindDestinationProfile(cmdInfo.m_strProfile);
     if (pProfile == nullptr)
-        return nCheckUsage;
+        return g_nCheckUsage;
     const UINT nLimit = cmdInfo.m_nLimit != 0 ? cmdInfo.m_nLimit : pProfile->nNameLimit;
     if (nLimit == 0) {
         std::fputs("tarnwick: --check --for bytes needs --limit N, the most bytes a name may have\n", stderr);
-        return nCheckUsage;
+        return g_nCheckUsage;
     }
     const CString strInto = cmdInfo.m_bIntoGiven ? cmdInfo.m_strInto : CString(pProfile->lpszDefaultInto);
     const CString strRoot = GetSearchRoot(cmdInfo.m_strFileName);
@@ -83,7 +83,7 @@ int RunCheck(const CTarnwickCommandLineInfo& cmdInfo)
     std::fflush(stdout);
     if (!bListed) {
         std::fputs("tarnwick: the folder " + strRoot + " cannot be read\n", stderr);
-        return nCheckUnreadable;
+        return g_nCheckUnreadable;
     }
-    return check.GetRowCount() > 0 ? nCheckFoundSome : nCheckFoundNothing;
+    return check.GetRowCount() > 0 ? g_nCheckFoundSome : g_nCheckFoundNothing;
 }

@@ -13,10 +13,10 @@
 
 // The exit statuses: nothing found, something found, a command line not understood (for every
 // command line, checking or not), a folder that cannot be read.
-inline constexpr int nCheckFoundNothing = 0;
-inline constexpr int nCheckFoundSome = 1;
-inline constexpr int nCheckUsage = 2;
-inline constexpr int nCheckUnreadable = 3;
+inline constexpr int g_nCheckFoundNothing = 0;
+inline constexpr int g_nCheckFoundSome = 1;
+inline constexpr int g_nCheckUsage = 2;
+inline constexpr int g_nCheckUnreadable = 3;
 
 int RunCheck(const CTarnwickCommandLineInfo& cmdInfo);
 

@@ -14,7 +14,7 @@ BOOL IsKeptInUri(unsigned char ch)
 
 CString FileUriOf(const CString& strPath)
 {
-    static const char szHex[] = "0123456789ABCDEF";
+    static constexpr char szHex[] = "0123456789ABCDEF";
     CString strUri("file://");
     for (int i = 0; i < strPath.GetLength(); ++i) {
         const auto ch = static_cast<unsigned char>(strPath.GetAt(i));

@@ -68,7 +68,7 @@ int RunPlan(const DESTPROFILE& profile, UINT nLimit, const CString& strRoot, con
         std::fputs("tarnwick: --replacement must be one character that " + CString(profile.lpszShort)
                        + " takes in a name, not a dot, a space or a refused one\n",
                    stderr);
-        return nCheckUsage;
+        return g_nCheckUsage;
     }
     CDestinationPlanMaker plan(profile, nLimit, strRoot, strInto, strReplacement.IsEmpty() ? CString("_") : strReplacement);
     CCheckWithProgress check(profile, nLimit, strRoot, strInto, [&plan](const CHECKROW& row) { plan.AddRow(row); });
@@ -76,11 +76,11 @@ int RunPlan(const DESTPROFILE& profile, UINT nLimit, const CString& strRoot, con
     check.EndProgress();
     if (!bListed) {
         std::fputs("tarnwick: the folder " + strRoot + " cannot be read\n", stderr);
-        return nCheckUnreadable;
+        return g_nCheckUnreadable;
     }
     plan.FixPaths();
     plan.ProposeNames();
     WritePlan(plan, profile, nLimit);
     std::fflush(stdout);
-    return check.GetRowCount() > 0 ? nCheckFoundSome : nCheckFoundNothing;
+    return check.GetRowCount() > 0 ? g_nCheckFoundSome : g_nCheckFoundNothing;
 }

@@ -41,7 +41,7 @@ double ContrastRatio(COLORREF crOne, COLORREF crOther)
 
 COLORREF ReadableTextColor(COLORREF crWanted, COLORREF crBack)
 {
-    if (ContrastRatio(crWanted, crBack) >= TEXT_CONTRAST_AIM)
+    if (ContrastRatio(crWanted, crBack) >= g_dTextContrastAim)
         return crWanted;
     // Toward whichever of white and black stands out more from the background. One of them always
     // reaches the minimum, though on a mid grey neither reaches the aim.
@@ -50,7 +50,7 @@ COLORREF ReadableTextColor(COLORREF crWanted, COLORREF crBack)
     const int nSteps = 64;
     for (int nStep = 1; nStep < nSteps; ++nStep) {
         const COLORREF crMixed = MixColor(crWanted, crToward, nStep, nSteps);
-        if (ContrastRatio(crMixed, crBack) >= TEXT_CONTRAST_AIM)
+        if (ContrastRatio(crMixed, crBack) >= g_dTextContrastAim)
             return crMixed;
     }
     return crToward;
@@ -58,7 +58,7 @@ COLORREF ReadableTextColor(COLORREF crWanted, COLORREF crBack)
 
 COLORREF ReadableTextColor(COLORREF crWanted, COLORREF crBack, COLORREF crAlternative)
 {
-    if (ContrastRatio(crWanted, crBack) >= TEXT_CONTRAST_AIM)
+    if (ContrastRatio(crWanted, crBack) >= g_dTextContrastAim)
         return crWanted;
     return ReadableTextColor(crAlternative, crBack);
 }

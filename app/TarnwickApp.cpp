@@ -144,7 +144,7 @@ BOOL CTarnwickApp::ProcessShellCommand(const CTarnwickCommandLineInfo& cmdInfo)
                        + m_pszAppName + " --help' for more information.\n",
                    stderr);
         // As for any command-line tool.
-        m_nExitCode = nCheckUsage;
+        m_nExitCode = g_nCheckUsage;
         break;
     }
     std::fflush(stdout);

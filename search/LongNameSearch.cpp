@@ -5,7 +5,6 @@
 #include "platform/kernel/volumes.h"
 #include "platform/mfc/filefind.h"
 #include "platform/shell/shlwapi.h"
-#include "search/PathParts.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -52,12 +51,12 @@ private:
 // points, and nothing in them is a file a person named.
 BOOL IsVirtualFileSystem(LPCTSTR lpszName)
 {
-    static const char* const virtualNames[] = {
+    static constexpr const char* aszVirtualNames[] = {
         "proc",       "sysfs",  "devtmpfs", "devpts",    "cgroup", "cgroup2", "debugfs",  "tracefs",   "securityfs",
         "pstore",     "bpf",    "configfs", "fusectl",   "mqueue", "hugetlbfs", "binfmt_misc", "efivarfs", "selinuxfs",
         "rpc_pipefs", "nsfs",
     };
-    for (const char* name : virtualNames)
+    for (const char* name : aszVirtualNames)
         if (std::strcmp(name, lpszName) == 0)
             return TRUE;
     return FALSE;
@@ -80,18 +79,6 @@ public:
 private:
     std::unordered_map<ULONGLONG, BOOL> m_known;
 };
-
-// The "In Folder" text of a listing: its own folder, whole, ending in a separator.
-CString FolderOfListing(const CFileFind& finder)
-{
-    CString strRoot = finder.GetRoot();
-    PathAddBackslashA(strRoot.GetBuffer(MAX_PATH));
-    strRoot.ReleaseBuffer(-1);
-    CPathParts parts(strRoot);
-    parts.SetFName(nullptr);
-    parts.SetExt(nullptr);
-    return CString(parts.MakePath());
-}
 
 // One walk: what it looks for, where it reports, where it has been and whether it was ended,
 // and the layer's walk, which its listings share: they hand it the folders the walk enters
@@ -143,26 +130,15 @@ struct CWalk {
 constexpr int nEntriesPerProgress = 512;
 
 // FALSE when the folder could not be listed, with the last error saying why; a folder entered
-// before, or on a virtual file system, counts as listed. `pParent` is the listing whose current entry is this folder, which
-// opens it from there, and `pParentId` that listing's folder; both null for the starting folder.
-BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, const FILE_ID_INFO* pParentId)
+// before, or on a virtual file system, counts as listed. `strFolder` ends in its separator.
+// `pParent` is the listing whose current entry is this folder, which opens it from there, and
+// `pParentId` that listing's folder; both null for the starting folder.
+BOOL SearchFolder(const CString& strFolder, CWalk& walk, const CFileFind* pParent, const FILE_ID_INFO* pParentId)
 {
-    CString strFolder(lpszFolder);
-    if (strFolder.IsEmpty())
+    // The bound the subfolder's listing would meet, told before the sink is asked to wait on it.
+    if (pParent != nullptr && strFolder.GetLength() >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return FALSE;
-    if (pParent != nullptr) {
-        // A subfolder's path is the walk's own, where only '/' separates and no name ends it.
-        if (strFolder.GetLength() + 1 >= MAX_PATH) {
-            SetLastError(ERROR_FILENAME_EXCED_RANGE);
-            return FALSE;
-        }
-        strFolder += '/';
-    } else {
-        // Judged by whole characters, and by the path's own syntax: a folder named '\' does not
-        // end its path in a separator.
-        if (PathAddBackslashA(strFolder.GetBuffer(MAX_PATH)) == nullptr)
-            return FALSE;
-        strFolder.ReleaseBuffer(-1);
     }
 
     if (!walk.sink.OnReadFolder(strFolder)) {
@@ -181,8 +157,10 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
     if (!walk.Progress(strFolder) || !bEnter)
         return TRUE;
 
-    // Every entry of one listing has the same folder, so it is composed once, on the first find.
-    CString strFoundIn;
+    // The folder as the listing found it, which its entries and subfolders share: for a
+    // subfolder the same text as strFolder, for the starting folder its whole absolute path.
+    const LPCTSTR lpszListed = finder.GetFolderText();
+    BOOL bGaveEntry = FALSE;
     BOOL bMore;
     int nEntries = 0;
     do {
@@ -192,15 +170,19 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
         if (finder.IsDots())
             continue;
         if (walk.bEveryEntry) {
-            if (strFoundIn.IsEmpty())
-                strFoundIn = pParent != nullptr ? strFolder : FolderOfListing(finder);
-            walk.sink.OnEntry(finder.GetFileNameText(), finder.IsDirectory(), strFoundIn, folderId);
+            bGaveEntry = TRUE;
+            walk.sink.OnEntry(finder.GetFileNameText(), finder.IsDirectory(), lpszListed, folderId);
         }
         if (finder.IsDirectory()) {
-            const CString strPath = finder.GetFilePath();
-            // The error the listing gave is carried as it is: asking again would cost a call.
-            if (!SearchFolder(strPath, walk, &finder, &folderId))
-                walk.sink.OnUnreadableFolder(strPath, GetLastError());
+            // A subfolder's path is the walk's own, where only '/' separates and no name ends it.
+            CString strSubfolder(lpszListed);
+            strSubfolder += finder.GetFileNameText();
+            strSubfolder += '/';
+            if (!SearchFolder(strSubfolder, walk, &finder, &folderId)) {
+                // The error the listing gave is carried as it is: asking again would cost a call.
+                const DWORD dwError = GetLastError();
+                walk.sink.OnUnreadableFolder(strSubfolder.Left(strSubfolder.GetLength() - 1), dwError);
+            }
             if (walk.bStopped)
                 break;
             walk.sink.OnReadFolder(strFolder);
@@ -211,19 +193,32 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
         const LPCTSTR lpszName = finder.GetFileNameText();
         const UINT nLength = UINT(std::strlen(lpszName));
         if (nLength > walk.nLimit) {
-            // A subfolder's listing is of the folder the walk composed; the starting folder's
-            // is as the listing resolved it.
-            if (strFoundIn.IsEmpty())
-                strFoundIn = pParent != nullptr ? strFolder : FolderOfListing(finder);
-            walk.sink.OnFoundFile(lpszName, int(nLength), strFoundIn, folderId);
+            walk.sink.OnFoundFile(lpszName, int(nLength), lpszListed, folderId);
             if (!walk.Progress(strFolder))
                 break;
         }
     } while (bMore);
-    if (walk.bEveryEntry && !walk.bStopped && !strFoundIn.IsEmpty())
-        walk.sink.OnListingEnd(strFoundIn);
+    // A listing that gave no entry has none to end.
+    if (walk.bEveryEntry && !walk.bStopped && bGaveEntry)
+        walk.sink.OnListingEnd(lpszListed);
     finder.Close();
     return TRUE;
+}
+
+// The walk from its starting folder, which is taken as given, ending in a separator.
+BOOL WalkFrom(LPCTSTR lpszFolder, CWalk& walk, BOOL* pbStopped)
+{
+    CString strFolder(lpszFolder);
+    // Judged by whole characters, and by the path's own syntax: a folder named '\' does not
+    // end its path in a separator.
+    BOOL bListed = !strFolder.IsEmpty() && PathAddBackslashA(strFolder.GetBuffer(MAX_PATH)) != nullptr;
+    if (bListed) {
+        strFolder.ReleaseBuffer(-1);
+        bListed = SearchFolder(strFolder, walk, nullptr, nullptr);
+    }
+    if (pbStopped != nullptr)
+        *pbStopped = walk.bStopped;
+    return bListed;
 }
 
 } // namespace
@@ -231,19 +226,13 @@ BOOL SearchFolder(LPCTSTR lpszFolder, CWalk& walk, const CFileFind* pParent, con
 BOOL SearchFolderTree(LPCTSTR lpszFolder, UINT nLimit, CFoundFileSink& sink, BOOL* pbStopped)
 {
     CWalk walk(nLimit, sink, FALSE);
-    const BOOL bListed = SearchFolder(lpszFolder, walk, nullptr, nullptr);
-    if (pbStopped != nullptr)
-        *pbStopped = walk.bStopped;
-    return bListed;
+    return WalkFrom(lpszFolder, walk, pbStopped);
 }
 
 BOOL ListFolderTree(LPCTSTR lpszFolder, CFoundFileSink& sink, BOOL* pbStopped)
 {
     CWalk walk(0, sink, TRUE);
-    const BOOL bListed = SearchFolder(lpszFolder, walk, nullptr, nullptr);
-    if (pbStopped != nullptr)
-        *pbStopped = walk.bStopped;
-    return bListed;
+    return WalkFrom(lpszFolder, walk, pbStopped);
 }
 
 CString ExpandHomeFolder(LPCTSTR lpszFolder)

@@ -17,15 +17,15 @@
 
 namespace {
 
-constexpr char g_chRename = 'R';
-constexpr char g_chUndone = 'U';
-constexpr char g_chBegin = 'B';
-constexpr const char* g_szEndMark = ".";
-constexpr std::size_t g_nRenameFields = 9;
-constexpr std::size_t g_nMarkFields = 4;
-constexpr std::size_t g_nLongestRecord = 64 * 1024;
+constexpr char chRename = 'R';
+constexpr char chUndone = 'U';
+constexpr char chBegin = 'B';
+constexpr const char* szEndMark = ".";
+constexpr std::size_t nRenameFields = 9;
+constexpr std::size_t nMarkFields = 4;
+constexpr std::size_t nLongestRecord = 64 * 1024;
 
-const char g_szHexDigits[] = "0123456789ABCDEF";
+constexpr char szHexDigits[] = "0123456789ABCDEF";
 
 std::string_view View(const CString& str)
 {
@@ -47,8 +47,8 @@ std::string Escape(std::string_view text)
         const auto byte = static_cast<unsigned char>(ch);
         if (NeedsEscape(byte)) {
             escaped += '%';
-            escaped += g_szHexDigits[byte >> 4];
-            escaped += g_szHexDigits[byte & 0xF];
+            escaped += szHexDigits[byte >> 4];
+            escaped += szHexDigits[byte & 0xF];
         } else {
             escaped += ch;
         }
@@ -94,8 +94,8 @@ std::string HexBytes(const BYTE* pBytes, std::size_t nCount)
 {
     std::string hex;
     for (std::size_t i = 0; i < nCount; ++i) {
-        hex += g_szHexDigits[pBytes[i] >> 4];
-        hex += g_szHexDigits[pBytes[i] & 0xF];
+        hex += szHexDigits[pBytes[i] >> 4];
+        hex += szHexDigits[pBytes[i] & 0xF];
     }
     return hex;
 }
@@ -161,13 +161,13 @@ struct JOURNALRECORD {
 std::optional<JOURNALRECORD> ParseRecord(std::string_view line)
 {
     const std::vector<std::string_view> fields = SplitFields(line);
-    if (fields.back() != g_szEndMark || fields.front().size() != 1)
+    if (fields.back() != szEndMark || fields.front().size() != 1)
         return std::nullopt;
     JOURNALRECORD record;
     record.chKind = fields.front()[0];
-    const std::size_t nFields = record.chKind == g_chRename                              ? g_nRenameFields
-                                : record.chKind == g_chUndone || record.chKind == g_chBegin ? g_nMarkFields
-                                                                                            : 0;
+    const std::size_t nFields = record.chKind == chRename                               ? nRenameFields
+                                : record.chKind == chUndone || record.chKind == chBegin ? nMarkFields
+                                                                                        : 0;
     if (fields.size() != nFields)
         return std::nullopt;
     const auto batch = Unescape(fields[1]);
@@ -176,7 +176,7 @@ std::optional<JOURNALRECORD> ParseRecord(std::string_view line)
         return std::nullopt;
     record.entry.strBatch = *batch;
     record.entry.nTime = *time;
-    if (record.chKind != g_chRename)
+    if (record.chKind != chRename)
         return record;
     const auto folder = Unescape(fields[3]);
     const auto folderId = ParseId(fields[4]);
@@ -224,7 +224,7 @@ public:
             }
             // No record is this long (a folder's path and two names, each byte escaped at
             // most): what is, is no record, and is passed over without being held.
-            if (m_strPending.size() > g_nLongestRecord) {
+            if (m_strPending.size() > nLongestRecord) {
                 m_strPending.clear();
                 m_bSkipping = TRUE;
             }
@@ -318,14 +318,14 @@ namespace {
 std::string MarkRecord(char chKind, const CString& strBatch)
 {
     return std::string(1, chKind) + "\t" + Escape(View(strBatch)) + "\t"
-         + std::to_string(static_cast<long long>(std::time(nullptr))) + "\t" + g_szEndMark;
+         + std::to_string(static_cast<long long>(std::time(nullptr))) + "\t" + szEndMark;
 }
 
 std::string RenameRecord(const JOURNALENTRY& entry)
 {
-    return std::string(1, g_chRename) + "\t" + Escape(View(entry.strBatch)) + "\t" + std::to_string(entry.nTime) + "\t"
+    return std::string(1, chRename) + "\t" + Escape(View(entry.strBatch)) + "\t" + std::to_string(entry.nTime) + "\t"
          + Escape(View(entry.strFolder)) + "\t" + FormatId(entry.folderId) + "\t" + FormatId(entry.fileId) + "\t"
-         + Escape(View(entry.strOldName)) + "\t" + Escape(View(entry.strNewName)) + "\t" + g_szEndMark;
+         + Escape(View(entry.strOldName)) + "\t" + Escape(View(entry.strNewName)) + "\t" + szEndMark;
 }
 
 } // namespace
@@ -361,7 +361,7 @@ BOOL CRenameJournal::MarkUndone(const CString& strBatch)
     m_setUndone.insert(std::string(View(strBatch)));
     // Opened anew if it was set aside since, so that the mark never lands in an older file than
     // the batch it marks.
-    return AppendRecords(MarkRecord(g_chUndone, strBatch), TRUE, TRUE);
+    return AppendRecords(MarkRecord(chUndone, strBatch), TRUE, TRUE);
 }
 
 BOOL CRenameJournal::AppendRename(const JOURNALENTRY& entry, BOOL bCommit)
@@ -369,7 +369,7 @@ BOOL CRenameJournal::AppendRename(const JOURNALENTRY& entry, BOOL bCommit)
     const BOOL bBatchStart = entry.strBatch != m_strLastBatch;
     std::string strRecords = RenameRecord(entry);
     if (bBatchStart)
-        strRecords = MarkRecord(g_chBegin, entry.strBatch) + "\n" + strRecords;
+        strRecords = MarkRecord(chBegin, entry.strBatch) + "\n" + strRecords;
     if (!AppendRecords(std::move(strRecords), bBatchStart, bCommit))
         return FALSE;
     m_strLastBatch = entry.strBatch;
@@ -447,13 +447,13 @@ BOOL CRenameJournal::GetLastBatch(std::vector<JOURNALENTRY>& batch) const
             if (chosen) {
                 if (strBatch != *chosen)
                     continue;
-                if (record->chKind == g_chBegin)
+                if (record->chKind == chBegin)
                     break;
-                if (record->chKind == g_chRename)
+                if (record->chKind == chRename)
                     batch.push_back(std::move(record->entry));
-            } else if (record->chKind == g_chUndone) {
+            } else if (record->chKind == chUndone) {
                 undone.insert(strBatch);
-            } else if (record->chKind == g_chRename && undone.count(strBatch) == 0) {
+            } else if (record->chKind == chRename && undone.count(strBatch) == 0) {
                 chosen = strBatch;
                 batch.push_back(std::move(record->entry));
             }

@@ -51,8 +51,8 @@ BOOL IsDeviceName(const CString& strName)
     std::string upper(stem);
     for (char& ch : upper)
         ch = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
-    static const char* const s_aszDevices[] = {"CON", "PRN", "AUX", "NUL"};
-    for (LPCTSTR lpszDevice : s_aszDevices)
+    static constexpr const char* aszDevices[] = {"CON", "PRN", "AUX", "NUL"};
+    for (LPCTSTR lpszDevice : aszDevices)
         if (upper == lpszDevice)
             return TRUE;
     const bool bNumbered = upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0);
@@ -204,8 +204,8 @@ BOOL RenameInOpenedFolder(HANDLE hFolder, const CString& strOldName, const CStri
 
 BOOL IsSameFileId(const FILE_ID_INFO& found, const FILE_ID_INFO& recorded)
 {
-    static const BYTE s_abNoBirth[sizeof recorded.FileId.Identifier / 2] = {};
-    if (std::memcmp(recorded.FileId.Identifier + sizeof s_abNoBirth, s_abNoBirth, sizeof s_abNoBirth) == 0)
+    static constexpr BYTE abNoBirth[sizeof recorded.FileId.Identifier / 2] = {};
+    if (std::memcmp(recorded.FileId.Identifier + sizeof abNoBirth, abNoBirth, sizeof abNoBirth) == 0)
         return IsSameInode(found, recorded) ? TRUE : FALSE;
     return std::memcmp(&found, &recorded, sizeof found) == 0 ? TRUE : FALSE;
 }

@@ -16,10 +16,10 @@ constexpr int nMaxExtension = 8;
 constexpr int nMaxTypePart = 4;
 
 // The suffixes of compressors, after which the part before is the archive's own extension.
-constexpr const char* s_aszCompressed[] = {"gz", "bz2", "xz", "zst", "lz", "lz4", "lzma", "z", "br"};
+constexpr const char* aszCompressed[] = {"gz", "bz2", "xz", "zst", "lz", "lz4", "lzma", "z", "br"};
 
 // Type parts longer than most, which tools name their files with ("Button.module.css").
-constexpr const char* s_aszLongTypeParts[] = {"bundle", "config", "module", "service", "stories", "template", "worker"};
+constexpr const char* aszLongTypeParts[] = {"bundle", "config", "module", "service", "stories", "template", "worker"};
 
 // The widest copy number tried: " (9999999999999999999)" is the last that a ULONGLONG holds.
 constexpr int nMaxCopyDigits = 19;
@@ -52,7 +52,7 @@ bool IsExtensionPart(std::string_view part)
 bool IsCompressedSuffix(std::string_view part)
 {
     const std::string lower = Lowered(part);
-    for (const char* suffix : s_aszCompressed)
+    for (const char* suffix : aszCompressed)
         if (lower == suffix)
             return true;
     return false;
@@ -78,7 +78,7 @@ bool IsTypePart(std::string_view part)
     if (int(part.size()) <= nMaxTypePart)
         return true;
     const std::string lower = Lowered(part);
-    for (const char* longPart : s_aszLongTypeParts)
+    for (const char* longPart : aszLongTypeParts)
         if (lower == longPart)
             return true;
     return false;

@@ -97,7 +97,9 @@ struct FindState {
     std::uint64_t serial = tarnwick::NewListingSerial();
     bool readsAhead = false; // its subfolders are read ahead, as a walk lists them next
     bool inWalk = false;     // opened from its parent's listing, as a walk goes down
-    std::size_t pathLength = 0; // of the folder's full path, for the path bound of its subfolders
+    // The folder's full path, ending in '/', as the listing started on it: composed once here,
+    // for the path bound of its subfolders and for the callers that name its entries.
+    std::string folder;
     std::string pattern;     // the wildcard component
     // Entries read ahead come first; past them the listing reads on, unless they ran to the end.
     std::vector<std::byte> ahead;
@@ -350,9 +352,8 @@ HANDLE FindFirstInWalk(std::shared_ptr<tarnwick::FolderWalk> walk, LPCSTR fileNa
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    const std::string folder = slash == 0 ? std::string("/") : full->substr(0, slash);
-    state->pathLength = folder.size();
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    state->folder.assign(*full, 0, slash + 1);
+    const int fd = open(state->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         tarnwick::FailWithErrno();
         return INVALID_HANDLE_VALUE;
@@ -408,19 +409,30 @@ HANDLE tarnwick::FindFirstFileInFolder(HANDLE parentFind, LPCSTR name, LPWIN32_F
         return INVALID_HANDLE_VALUE;
     }
     // The same bound as the subfolder's full pattern ("folder/name/*") would meet.
-    const std::size_t pathLength = parent->pathLength + (parent->pathLength > 1 ? 1 : 0) + std::strlen(name);
-    if (pathLength + 2 > tarnwick::kMaxPathLength) {
+    const std::size_t nameLength = std::strlen(name);
+    if (parent->folder.size() + nameLength + 2 > tarnwick::kMaxPathLength) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return INVALID_HANDLE_VALUE;
     }
     auto state = std::make_unique<FindState>();
     state->pattern.push_back('*');
-    state->pathLength = pathLength;
     if (!OpenSubfolder(*parent, name, *state)) {
         tarnwick::FailWithErrno();
         return INVALID_HANDLE_VALUE;
     }
+    state->folder.reserve(parent->folder.size() + nameLength + 1);
+    state->folder.append(parent->folder).append(name, nameLength).push_back('/');
     return StartListing(std::move(state), *findData);
+}
+
+LPCSTR tarnwick::GetListedFolder(HANDLE findFile)
+{
+    const FindState* state = LiveFind(findFile);
+    if (state == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return state->folder.c_str();
 }
 
 BOOL FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findData)

@@ -43,6 +43,11 @@ bool MatchesWildcard(const char* pattern, const char* name);
 // pass the path bound.
 HANDLE FindFirstFileInFolder(HANDLE parentFind, LPCSTR name, LPWIN32_FIND_DATAA findData);
 
+// The full path of the folder a live listing reads, ending in '/', as the listing started on
+// it, or null with ERROR_INVALID_HANDLE. The text lasts until FindClose: the path is composed
+// once, as the listing starts, for everyone who names its entries.
+LPCSTR GetListedFolder(HANDLE findFile);
+
 // A walk down a folder tree: the listings started in it (FindFirstFileInWalk) and those opened
 // from them (FindFirstFileInFolder) hand it the subfolders they meet, in its order, and it reads
 // them ahead where listings are slow. Ending it drops what it read ahead and ends its threads;

@@ -1,7 +1,5 @@
 #include "platform/mfc/filefind.h"
 
-#include "platform/kernel/fullpath.h"
-
 #include <cstring>
 #include <utility>
 
@@ -30,11 +28,7 @@ BOOL CFileFind::Start(LPCTSTR pattern, HANDLE walk)
     if (find_ == INVALID_HANDLE_VALUE)
         return FALSE;
     hasNext_ = true;
-
-    // The full form cannot fail here: the listing above has just made it.
-    const std::string full = tarnwick::FullPath(pattern).value_or(std::string());
-    const std::size_t slash = full.rfind('/');
-    root_ = slash == 0 ? CString("/") : CString(std::string_view(full).substr(0, slash));
+    folder_ = tarnwick::GetListedFolder(find_);
     return TRUE;
 }
 
@@ -47,7 +41,7 @@ BOOL CFileFind::FindSubfolder(const CFileFind& parent)
     if (find_ == INVALID_HANDLE_VALUE)
         return FALSE;
     hasNext_ = true;
-    root_ = parent.GetFilePath();
+    folder_ = tarnwick::GetListedFolder(find_);
     return TRUE;
 }
 
@@ -66,7 +60,7 @@ void CFileFind::Close()
     if (find_ != INVALID_HANDLE_VALUE)
         FindClose(find_);
     find_ = INVALID_HANDLE_VALUE;
-    root_.Empty();
+    folder_ = nullptr;
     hasCurrent_ = false;
     hasNext_ = false;
 }
@@ -103,10 +97,7 @@ CString CFileFind::GetFilePath() const
 {
     if (!HasCurrent())
         return CString();
-    // The root is a path the layer made, where only '/' separates: a folder named '\' ends it.
-    CString path = root_;
-    if (root_.IsEmpty() || root_.GetAt(root_.GetLength() - 1) != '/')
-        path += '/';
+    CString path(folder_);
     path += current_->cFileName;
     return path;
 }
@@ -118,7 +109,7 @@ BOOL CFileFind::GetFolderId(FILE_ID_INFO* pId) const
     return GetFileInformationByHandleEx(find_, FileIdInfo, pId, sizeof *pId);
 }
 
-CString CFileFind::GetRoot() const
+LPCTSTR CFileFind::GetFolderText() const
 {
-    return root_;
+    return folder_ != nullptr ? folder_ : "";
 }

@@ -36,8 +36,9 @@ public:
     LPCTSTR GetFileNameText() const;
     // The absolute folder of the pattern, a separator and the entry's name.
     CString GetFilePath() const;
-    // The absolute folder of the pattern, without a trailing separator unless it is the root.
-    CString GetRoot() const;
+    // The absolute folder of the pattern ending in its separator, without a copy: a walk gives
+    // it with every name. The text lasts until Close; empty when nothing is listed.
+    LPCTSTR GetFolderText() const;
     // The identity of the folder being listed, whatever its path has come to name since.
     BOOL GetFolderId(FILE_ID_INFO* pId) const;
 
@@ -46,7 +47,8 @@ private:
     bool HasCurrent() const { return hasCurrent_; }
 
     HANDLE find_ = INVALID_HANDLE_VALUE;
-    CString root_;
+    // The listed folder's full path, ending in '/', as the find handle keeps it; null when none.
+    LPCSTR folder_ = nullptr;
     // The current entry and the one fetched ahead, which trade places at each step.
     WIN32_FIND_DATAA entries_[2]{};
     WIN32_FIND_DATAA* current_ = &entries_[0];

@@ -149,9 +149,9 @@ TEST_F(DesktopLookTest, EveryTextTheProgramColoursReadsOnTheDesktopsPalette)
         // the screen's ink is only near it.
         const auto expectReadable = [&](const char* what, const ScreenInk& seen, COLORREF chosen) {
             const double contrast = ContrastRatio(chosen, seen.background);
-            EXPECT_GE(contrast, MIN_TEXT_CONTRAST) << what << ": chosen " << std::hex << chosen << ", " << seen;
+            EXPECT_GE(contrast, g_dMinTextContrast) << what << ": chosen " << std::hex << chosen << ", " << seen;
             // The strokes as drawn, smoothed edges and all, read too.
-            EXPECT_GE(seen.contrast, MIN_TEXT_CONTRAST) << what << ": chosen " << std::hex << chosen << ", " << seen;
+            EXPECT_GE(seen.contrast, g_dMinTextContrast) << what << ": chosen " << std::hex << chosen << ", " << seen;
             const auto near = [](BYTE a, BYTE b) { return std::abs(int(a) - int(b)) <= 16; };
             EXPECT_TRUE(near(GetRValue(seen.ink), GetRValue(chosen)) && near(GetGValue(seen.ink), GetGValue(chosen)) &&
                         near(GetBValue(seen.ink), GetBValue(chosen)))

@@ -67,14 +67,14 @@ TEST(ReadableColor, AnUnreadableColourIsMixedJustEnough)
         const COLORREF chosen = ReadableTextColor(c.wanted, c.back);
         // On a mid grey neither white nor black reaches the aim; the stronger still reads.
         const double reachable = std::max(ContrastRatio(RGB(255, 255, 255), c.back), ContrastRatio(RGB(0, 0, 0), c.back));
-        EXPECT_GE(ContrastRatio(chosen, c.back), std::min(TEXT_CONTRAST_AIM, reachable));
-        EXPECT_GE(ContrastRatio(chosen, c.back), MIN_TEXT_CONTRAST);
+        EXPECT_GE(ContrastRatio(chosen, c.back), std::min(g_dTextContrastAim, reachable));
+        EXPECT_GE(ContrastRatio(chosen, c.back), g_dMinTextContrast);
         EXPECT_EQ(ColorLuminance(chosen) > ColorLuminance(c.wanted), c.lighter);
         // Just enough: a quarter of the way back toward the wanted colour falls short of the aim.
         const COLORREF backAQuarter = RGB((GetRValue(chosen) * 3 + GetRValue(c.wanted)) / 4,
                                      (GetGValue(chosen) * 3 + GetGValue(c.wanted)) / 4,
                                      (GetBValue(chosen) * 3 + GetBValue(c.wanted)) / 4);
-        EXPECT_LT(ContrastRatio(backAQuarter, c.back), TEXT_CONTRAST_AIM);
+        EXPECT_LT(ContrastRatio(backAQuarter, c.back), g_dTextContrastAim);
     }
 }
 
@@ -85,7 +85,7 @@ TEST(ReadableColor, TheDesktopsColourOfTheSameMeaningComesFirst)
     EXPECT_EQ(ReadableTextColor(RGB(0, 0, 128), darkFace, RGB(120, 180, 255)), RGB(120, 180, 255));
     // One that does not read either is lightened in its own hue, not the wanted colour's.
     const COLORREF lightened = ReadableTextColor(RGB(0, 0, 128), darkFace, RGB(42, 130, 218));
-    EXPECT_GE(ContrastRatio(lightened, darkFace), TEXT_CONTRAST_AIM);
+    EXPECT_GE(ContrastRatio(lightened, darkFace), g_dTextContrastAim);
     EXPECT_GT(GetGValue(lightened), 130);
     EXPECT_GT(GetBValue(lightened), GetRValue(lightened));
 }

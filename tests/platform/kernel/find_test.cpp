@@ -1,5 +1,6 @@
 #include "platform/kernel/find.h"
 
+#include "platform/kernel/fullpath.h"
 #include "platform/kernel/lasterror.h"
 #include "tests/support/TempTree.h"
 
@@ -7,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using tarnwick::test::TempTree;
@@ -142,6 +144,36 @@ TEST(FindFile, AnUnreadableFolderCannotBeListed)
 
 // A listing reads a folder in blocks of entries: a folder of many long names takes many, and
 // each entry comes once; a folder inside it, listed while it is, gives its own entries.
+// Every entry is named by the folder its listing keeps, and a subfolder's listing is bound as
+// its full pattern "folder/name/*" would be, to the byte.
+TEST(FindFile, AListingKeepsItsFolderAndBoundsItsSubfolders)
+{
+    TempTree tree;
+    // The parent, a separator, a name of ten bytes and "/*" fill the path bound exactly.
+    const std::string parent = tree.path(tree.AddFolderOfLength(tarnwick::kMaxPathLength - 13));
+    const std::string fits(10, 'f');
+    ASSERT_EQ(mkdir((parent + "/" + fits).c_str(), 0755), 0);
+
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((parent + "/*").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::string(tarnwick::GetListedFolder(find)), parent + "/");
+    HANDLE inner = tarnwick::FindFirstFileInFolder(find, fits.c_str(), &data);
+    ASSERT_NE(inner, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::string(tarnwick::GetListedFolder(inner)), parent + "/" + fits + "/");
+    EXPECT_TRUE(FindClose(inner));
+    EXPECT_EQ(tarnwick::FindFirstFileInFolder(find, (fits + "f").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_TRUE(FindClose(find));
+    EXPECT_EQ(tarnwick::GetListedFolder(find), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+
+    HANDLE root = FindFirstFileA("/*", &data);
+    ASSERT_NE(root, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(tarnwick::GetListedFolder(root), "/");
+    EXPECT_TRUE(FindClose(root));
+}
+
 TEST(FindFile, ListsAFolderOfManyBlocksAndOneInsideItWhileItIsListed)
 {
     TempTree tree;

@@ -92,6 +92,9 @@ TEST(CFileFind, RelativeTextsGiveAbsolutePaths)
         const Entry* deep = Named(entries, "deep.txt");
         ASSERT_NE(deep, nullptr);
         EXPECT_EQ(deep->path, tree.path() + "/sub/inner/deep.txt");
+        CFileFind finder;
+        ASSERT_TRUE(finder.FindFile(pattern));
+        EXPECT_EQ(std::string(finder.GetFolderText()), tree.path() + "/sub/inner/");
     }
 }
 
@@ -104,6 +107,7 @@ TEST(CFileFind, FailsWithoutAListing)
         EXPECT_FALSE(finder.FindFile(pattern.c_str()));
         EXPECT_FALSE(finder.FindNextFile());
         EXPECT_EQ(finder.GetFilePath(), "");
+        EXPECT_STREQ(finder.GetFolderText(), "");
     }
 }
 
@@ -139,4 +143,5 @@ TEST(CFileFind, RootEntriesHaveOneSeparator)
     ASSERT_TRUE(finder.FindFile("/*"));
     finder.FindNextFile();
     EXPECT_EQ(std::string(finder.GetFilePath()), "/" + std::string(finder.GetFileName()));
+    EXPECT_STREQ(finder.GetFolderText(), "/");
 }
