@@ -338,6 +338,50 @@ TEST_F(RenamePlanTest, UndoRenamesTheLastBatchBackAfterARestartAndLeavesAFileRen
     EXPECT_EQ(MessageTexts().back(), "There are no renames to undo.");
 }
 
+// An undo stopped between two files is not marked done: the next undo offers the rest, and the
+// file already renamed back says why it is left out.
+TEST_F(RenamePlanTest, AnUndoStoppedPartWayOffersTheRestAgain)
+{
+    tree_.AddFile("a very long report more.txt", "more");
+    std::map<std::string, PlanRow> planned = ApplyAPlanOfAll();
+    ASSERT_EQ(planned.size(), 3u);
+    std::map<std::string, PlanRow> stopped;
+    driver_.Then("focus the empty list", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key('Z', kControl).Click(IDOK);
+    driver_.WatchUntil("one file is renamed back", [] {
+        for (const auto& [name, row] : PlanRows())
+            if (row.note == "Renamed")
+                return true;
+        return false;
+    });
+    driver_.WhileBusy().Click(IDCANCEL);
+    driver_.Then("read the stopped undo", [&] { stopped = PlanRows(); });
+    driver_.Key(VK_ESCAPE);
+    std::map<std::string, PlanRow> again;
+    driver_.Then("focus the list again", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key('Z', kControl);
+    driver_.Then("read the second undo", [&] { again = PlanRows(); });
+    driver_.Click(IDOK).Key(VK_ESCAPE);
+    driver_.Key(VK_ESCAPE);
+    class CWatchedDlg : public CTarnwickDlg {
+    public:
+        CWatchedDlg() { m_dwProgressInterval = 0; }
+    } dialog;
+    dialog.DoModal();
+    EXPECT_TRUE(driver_.Finished());
+    int nBackFirst = 0;
+    for (const auto& [name, row] : stopped)
+        nBackFirst += row.note == "Renamed" ? 1 : 0;
+    EXPECT_GE(nBackFirst, 1);
+    EXPECT_LT(nBackFirst, 3);
+    int nOffered = 0;
+    for (const auto& [name, row] : again)
+        nOffered += row.newName.empty() ? 0 : 1;
+    EXPECT_EQ(nOffered, 3 - nBackFirst);
+    for (const auto& [oldName, row] : planned)
+        EXPECT_TRUE(tree_.Exists(oldName)) << oldName << " is not back";
+}
+
 // A journal that cannot be read says so, with its path, instead of that nothing is to be
 // undone.
 TEST_F(RenamePlanTest, UndoSaysWhenTheJournalCannotBeRead)
