@@ -71,16 +71,6 @@ bool IsAscii(std::string_view text)
     return bits < 0x80;
 }
 
-BOOL IsUtf8(std::string_view text)
-{
-    if (IsAscii(text))
-        return TRUE;
-    for (std::size_t i = 0; i < text.size();)
-        if (!NextCodePoint(text, i))
-            return FALSE;
-    return TRUE;
-}
-
 char AsciiUpper(char ch)
 {
     return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
@@ -150,12 +140,13 @@ CString FindRefused(const DESTPROFILE& profile, std::string_view name)
     // Every refused character is ASCII: a name with none of those bytes holds none. A profile
     // that is not one of the table's (a copy) is asked byte by byte.
     const bool bKnown = &profile >= g_profiles.data() && &profile < g_profiles.data() + g_profiles.size();
+    const std::array<bool, 128>* pTable = bKnown ? &RefusedTables()[std::size_t(&profile - g_profiles.data())] : nullptr;
     const bool bAnyRefused = std::any_of(name.begin(), name.end(), [&](char ch) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte >= 0x80)
             return false;
-        if (bKnown)
-            return RefusedTables()[std::size_t(&profile - g_profiles.data())][byte];
+        if (pTable != nullptr)
+            return (*pTable)[byte];
         return byte < profile.nFirstAllowed || std::strchr(profile.lpszRefused, ch) != nullptr;
     });
     if (!bAnyRefused)
@@ -257,6 +248,39 @@ LPCTSTR GetUnitName(LENGTHUNIT nUnit)
     return "";
 }
 
+NAMEFACTS ScanName(std::string_view name)
+{
+    NAMEFACTS facts{TRUE, IsAscii(name), UINT(name.size()), UINT(name.size()), UINT(name.size())};
+    if (facts.bAscii)
+        return facts;
+    facts.nUtf16 = 0;
+    facts.nCharacters = 0;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::optional<char32_t> code = NextCodePoint(name, i);
+        if (!code) {
+            facts.bUtf8 = FALSE;
+            facts.nUtf16 = 0;
+            facts.nCharacters = 0;
+            break;
+        }
+        facts.nUtf16 += *code >= 0x10000 ? 2 : 1;
+        ++facts.nCharacters;
+    }
+    return facts;
+}
+
+BOOL MeasureText(const NAMEFACTS& facts, LENGTHUNIT nUnit, UINT& nLength)
+{
+    if (nUnit == luBytes) {
+        nLength = facts.nBytes;
+        return TRUE;
+    }
+    if (!facts.bUtf8)
+        return FALSE;
+    nLength = nUnit == luUtf16 ? facts.nUtf16 : facts.nCharacters;
+    return TRUE;
+}
+
 BOOL MeasureText(std::string_view text, LENGTHUNIT nUnit, UINT& nLength)
 {
     if (nUnit == luBytes || IsAscii(text)) {
@@ -275,12 +299,18 @@ BOOL MeasureText(std::string_view text, LENGTHUNIT nUnit, UINT& nLength)
 
 void CheckName(const DESTPROFILE& profile, UINT nLimit, std::string_view name, std::vector<NAMEPROBLEM>& problems)
 {
-    if (profile.bNeedsUtf8 && !IsUtf8(name)) {
+    CheckName(profile, nLimit, name, ScanName(name), problems);
+}
+
+void CheckName(const DESTPROFILE& profile, UINT nLimit, std::string_view name, const NAMEFACTS& facts,
+               std::vector<NAMEPROBLEM>& problems)
+{
+    if (profile.bNeedsUtf8 && !facts.bUtf8) {
         problems.push_back({pkNotUtf8, 0, 0, luBytes, CString()});
         return;
     }
     UINT nLength = 0;
-    if (MeasureText(name, profile.nNameUnit, nLength) && nLength > nLimit)
+    if (MeasureText(facts, profile.nNameUnit, nLength) && nLength > nLimit)
         problems.push_back({pkNameTooLong, nLength, nLimit, profile.nNameUnit, CString()});
     if (profile.bFilesOnly)
         return;
@@ -311,20 +341,30 @@ BOOL CheckPathLength(const DESTPROFILE& profile, UINT nLength, BOOL bFolder, NAM
 
 std::string GetTwinKey(const DESTPROFILE& profile, std::string_view name)
 {
-    if (profile.nTwins == twNone || !IsUtf8(name))
-        return std::string();
+    std::string key;
+    AppendTwinKey(profile, name, ScanName(name), key);
+    return key;
+}
+
+BOOL AppendTwinKey(const DESTPROFILE& profile, std::string_view name, const NAMEFACTS& facts, std::string& key)
+{
+    if (profile.nTwins == twNone || !facts.bUtf8)
+        return FALSE;
     if (profile.bDropsTrailingDots)
         while (name.size() > 1 && name.back() == '.')
             name.remove_suffix(1);
     // Plain ASCII, most names, folds by its lower case alone.
-    if (std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
-        std::string key(name);
-        for (char& ch : key)
-            ch = ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
-        return key;
+    if (facts.bAscii) {
+        const std::size_t nStart = key.size();
+        key += name;
+        for (std::size_t i = nStart; i < key.size(); ++i)
+            key[i] = key[i] >= 'A' && key[i] <= 'Z' ? char(key[i] - 'A' + 'a') : key[i];
+        return !name.empty();
     }
-    return Fold(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), int32_t(name.size()))),
-                profile.nTwins == twCaseAndNormalization);
+    const std::string folded = Fold(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), int32_t(name.size()))),
+                                    profile.nTwins == twCaseAndNormalization);
+    key += folded;
+    return !folded.empty();
 }
 
 BOOL DifferOnlyInNormalization(std::string_view first, std::string_view second)

@@ -1,5 +1,6 @@
 #include "search/DestinationCheck.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -99,66 +100,95 @@ void CDestinationCheck::OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszF
     Report(lpszName, FALSE, lpszFolder, folderId, {pkNameTooLong, UINT(nLength), m_nLimit, luBytes, CString()}, TRUE);
 }
 
-CDestinationCheck::CListing& CDestinationCheck::ListingOf(LPCTSTR lpszFolder)
+CDestinationCheck::CListing& CDestinationCheck::ListingOf(LPCTSTR lpszFolder, const FILE_ID_INFO& folderId)
 {
     // A listing's entries come before and after those of its subfolders, whose listings have
     // ended by then.
     if (m_listings.empty() || m_listings.back().strFolder != lpszFolder)
-        m_listings.push_back({lpszFolder, m_profile.nFilePathLimit != 0 ? m_paths.MeasureFolder(lpszFolder) : 0, {}, {}, {}});
+        m_listings.push_back({lpszFolder, folderId, m_profile.nFilePathLimit != 0 ? m_paths.MeasureFolder(lpszFolder) : 0, {}, {}, {}});
     return m_listings.back();
 }
 
 void CDestinationCheck::OnEntry(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId)
 {
-    CListing& listing = ListingOf(lpszFolder);
+    CListing& listing = ListingOf(lpszFolder, folderId);
     const std::string_view name(lpszName);
-    std::vector<NAMEPROBLEM> problems;
-    CheckName(m_profile, m_nLimit, name, problems);
-    BOOL bValid = TRUE;
+    const NAMEFACTS facts = ScanName(name);
+    m_problems.clear();
+    CheckName(m_profile, m_nLimit, name, facts, m_problems);
     BOOL bListed = FALSE;
-    for (const NAMEPROBLEM& problem : problems) {
-        bValid = bValid && problem.nKind != pkNotUtf8;
+    for (const NAMEPROBLEM& problem : m_problems) {
         Report(lpszName, bFolder, lpszFolder, folderId, problem, !bListed);
         bListed = TRUE;
     }
-    if (!bValid)
+    if (!facts.bUtf8 && m_profile.bNeedsUtf8)
         return;
     UINT nNameLength = 0;
-    if (m_profile.nFilePathLimit != 0 && MeasureText(name, m_profile.nPathUnit, nNameLength)) {
+    if (m_profile.nFilePathLimit != 0 && MeasureText(facts, m_profile.nPathUnit, nNameLength)) {
         NAMEPROBLEM problem{};
         if (CheckPathLength(m_profile, listing.nPathLength + nNameLength, bFolder, problem)) {
             Report(lpszName, bFolder, lpszFolder, folderId, problem, !bListed);
             bListed = TRUE;
         }
     }
-    std::string key = GetTwinKey(m_profile, name);
-    if (key.empty())
+    const std::size_t nKey = listing.strKeys.size();
+    if (!AppendTwinKey(m_profile, name, facts, listing.strKeys))
         return;
-    const auto [it, bFirst] = listing.names.try_emplace(std::move(key), CListing::CFirstName{listing.strNames.size(), name.size(), bFolder, FALSE, bListed});
-    if (bFirst) {
-        listing.strNames += name;
-        return;
-    }
-    // Each name of a pair is a row of its own that names the other; the first is listed once.
-    CListing::CFirstName& first = it->second;
-    const CString strFirst(listing.strNames.data() + first.nName, int(first.nNameLength));
-    const PROBLEMKIND nKind = m_profile.nTwins == twCaseAndNormalization && DifferOnlyInNormalization(std::string_view(strFirst), name)
-        ? pkSameNameAfterNormalization
-        : pkSameNameIgnoringCase;
-    if (!first.bReported) {
-        first.bReported = TRUE;
-        listing.twins.push_back({strFirst, first.bFolder, lpszFolder, folderId, 0, luBytes, {nKind, 0, 0, luBytes, lpszName}, !first.bListed});
-    }
-    listing.twins.push_back({lpszName, bFolder, lpszFolder, folderId, 0, luBytes, {nKind, 0, 0, luBytes, strFirst}, !bListed});
+    listing.named.push_back({listing.strNames.size(), name.size(), nKey, listing.strKeys.size() - nKey, bFolder, bListed});
+    listing.strNames += name;
 }
 
 void CDestinationCheck::OnListingEnd(LPCTSTR lpszFolder)
 {
     if (m_listings.empty() || m_listings.back().strFolder != lpszFolder)
         return;
-    for (const CHECKROW& twin : m_listings.back().twins)
-        Report(twin.strName, twin.bFolder, twin.strFolder, twin.folderId, twin.problem, twin.bFirstOfEntry);
+    ReportTwins(m_listings.back());
     m_listings.pop_back();
+}
+
+void CDestinationCheck::ReportTwins(const CListing& listing)
+{
+    const std::vector<CListing::CNamed>& named = listing.named;
+    if (named.size() < 2)
+        return;
+    const auto keyOf = [&](std::size_t i) { return std::string_view(listing.strKeys).substr(named[i].nKey, named[i].nKeyLength); };
+    const auto nameOf = [&](std::size_t i) { return CString(listing.strNames.data() + named[i].nName, int(named[i].nNameLength)); };
+    // Sorted by key, each in the listing's order: the first of a run of equal keys is the name
+    // the others are twins of.
+    std::vector<std::size_t> order(named.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keyOf(a) < keyOf(b); });
+    constexpr std::size_t nNone = ~std::size_t(0);
+    std::vector<std::size_t> firstOf(named.size(), nNone);
+    BOOL bAnyTwin = FALSE;
+    for (std::size_t k = 1; k < order.size(); ++k)
+        if (keyOf(order[k]) == keyOf(order[k - 1])) {
+            const std::size_t nFirst = firstOf[order[k - 1]] == nNone ? order[k - 1] : firstOf[order[k - 1]];
+            firstOf[order[k]] = nFirst;
+            bAnyTwin = TRUE;
+        }
+    if (!bAnyTwin)
+        return;
+    // Each name of a pair is a row of its own that names the other; the first is listed once.
+    std::vector<BOOL> reported(named.size(), FALSE);
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        const std::size_t nFirst = firstOf[i];
+        if (nFirst == nNone)
+            continue;
+        const CString strFirst = nameOf(nFirst);
+        const CString strName = nameOf(i);
+        const PROBLEMKIND nKind = m_profile.nTwins == twCaseAndNormalization
+                && DifferOnlyInNormalization(std::string_view(strFirst), std::string_view(strName))
+            ? pkSameNameAfterNormalization
+            : pkSameNameIgnoringCase;
+        if (!reported[nFirst]) {
+            reported[nFirst] = TRUE;
+            Report(strFirst, named[nFirst].bFolder, listing.strFolder, listing.folderId, {nKind, 0, 0, luBytes, strName},
+                   !named[nFirst].bListed);
+        }
+        Report(strName, named[i].bFolder, listing.strFolder, listing.folderId, {nKind, 0, 0, luBytes, strFirst}, !named[i].bListed);
+    }
 }
 
 void CDestinationCheck::Report(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId,
@@ -173,5 +203,11 @@ void CDestinationCheck::Report(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolde
             nLength = UINT(std::strlen(lpszName));
         }
     }
-    m_onRow({lpszName, bFolder, lpszFolder, folderId, nLength, nUnit, problem, bFirstOfEntry});
+    OnRow(lpszName, bFolder, lpszFolder, folderId, nLength, nUnit, problem, bFirstOfEntry);
+}
+
+void CDestinationCheck::OnRow(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId, UINT nLength,
+                              LENGTHUNIT nLengthUnit, const NAMEPROBLEM& problem, BOOL bFirstOfEntry)
+{
+    m_onRow({lpszName, bFolder, lpszFolder, folderId, nLength, nLengthUnit, problem, bFirstOfEntry});
 }
