@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -365,6 +366,26 @@ BOOL AppendTwinKey(const DESTPROFILE& profile, std::string_view name, const NAME
                                     profile.nTwins == twCaseAndNormalization);
     key += folded;
     return !folded.empty();
+}
+
+std::size_t GetCaseTwinSignature(const DESTPROFILE& profile, std::string_view name)
+{
+    if (profile.bDropsTrailingDots)
+        while (name.size() > 1 && name.back() == '.')
+            name.remove_suffix(1);
+    // Sums over the bytes that folding keeps as they are, which the compiler takes a vector
+    // of bytes at a time; equal sums only say that two names may be twins.
+    std::uint32_t nCount = 0;
+    std::uint32_t nSum = 0;
+    std::uint32_t nSquares = 0;
+    for (const char ch : name) {
+        const auto byte = std::uint32_t(static_cast<unsigned char>(ch));
+        const std::uint32_t nKept = byte < 0x80 && !((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') ? 1 : 0;
+        nCount += nKept;
+        nSum += nKept * byte;
+        nSquares += nKept * byte * byte;
+    }
+    return (std::size_t(nCount) << 48) ^ (std::size_t(nSum) << 24) ^ std::size_t(nSquares);
 }
 
 BOOL DifferOnlyInNormalization(std::string_view first, std::string_view second)

@@ -122,6 +122,10 @@ BOOL CheckPathLength(const DESTPROFILE& profile, UINT nLength, BOOL bFolder, NAM
 std::string GetTwinKey(const DESTPROFILE& profile, std::string_view name);
 // Appends the key to `key` instead; FALSE, appending nothing, where GetTwinKey gives none.
 BOOL AppendTwinKey(const DESTPROFILE& profile, std::string_view name, const NAMEFACTS& facts, std::string& key);
+// For a profile whose twins differ in case alone: a number that names with one twin key share,
+// found without folding them. Their ASCII bytes other than letters are the same, as case folding
+// neither makes nor changes such a byte.
+std::size_t GetCaseTwinSignature(const DESTPROFILE& profile, std::string_view name);
 // For a profile that ignores normalization too: whether two twins differ only in normalization
 // (then they are twins after normalization; otherwise they differ in case).
 BOOL DifferOnlyInNormalization(std::string_view first, std::string_view second);

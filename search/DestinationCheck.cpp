@@ -105,7 +105,7 @@ CDestinationCheck::CListing& CDestinationCheck::ListingOf(LPCTSTR lpszFolder, co
     // A listing's entries come before and after those of its subfolders, whose listings have
     // ended by then.
     if (m_listings.empty() || m_listings.back().strFolder != lpszFolder)
-        m_listings.push_back({lpszFolder, folderId, m_profile.nFilePathLimit != 0 ? m_paths.MeasureFolder(lpszFolder) : 0, {}, {}, {}});
+        m_listings.push_back({lpszFolder, folderId, m_profile.nFilePathLimit != 0 ? m_paths.MeasureFolder(lpszFolder) : 0, {}, FALSE, {}, {}});
     return m_listings.back();
 }
 
@@ -131,10 +131,21 @@ void CDestinationCheck::OnEntry(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFold
             bListed = TRUE;
         }
     }
-    const std::size_t nKey = listing.strKeys.size();
-    if (!AppendTwinKey(m_profile, name, facts, listing.strKeys))
+    if (m_profile.nTwins == twNone || !facts.bUtf8)
         return;
-    listing.named.push_back({listing.strNames.size(), name.size(), nKey, listing.strKeys.size() - nKey, bFolder, bListed});
+    // Folding a name beyond ASCII costs more than the rest of its checks: it waits for the
+    // listing's end, where most such names turn out to have no name they could be a twin of.
+    std::size_t nKey = CListing::nNoKey;
+    std::size_t nKeyLength = 0;
+    if (facts.bAscii || m_profile.nTwins != twCase) {
+        nKey = listing.strKeys.size();
+        if (!AppendTwinKey(m_profile, name, facts, listing.strKeys))
+            return;
+        nKeyLength = listing.strKeys.size() - nKey;
+    } else {
+        listing.bAnyUnfolded = TRUE;
+    }
+    listing.named.push_back({listing.strNames.size(), name.size(), nKey, nKeyLength, bFolder, bListed});
     listing.strNames += name;
 }
 
@@ -146,26 +157,59 @@ void CDestinationCheck::OnListingEnd(LPCTSTR lpszFolder)
     m_listings.pop_back();
 }
 
-void CDestinationCheck::ReportTwins(const CListing& listing)
+void CDestinationCheck::FoldWherePaired(CListing& listing)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> signatures; // with the name's index
+    signatures.reserve(listing.named.size());
+    for (std::size_t i = 0; i < listing.named.size(); ++i) {
+        const std::string_view name = std::string_view(listing.strNames).substr(listing.named[i].nName, listing.named[i].nNameLength);
+        signatures.push_back({GetCaseTwinSignature(m_profile, name), i});
+    }
+    std::sort(signatures.begin(), signatures.end());
+    for (std::size_t k = 0; k < signatures.size(); ++k) {
+        const BOOL bPaired = (k > 0 && signatures[k - 1].first == signatures[k].first)
+            || (k + 1 < signatures.size() && signatures[k + 1].first == signatures[k].first);
+        CListing::CNamed& named = listing.named[signatures[k].second];
+        if (!bPaired || named.nKey != CListing::nNoKey)
+            continue;
+        const std::string_view name = std::string_view(listing.strNames).substr(named.nName, named.nNameLength);
+        const std::size_t nKey = listing.strKeys.size();
+        if (AppendTwinKey(m_profile, name, ScanName(name), listing.strKeys)) {
+            named.nKey = nKey;
+            named.nKeyLength = listing.strKeys.size() - nKey;
+        }
+    }
+}
+
+void CDestinationCheck::ReportTwins(CListing& listing)
 {
     const std::vector<CListing::CNamed>& named = listing.named;
     if (named.size() < 2)
         return;
+    if (listing.bAnyUnfolded)
+        FoldWherePaired(listing);
     const auto keyOf = [&](std::size_t i) { return std::string_view(listing.strKeys).substr(named[i].nKey, named[i].nKeyLength); };
     const auto nameOf = [&](std::size_t i) { return CString(listing.strNames.data() + named[i].nName, int(named[i].nNameLength)); };
-    // Sorted by key, each in the listing's order: the first of a run of equal keys is the name
-    // the others are twins of.
-    std::vector<std::size_t> order(named.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keyOf(a) < keyOf(b); });
+    // Sorted by the key's hash, then the key, then the listing's order: the first of a run of
+    // equal keys is the name the others are twins of. A name left unfolded has no twin.
+    std::vector<std::pair<std::size_t, std::size_t>> order; // the key's hash, the name's index
+    order.reserve(named.size());
+    for (std::size_t i = 0; i < named.size(); ++i)
+        if (named[i].nKey != CListing::nNoKey)
+            order.push_back({std::hash<std::string_view>()(keyOf(i)), i});
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        const int nCompare = keyOf(a.second).compare(keyOf(b.second));
+        return nCompare != 0 ? nCompare < 0 : a.second < b.second;
+    });
     constexpr std::size_t nNone = ~std::size_t(0);
     std::vector<std::size_t> firstOf(named.size(), nNone);
     BOOL bAnyTwin = FALSE;
     for (std::size_t k = 1; k < order.size(); ++k)
-        if (keyOf(order[k]) == keyOf(order[k - 1])) {
-            const std::size_t nFirst = firstOf[order[k - 1]] == nNone ? order[k - 1] : firstOf[order[k - 1]];
-            firstOf[order[k]] = nFirst;
+        if (order[k].first == order[k - 1].first && keyOf(order[k].second) == keyOf(order[k - 1].second)) {
+            const std::size_t nBefore = order[k - 1].second;
+            firstOf[order[k].second] = firstOf[nBefore] == nNone ? nBefore : firstOf[nBefore];
             bAnyTwin = TRUE;
         }
     if (!bAnyTwin)

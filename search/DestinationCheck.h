@@ -76,12 +76,14 @@ private:
         struct CNamed {
             std::size_t nName;
             std::size_t nNameLength;
-            std::size_t nKey;
+            std::size_t nKey;       // nNoKey for a name not folded yet
             std::size_t nKeyLength;
             BOOL bFolder;
             BOOL bListed; // it had rows of its own problems
         };
+        static constexpr std::size_t nNoKey = ~std::size_t(0);
         std::vector<CNamed> named;
+        BOOL bAnyUnfolded = FALSE;
         std::string strNames;
         std::string strKeys;
     };
@@ -89,7 +91,9 @@ private:
     CListing& ListingOf(LPCTSTR lpszFolder, const FILE_ID_INFO& folderId);
     // The rows of the twins of a listing that has ended, in the order the second name of each
     // pair was met, the first name of a key before its first twin.
-    void ReportTwins(const CListing& listing);
+    void ReportTwins(CListing& listing);
+    // Folds the names not folded yet that another name may be a twin of.
+    void FoldWherePaired(CListing& listing);
     void Report(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId, const NAMEPROBLEM& problem,
                 BOOL bFirstOfEntry);
 
