@@ -120,13 +120,14 @@ CString CodePointText(char32_t code)
 }
 
 // The refused characters a name holds, each once, in the order met: "\":\", \"?\"".
-// Which ASCII bytes a profile refuses, one table a profile, in the order of the profiles.
-const std::vector<std::array<bool, 128>>& RefusedTables()
+// Which bytes a profile refuses, one table a profile, in the order of the profiles: ASCII ones
+// alone, as every refused character is ASCII.
+const std::vector<std::array<bool, 256>>& RefusedTables()
 {
-    static const std::vector<std::array<bool, 128>> s_tables = [] {
-        std::vector<std::array<bool, 128>> tables;
+    static const std::vector<std::array<bool, 256>> s_tables = [] {
+        std::vector<std::array<bool, 256>> tables;
         for (const DESTPROFILE& profile : g_profiles) {
-            std::array<bool, 128> table{};
+            std::array<bool, 256> table{};
             for (unsigned byte = 0; byte < 128; ++byte)
                 table[byte] = byte < profile.nFirstAllowed || (byte != 0 && std::strchr(profile.lpszRefused, char(byte)) != nullptr);
             tables.push_back(table);
@@ -141,15 +142,18 @@ CString FindRefused(const DESTPROFILE& profile, std::string_view name)
     // Every refused character is ASCII: a name with none of those bytes holds none. A profile
     // that is not one of the table's (a copy) is asked byte by byte.
     const bool bKnown = &profile >= g_profiles.data() && &profile < g_profiles.data() + g_profiles.size();
-    const std::array<bool, 128>* pTable = bKnown ? &RefusedTables()[std::size_t(&profile - g_profiles.data())] : nullptr;
-    const bool bAnyRefused = std::any_of(name.begin(), name.end(), [&](char ch) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte >= 0x80)
-            return false;
-        if (pTable != nullptr)
-            return (*pTable)[byte];
-        return byte < profile.nFirstAllowed || std::strchr(profile.lpszRefused, ch) != nullptr;
-    });
+    bool bAnyRefused = false;
+    if (bKnown) {
+        // Without a branch a byte, as nearly every name holds none.
+        const std::array<bool, 256>& table = RefusedTables()[std::size_t(&profile - g_profiles.data())];
+        for (const char ch : name)
+            bAnyRefused |= table[static_cast<unsigned char>(ch)];
+    } else {
+        bAnyRefused = std::any_of(name.begin(), name.end(), [&](char ch) {
+            const auto byte = static_cast<unsigned char>(ch);
+            return byte < 0x80 && (byte < profile.nFirstAllowed || std::strchr(profile.lpszRefused, ch) != nullptr);
+        });
+    }
     if (!bAnyRefused)
         return CString();
     CString strFound;
@@ -373,19 +377,39 @@ std::size_t GetCaseTwinSignature(const DESTPROFILE& profile, std::string_view na
     if (profile.bDropsTrailingDots)
         while (name.size() > 1 && name.back() == '.')
             name.remove_suffix(1);
-    // Sums over the bytes that folding keeps as they are, which the compiler takes a vector
-    // of bytes at a time; equal sums only say that two names may be twins.
-    std::uint32_t nCount = 0;
-    std::uint32_t nSum = 0;
-    std::uint32_t nSquares = 0;
-    for (const char ch : name) {
-        const auto byte = std::uint32_t(static_cast<unsigned char>(ch));
-        const std::uint32_t nKept = byte < 0x80 && !((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') ? 1 : 0;
-        nCount += nKept;
-        nSum += nKept * byte;
-        nSquares += nKept * byte * byte;
+    // The count, sum and exclusive or of the bytes that folding keeps as they are, eight bytes
+    // at a time; equal figures only say that two names may be twins.
+    constexpr std::uint64_t nOnes = 0x0101010101010101ull;
+    std::uint64_t nCount = 0;
+    std::uint64_t nSum = 0;
+    std::uint64_t nXor = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t nWord = 0;
+        std::memcpy(&nWord, name.data() + i, 8);
+        // With the high bits cleared no byte carries into the next.
+        const std::uint64_t nLower = (nWord & (0x7F * nOnes)) | (0x20 * nOnes);
+        const std::uint64_t nFromA = nLower + (0x80 - 'a') * nOnes;
+        const std::uint64_t nPastZ = nLower + (0x80 - 'z' - 1) * nOnes;
+        const std::uint64_t nKeptHigh = ~nWord & ~(nFromA & ~nPastZ) & (0x80 * nOnes);
+        const std::uint64_t nKept = nWord & ((nKeptHigh >> 7) * 0xFF);
+        nCount += std::uint64_t(__builtin_popcountll(nKeptHigh));
+        const std::uint64_t nPairs = (nKept & (0xFF * 0x0001000100010001ull)) + ((nKept >> 8) & (0xFF * 0x0001000100010001ull));
+        nSum += (nPairs * 0x0001000100010001ull) >> 48;
+        nXor ^= nKept;
     }
-    return (std::size_t(nCount) << 48) ^ (std::size_t(nSum) << 24) ^ std::size_t(nSquares);
+    for (; i < name.size(); ++i) {
+        const auto byte = std::uint64_t(static_cast<unsigned char>(name[i]));
+        if (byte >= 0x80 || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'))
+            continue;
+        ++nCount;
+        nSum += byte;
+        nXor ^= byte;
+    }
+    nXor ^= nXor >> 32;
+    nXor ^= nXor >> 16;
+    nXor ^= nXor >> 8;
+    return std::size_t((nCount << 40) ^ (nSum << 8) ^ (nXor & 0xFF));
 }
 
 BOOL DifferOnlyInNormalization(std::string_view first, std::string_view second)

@@ -168,7 +168,8 @@ TEST(Destination, CaseFoldingKeepsEveryCaseTwinSignature)
         for (char32_t code = 1; code <= 0x10FFFF; ++code) {
             if (code >= 0xD800 && code <= 0xDFFF)
                 continue;
-            std::string name = "x";
+            // Long enough to be read eight bytes at a time, with letters on either side.
+            std::string name = "Report 2.";
             if (code < 0x80) {
                 name += char(code);
             } else if (code < 0x800) {
@@ -184,6 +185,7 @@ TEST(Destination, CaseFoldingKeepsEveryCaseTwinSignature)
                 name += char(0x80 | ((code >> 6) & 0x3F));
                 name += char(0x80 | (code & 0x3F));
             }
+            name += "-Final(3)";
             const std::string twinKey = GetTwinKey(profile, name);
             if (GetCaseTwinSignature(profile, twinKey) != GetCaseTwinSignature(profile, name) && nChanged++ < 5)
                 ADD_FAILURE() << "U+" << std::hex << unsigned(code) << " folds to another signature";
