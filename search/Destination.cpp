@@ -393,7 +393,7 @@ std::size_t GetCaseTwinSignature(const DESTPROFILE& profile, std::string_view na
         const std::uint64_t nPastZ = nLower + (0x80 - 'z' - 1) * nOnes;
         const std::uint64_t nKeptHigh = ~nWord & ~(nFromA & ~nPastZ) & (0x80 * nOnes);
         const std::uint64_t nKept = nWord & ((nKeptHigh >> 7) * 0xFF);
-        nCount += std::uint64_t(__builtin_popcountll(nKeptHigh));
+        nCount += ((nKeptHigh >> 7) * nOnes) >> 56;
         const std::uint64_t nPairs = (nKept & (0xFF * 0x0001000100010001ull)) + ((nKept >> 8) & (0xFF * 0x0001000100010001ull));
         nSum += (nPairs * 0x0001000100010001ull) >> 48;
         nXor ^= nKept;

@@ -103,8 +103,9 @@ void CDestinationCheck::OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszF
 CDestinationCheck::CListing& CDestinationCheck::ListingOf(LPCTSTR lpszFolder, const FILE_ID_INFO& folderId)
 {
     // A listing's entries come before and after those of its subfolders, whose listings have
-    // ended by then.
-    if (m_listings.empty() || m_listings.back().strFolder != lpszFolder)
+    // ended by then. The walk lists each folder once, so its identity tells the listing, without
+    // reading its path again for every entry.
+    if (m_listings.empty() || std::memcmp(&m_listings.back().folderId, &folderId, sizeof folderId) != 0)
         m_listings.push_back({lpszFolder, folderId, m_profile.nFilePathLimit != 0 ? m_paths.MeasureFolder(lpszFolder) : 0, {}, FALSE, {}, {}});
     return m_listings.back();
 }
