@@ -105,9 +105,20 @@ CDestinationCheck::CListing& CDestinationCheck::ListingOf(LPCTSTR lpszFolder, co
     // A listing's entries come before and after those of its subfolders, whose listings have
     // ended by then. The walk lists each folder once, so its identity tells the listing, without
     // reading its path again for every entry.
-    if (m_listings.empty() || std::memcmp(&m_listings.back().folderId, &folderId, sizeof folderId) != 0)
-        m_listings.push_back({lpszFolder, folderId, m_profile.nFilePathLimit != 0 ? m_paths.MeasureFolder(lpszFolder) : 0, {}, FALSE, {}, {}});
-    return m_listings.back();
+    if (m_nListings > 0 && std::memcmp(&m_listings[m_nListings - 1].folderId, &folderId, sizeof folderId) == 0)
+        return m_listings[m_nListings - 1];
+    // A listing ended leaves its memory to the next one at its depth.
+    if (m_nListings == m_listings.size())
+        m_listings.emplace_back();
+    CListing& listing = m_listings[m_nListings++];
+    listing.strFolder = lpszFolder;
+    listing.folderId = folderId;
+    listing.nPathLength = m_profile.nFilePathLimit != 0 ? m_paths.MeasureFolder(lpszFolder) : 0;
+    listing.named.clear();
+    listing.bAnyUnfolded = FALSE;
+    listing.strNames.clear();
+    listing.strKeys.clear();
+    return listing;
 }
 
 void CDestinationCheck::OnEntry(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId)
@@ -152,16 +163,16 @@ void CDestinationCheck::OnEntry(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFold
 
 void CDestinationCheck::OnListingEnd(LPCTSTR lpszFolder)
 {
-    if (m_listings.empty() || m_listings.back().strFolder != lpszFolder)
+    if (m_nListings == 0 || m_listings[m_nListings - 1].strFolder != lpszFolder)
         return;
-    ReportTwins(m_listings.back());
-    m_listings.pop_back();
+    ReportTwins(m_listings[m_nListings - 1]);
+    --m_nListings;
 }
 
 void CDestinationCheck::FoldWherePaired(CListing& listing)
 {
-    std::vector<std::pair<std::size_t, std::size_t>> signatures; // with the name's index
-    signatures.reserve(listing.named.size());
+    std::vector<std::pair<std::size_t, std::size_t>>& signatures = m_sorted; // with the name's index
+    signatures.clear();
     for (std::size_t i = 0; i < listing.named.size(); ++i) {
         const std::string_view name = std::string_view(listing.strNames).substr(listing.named[i].nName, listing.named[i].nNameLength);
         signatures.push_back({GetCaseTwinSignature(m_profile, name), i});
@@ -193,8 +204,8 @@ void CDestinationCheck::ReportTwins(CListing& listing)
     const auto nameOf = [&](std::size_t i) { return CString(listing.strNames.data() + named[i].nName, int(named[i].nNameLength)); };
     // Sorted by the key's hash, then the key, then the listing's order: the first of a run of
     // equal keys is the name the others are twins of. A name left unfolded has no twin.
-    std::vector<std::pair<std::size_t, std::size_t>> order; // the key's hash, the name's index
-    order.reserve(named.size());
+    std::vector<std::pair<std::size_t, std::size_t>>& order = m_sorted; // the key's hash, the name's index
+    order.clear();
     for (std::size_t i = 0; i < named.size(); ++i)
         if (named[i].nKey != CListing::nNoKey)
             order.push_back({std::hash<std::string_view>()(keyOf(i)), i});
@@ -205,7 +216,8 @@ void CDestinationCheck::ReportTwins(CListing& listing)
         return nCompare != 0 ? nCompare < 0 : a.second < b.second;
     });
     constexpr std::size_t nNone = ~std::size_t(0);
-    std::vector<std::size_t> firstOf(named.size(), nNone);
+    std::vector<std::size_t>& firstOf = m_firstOf;
+    firstOf.assign(named.size(), nNone);
     BOOL bAnyTwin = FALSE;
     for (std::size_t k = 1; k < order.size(); ++k)
         if (order[k].first == order[k - 1].first && keyOf(order[k].second) == keyOf(order[k - 1].second)) {

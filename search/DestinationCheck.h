@@ -107,7 +107,11 @@ private:
     UINT m_nLimit;
     CDestinationPaths m_paths;
     CHECKROWSINK m_onRow;
-    std::vector<CListing> m_listings; // the deepest last
+    std::vector<CListing> m_listings; // the deepest last; those past m_nListings have ended
+    std::size_t m_nListings = 0;
+    // For the sorts at a listing's end, kept for their memory.
+    std::vector<std::pair<std::size_t, std::size_t>> m_sorted;
+    std::vector<std::size_t> m_firstOf;
     std::vector<NAMEPROBLEM> m_problems; // of the entry checked, kept for its memory
 };
 
