@@ -202,13 +202,14 @@ void CDestinationCheck::ReportTwins(CListing& listing)
         FoldWherePaired(listing);
     const auto keyOf = [&](std::size_t i) { return std::string_view(listing.strKeys).substr(named[i].nKey, named[i].nKeyLength); };
     const auto nameOf = [&](std::size_t i) { return CString(listing.strNames.data() + named[i].nName, int(named[i].nNameLength)); };
-    // Sorted by the key's hash, then the key, then the listing's order: the first of a run of
-    // equal keys is the name the others are twins of. A name left unfolded has no twin.
-    std::vector<std::pair<std::size_t, std::size_t>>& order = m_sorted; // the key's hash, the name's index
+    // Sorted by the key's length, then the key, then the listing's order: the first of a run of
+    // equal keys is the name the others are twins of. Keys are read only where their lengths
+    // are equal. A name left unfolded has no twin.
+    std::vector<std::pair<std::size_t, std::size_t>>& order = m_sorted; // the key's length, the name's index
     order.clear();
     for (std::size_t i = 0; i < named.size(); ++i)
         if (named[i].nKey != CListing::nNoKey)
-            order.push_back({std::hash<std::string_view>()(keyOf(i)), i});
+            order.push_back({named[i].nKeyLength, i});
     std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first)
             return a.first < b.first;
