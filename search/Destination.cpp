@@ -66,10 +66,17 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i)
 // Most names are plain ASCII, for which every unit counts one and every check is a byte's.
 bool IsAscii(std::string_view text)
 {
-    unsigned char bits = 0;
-    for (const char ch : text)
-        bits |= static_cast<unsigned char>(ch);
-    return bits < 0x80;
+    // Eight bytes at a time, as every name of a walk is asked.
+    std::uint64_t nBits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t nWord = 0;
+        std::memcpy(&nWord, text.data() + i, 8);
+        nBits |= nWord;
+    }
+    for (; i < text.size(); ++i)
+        nBits |= static_cast<unsigned char>(text[i]);
+    return (nBits & 0x8080808080808080ull) == 0;
 }
 
 char AsciiUpper(char ch)
