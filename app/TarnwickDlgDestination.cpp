@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -97,6 +100,10 @@ CString CTarnwickDlg::GetRowName(int nItem) const
 void CTarnwickDlg::AddProblemRows(const CFoundBatch& found)
 {
     const DESTPROFILE& profile = *m_rows.GetProfile();
+    // Most problems of a tree are a few texts told again and again, "path is 262 UTF-16 units;
+    // Windows takes 259": a problem without a detail is put in words once a batch.
+    std::unordered_map<std::uint64_t, CString> described;
+    std::string strShown;
     int nBatchFolder = -1;
     for (std::size_t i = 0; i < found.files.size(); ++i) {
         const CFoundBatch::CFile& file = found.files[i];
@@ -105,15 +112,28 @@ void CTarnwickDlg::AddProblemRows(const CFoundBatch& found)
             nBatchFolder = file.nFolder;
             m_rows.AddFolder(found.folders[std::size_t(nBatchFolder)].id);
         }
-        const CString strName(found.Text(file.nName));
         const ROWPROBLEM row{{problem.nKind, problem.nFigure, problem.nLimit, problem.nUnit, found.Text(problem.nDetail)},
                              problem.bFolder, problem.nLengthUnit, TRUE};
         const int nItem = m_list.GetItemCount();
         m_rows.AddProblemRow(UINT(file.nLength), row, problem.bFirstOfEntry);
-        m_list.InsertItem(LVIF_TEXT, nItem, GetShownName(strName, problem.bFolder), 0, 0, 0, 0);
-        ShowNameLength(nItem, file.nLength);
+        strShown = found.Text(file.nName);
+        if (problem.bFolder)
+            strShown += '/';
+        m_list.InsertItem(LVIF_TEXT, nItem, strShown.c_str(), 0, 0, 0, 0);
+        char szLength[16];
+        *std::to_chars(szLength, szLength + sizeof szLength - 1, file.nLength).ptr = '\0';
+        m_list.SetItemText(nItem, rcLength, szLength);
         m_list.SetItemText(nItem, rcFolder, found.Text(found.folders[std::size_t(file.nFolder)].nPath));
-        m_list.SetItemText(nItem, rcProblem, DescribeProblem(profile, row.problem));
+        if (row.problem.strDetail.IsEmpty() && problem.nFigure < (1u << 24) && problem.nLimit < (1u << 24)) {
+            const std::uint64_t nKey = (std::uint64_t(problem.nKind) << 56) | (std::uint64_t(problem.nUnit) << 48)
+                | (std::uint64_t(problem.nFigure) << 24) | problem.nLimit;
+            auto it = described.find(nKey);
+            if (it == described.end())
+                it = described.emplace(nKey, DescribeProblem(profile, row.problem)).first;
+            m_list.SetItemText(nItem, rcProblem, it->second);
+        } else {
+            m_list.SetItemText(nItem, rcProblem, DescribeProblem(profile, row.problem));
+        }
     }
 }
 

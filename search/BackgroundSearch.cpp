@@ -143,11 +143,11 @@ public:
             HandOver();
     }
 
-    void OnProblem(const CHECKROW& row)
+    void OnProblem(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId, UINT nLength,
+                   LENGTHUNIT nLengthUnit, const NAMEPROBLEM& problem, BOOL bFirstOfEntry)
     {
-        OnFoundFile(row.strName, int(row.nLength), row.strFolder, row.folderId);
-        const NAMEPROBLEM& problem = row.problem;
-        m_found.problems.push_back({problem.nKind, row.bFolder, row.bFirstOfEntry, problem.nFigure, problem.nLimit, problem.nUnit, row.nLengthUnit,
+        OnFoundFile(lpszName, int(nLength), lpszFolder, folderId);
+        m_found.problems.push_back({problem.nKind, bFolder, bFirstOfEntry, problem.nFigure, problem.nLimit, problem.nUnit, nLengthUnit,
                                     AddText(m_found.strText, problem.strDetail)});
     }
 
@@ -201,9 +201,16 @@ private:
 class CCheckHandOver : public CDestinationCheck {
 public:
     CCheckHandOver(const DESTPROFILE& profile, UINT nLimit, LPCTSTR lpszRoot, LPCTSTR lpszInto, CHandOver& handOver)
-        : CDestinationCheck(profile, nLimit, lpszRoot, lpszInto, [&handOver](const CHECKROW& row) { handOver.OnProblem(row); })
+        : CDestinationCheck(profile, nLimit, lpszRoot, lpszInto, nullptr)
         , m_handOver(handOver)
     {
+    }
+
+    // Straight into the batch, with no texts of a row's own on the way.
+    void OnRow(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId, UINT nLength,
+               LENGTHUNIT nLengthUnit, const NAMEPROBLEM& problem, BOOL bFirstOfEntry) override
+    {
+        m_handOver.OnProblem(lpszName, bFolder, lpszFolder, folderId, nLength, nLengthUnit, problem, bFirstOfEntry);
     }
 
     void OnUnreadableFolder(LPCTSTR lpszFolder, DWORD dwError) override { m_handOver.OnUnreadableFolder(lpszFolder, dwError); }

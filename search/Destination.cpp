@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -66,20 +67,17 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i)
 // Most names are plain ASCII, for which every unit counts one and every check is a byte's.
 bool IsAscii(std::string_view text)
 {
-    unsigned char bits = 0;
-    for (const char ch : text)
-        bits |= static_cast<unsigned char>(ch);
-    return bits < 0x80;
-}
-
-BOOL IsUtf8(std::string_view text)
-{
-    if (IsAscii(text))
-        return TRUE;
-    for (std::size_t i = 0; i < text.size();)
-        if (!NextCodePoint(text, i))
-            return FALSE;
-    return TRUE;
+    // Eight bytes at a time, as every name of a walk is asked.
+    std::uint64_t nBits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t nWord = 0;
+        std::memcpy(&nWord, text.data() + i, 8);
+        nBits |= nWord;
+    }
+    for (; i < text.size(); ++i)
+        nBits |= static_cast<unsigned char>(text[i]);
+    return (nBits & 0x8080808080808080ull) == 0;
 }
 
 char AsciiUpper(char ch)
@@ -130,13 +128,14 @@ CString CodePointText(char32_t code)
 }
 
 // The refused characters a name holds, each once, in the order met: "\":\", \"?\"".
-// Which ASCII bytes a profile refuses, one table a profile, in the order of the profiles.
-const std::vector<std::array<bool, 128>>& RefusedTables()
+// Which bytes a profile refuses, one table a profile, in the order of the profiles: ASCII ones
+// alone, as every refused character is ASCII.
+const std::vector<std::array<bool, 256>>& RefusedTables()
 {
-    static const std::vector<std::array<bool, 128>> s_tables = [] {
-        std::vector<std::array<bool, 128>> tables;
+    static const std::vector<std::array<bool, 256>> s_tables = [] {
+        std::vector<std::array<bool, 256>> tables;
         for (const DESTPROFILE& profile : g_profiles) {
-            std::array<bool, 128> table{};
+            std::array<bool, 256> table{};
             for (unsigned byte = 0; byte < 128; ++byte)
                 table[byte] = byte < profile.nFirstAllowed || (byte != 0 && std::strchr(profile.lpszRefused, char(byte)) != nullptr);
             tables.push_back(table);
@@ -151,14 +150,18 @@ CString FindRefused(const DESTPROFILE& profile, std::string_view name)
     // Every refused character is ASCII: a name with none of those bytes holds none. A profile
     // that is not one of the table's (a copy) is asked byte by byte.
     const bool bKnown = &profile >= g_profiles.data() && &profile < g_profiles.data() + g_profiles.size();
-    const bool bAnyRefused = std::any_of(name.begin(), name.end(), [&](char ch) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte >= 0x80)
-            return false;
-        if (bKnown)
-            return RefusedTables()[std::size_t(&profile - g_profiles.data())][byte];
-        return byte < profile.nFirstAllowed || std::strchr(profile.lpszRefused, ch) != nullptr;
-    });
+    bool bAnyRefused = false;
+    if (bKnown) {
+        // Without a branch a byte, as nearly every name holds none.
+        const std::array<bool, 256>& table = RefusedTables()[std::size_t(&profile - g_profiles.data())];
+        for (const char ch : name)
+            bAnyRefused |= table[static_cast<unsigned char>(ch)];
+    } else {
+        bAnyRefused = std::any_of(name.begin(), name.end(), [&](char ch) {
+            const auto byte = static_cast<unsigned char>(ch);
+            return byte < 0x80 && (byte < profile.nFirstAllowed || std::strchr(profile.lpszRefused, ch) != nullptr);
+        });
+    }
     if (!bAnyRefused)
         return CString();
     CString strFound;
@@ -258,6 +261,39 @@ LPCTSTR GetUnitName(LENGTHUNIT nUnit)
     return "";
 }
 
+NAMEFACTS ScanName(std::string_view name)
+{
+    NAMEFACTS facts{TRUE, IsAscii(name), UINT(name.size()), UINT(name.size()), UINT(name.size())};
+    if (facts.bAscii)
+        return facts;
+    facts.nUtf16 = 0;
+    facts.nCharacters = 0;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::optional<char32_t> code = NextCodePoint(name, i);
+        if (!code) {
+            facts.bUtf8 = FALSE;
+            facts.nUtf16 = 0;
+            facts.nCharacters = 0;
+            break;
+        }
+        facts.nUtf16 += *code >= 0x10000 ? 2 : 1;
+        ++facts.nCharacters;
+    }
+    return facts;
+}
+
+BOOL MeasureText(const NAMEFACTS& facts, LENGTHUNIT nUnit, UINT& nLength)
+{
+    if (nUnit == luBytes) {
+        nLength = facts.nBytes;
+        return TRUE;
+    }
+    if (!facts.bUtf8)
+        return FALSE;
+    nLength = nUnit == luUtf16 ? facts.nUtf16 : facts.nCharacters;
+    return TRUE;
+}
+
 BOOL MeasureText(std::string_view text, LENGTHUNIT nUnit, UINT& nLength)
 {
     if (nUnit == luBytes || IsAscii(text)) {
@@ -276,12 +312,18 @@ BOOL MeasureText(std::string_view text, LENGTHUNIT nUnit, UINT& nLength)
 
 void CheckName(const DESTPROFILE& profile, UINT nLimit, std::string_view name, std::vector<NAMEPROBLEM>& problems)
 {
-    if (profile.bNeedsUtf8 && !IsUtf8(name)) {
+    CheckName(profile, nLimit, name, ScanName(name), problems);
+}
+
+void CheckName(const DESTPROFILE& profile, UINT nLimit, std::string_view name, const NAMEFACTS& facts,
+               std::vector<NAMEPROBLEM>& problems)
+{
+    if (profile.bNeedsUtf8 && !facts.bUtf8) {
         problems.push_back({pkNotUtf8, 0, 0, luBytes, CString()});
         return;
     }
     UINT nLength = 0;
-    if (MeasureText(name, profile.nNameUnit, nLength) && nLength > nLimit)
+    if (MeasureText(facts, profile.nNameUnit, nLength) && nLength > nLimit)
         problems.push_back({pkNameTooLong, nLength, nLimit, profile.nNameUnit, CString()});
     if (profile.bFilesOnly)
         return;
@@ -312,20 +354,70 @@ BOOL CheckPathLength(const DESTPROFILE& profile, UINT nLength, BOOL bFolder, NAM
 
 std::string GetTwinKey(const DESTPROFILE& profile, std::string_view name)
 {
-    if (profile.nTwins == twNone || !IsUtf8(name))
-        return std::string();
+    std::string key;
+    AppendTwinKey(profile, name, ScanName(name), key);
+    return key;
+}
+
+BOOL AppendTwinKey(const DESTPROFILE& profile, std::string_view name, const NAMEFACTS& facts, std::string& key)
+{
+    if (profile.nTwins == twNone || !facts.bUtf8)
+        return FALSE;
     if (profile.bDropsTrailingDots)
         while (name.size() > 1 && name.back() == '.')
             name.remove_suffix(1);
     // Plain ASCII, most names, folds by its lower case alone.
-    if (std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
-        std::string key(name);
-        for (char& ch : key)
-            ch = ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
-        return key;
+    if (facts.bAscii) {
+        const std::size_t nStart = key.size();
+        key += name;
+        for (std::size_t i = nStart; i < key.size(); ++i)
+            key[i] = key[i] >= 'A' && key[i] <= 'Z' ? char(key[i] - 'A' + 'a') : key[i];
+        return !name.empty();
     }
-    return Fold(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), int32_t(name.size()))),
-                profile.nTwins == twCaseAndNormalization);
+    const std::string folded = Fold(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), int32_t(name.size()))),
+                                    profile.nTwins == twCaseAndNormalization);
+    key += folded;
+    return !folded.empty();
+}
+
+std::size_t GetCaseTwinSignature(const DESTPROFILE& profile, std::string_view name)
+{
+    if (profile.bDropsTrailingDots)
+        while (name.size() > 1 && name.back() == '.')
+            name.remove_suffix(1);
+    // The count, sum and exclusive or of the bytes that folding keeps as they are, eight bytes
+    // at a time; equal figures only say that two names may be twins.
+    constexpr std::uint64_t nOnes = 0x0101010101010101ull;
+    std::uint64_t nCount = 0;
+    std::uint64_t nSum = 0;
+    std::uint64_t nXor = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t nWord = 0;
+        std::memcpy(&nWord, name.data() + i, 8);
+        // With the high bits cleared no byte carries into the next.
+        const std::uint64_t nLower = (nWord & (0x7F * nOnes)) | (0x20 * nOnes);
+        const std::uint64_t nFromA = nLower + (0x80 - 'a') * nOnes;
+        const std::uint64_t nPastZ = nLower + (0x80 - 'z' - 1) * nOnes;
+        const std::uint64_t nKeptHigh = ~nWord & ~(nFromA & ~nPastZ) & (0x80 * nOnes);
+        const std::uint64_t nKept = nWord & ((nKeptHigh >> 7) * 0xFF);
+        nCount += ((nKeptHigh >> 7) * nOnes) >> 56;
+        const std::uint64_t nPairs = (nKept & (0xFF * 0x0001000100010001ull)) + ((nKept >> 8) & (0xFF * 0x0001000100010001ull));
+        nSum += (nPairs * 0x0001000100010001ull) >> 48;
+        nXor ^= nKept;
+    }
+    for (; i < name.size(); ++i) {
+        const auto byte = std::uint64_t(static_cast<unsigned char>(name[i]));
+        if (byte >= 0x80 || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'))
+            continue;
+        ++nCount;
+        nSum += byte;
+        nXor ^= byte;
+    }
+    nXor ^= nXor >> 32;
+    nXor ^= nXor >> 16;
+    nXor ^= nXor >> 8;
+    return std::size_t((nCount << 40) ^ (nSum << 8) ^ (nXor & 0xFF));
 }
 
 BOOL DifferOnlyInNormalization(std::string_view first, std::string_view second)

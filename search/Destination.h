@@ -95,9 +95,23 @@ struct NAMEPROBLEM {
 // needs it (bytes always count).
 BOOL MeasureText(std::string_view text, LENGTHUNIT nUnit, UINT& nLength);
 
+// What one pass over a name's bytes tells, so that a walk reads each name once for every check.
+struct NAMEFACTS {
+    BOOL bUtf8;
+    BOOL bAscii;
+    UINT nBytes;
+    UINT nUtf16;      // 0 when not valid UTF-8
+    UINT nCharacters; // 0 when not valid UTF-8
+};
+NAMEFACTS ScanName(std::string_view name);
+// As MeasureText, from the facts of the text.
+BOOL MeasureText(const NAMEFACTS& facts, LENGTHUNIT nUnit, UINT& nLength);
+
 // The problems of one name of its own (not its path, not its twins). `nLimit` is the name
 // limit in the profile's unit.
 void CheckName(const DESTPROFILE& profile, UINT nLimit, std::string_view name, std::vector<NAMEPROBLEM>& problems);
+void CheckName(const DESTPROFILE& profile, UINT nLimit, std::string_view name, const NAMEFACTS& facts,
+               std::vector<NAMEPROBLEM>& problems);
 
 // The problem of a path of `nLength` in the profile's path unit, if it passes the limit for a
 // file or a folder.
@@ -106,6 +120,12 @@ BOOL CheckPathLength(const DESTPROFILE& profile, UINT nLength, BOOL bFolder, NAM
 // The key under which a destination takes names for one: names of one folder with equal keys
 // are twins. Empty for a name that is not valid UTF-8 (reported on its own).
 std::string GetTwinKey(const DESTPROFILE& profile, std::string_view name);
+// Appends the key to `key` instead; FALSE, appending nothing, where GetTwinKey gives none.
+BOOL AppendTwinKey(const DESTPROFILE& profile, std::string_view name, const NAMEFACTS& facts, std::string& key);
+// For a profile whose twins differ in case alone: a number that names with one twin key share,
+// found without folding them. Their ASCII bytes other than letters are the same, as case folding
+// neither makes nor changes such a byte.
+std::size_t GetCaseTwinSignature(const DESTPROFILE& profile, std::string_view name);
 // For a profile that ignores normalization too: whether two twins differ only in normalization
 // (then they are twins after normalization; otherwise they differ in case).
 BOOL DifferOnlyInNormalization(std::string_view first, std::string_view second);

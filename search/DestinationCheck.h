@@ -10,7 +10,7 @@
 
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 // One file or folder and one of its problems.
 struct CHECKROW {
@@ -68,30 +68,51 @@ private:
     // go on once the walk comes back from a subfolder.
     struct CListing {
         CString strFolder;
+        FILE_ID_INFO folderId;
         UINT nPathLength; // of the folder in the destination, its separator included
-        // The first name with each twin key met so far, kept in `strNames` as most names have no
-        // twin: one text grows for the listing instead of a text each.
-        struct CFirstName {
+        // Each name with a twin key, in the listing's order; the names and keys are kept in one
+        // text each, which grows for the listing instead of a text a name. Twins are found once
+        // the listing has ended, by sorting the keys.
+        struct CNamed {
             std::size_t nName;
             std::size_t nNameLength;
+            std::size_t nKey;       // nNoKey for a name not folded yet
+            std::size_t nKeyLength;
             BOOL bFolder;
-            BOOL bReported;
-            BOOL bListed; // it had rows of its own problems before it had a twin
+            BOOL bListed; // it had rows of its own problems
         };
-        std::unordered_map<std::string, CFirstName> names;
+        static constexpr std::size_t nNoKey = ~std::size_t(0);
+        std::vector<CNamed> named;
+        BOOL bAnyUnfolded = FALSE;
         std::string strNames;
-        std::vector<CHECKROW> twins; // reported at the listing's end
+        std::string strKeys;
     };
 
-    CListing& ListingOf(LPCTSTR lpszFolder);
+    CListing& ListingOf(LPCTSTR lpszFolder, const FILE_ID_INFO& folderId);
+    // The rows of the twins of a listing that has ended, in the order the second name of each
+    // pair was met, the first name of a key before its first twin.
+    void ReportTwins(CListing& listing);
+    // Folds the names not folded yet that another name may be a twin of.
+    void FoldWherePaired(CListing& listing);
     void Report(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId, const NAMEPROBLEM& problem,
                 BOOL bFirstOfEntry);
 
+protected:
+    // Each row as it is found; by default a CHECKROW for the sink. The texts last for the call.
+    virtual void OnRow(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId, UINT nLength,
+                       LENGTHUNIT nLengthUnit, const NAMEPROBLEM& problem, BOOL bFirstOfEntry);
+
+private:
     const DESTPROFILE& m_profile;
     UINT m_nLimit;
     CDestinationPaths m_paths;
     CHECKROWSINK m_onRow;
-    std::vector<CListing> m_listings; // the deepest last
+    std::vector<CListing> m_listings; // the deepest last; those past m_nListings have ended
+    std::size_t m_nListings = 0;
+    // For the sorts at a listing's end, kept for their memory.
+    std::vector<std::pair<std::size_t, std::size_t>> m_sorted;
+    std::vector<std::size_t> m_firstOf;
+    std::vector<NAMEPROBLEM> m_problems; // of the entry checked, kept for its memory
 };
 
 // "C:\Projects\" for the destination folder typed "C:\Projects" or "C:\Projects\": as typed,

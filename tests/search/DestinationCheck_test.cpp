@@ -84,6 +84,27 @@ TEST(DestinationCheck, TwinsOfAFolderAreFoundWhateverItsSubfoldersListBetweenThe
               }));
 }
 
+TEST(DestinationCheck, NamesBeyondAsciiAreTwinsOfAnyNameTheyFoldLike)
+{
+    TempTree tree;
+    tree.AddFile("Stra\xC3\x9F" "e");           // folds to strasse
+    tree.AddFile("STRASSE");
+    tree.AddFile("\xE2\x84\xAA" "elvin.txt");   // the Kelvin sign folds to k
+    tree.AddFile("kelvin.TXT");
+    tree.AddFile("\xC3\x89lan");                 // two names beyond ASCII
+    tree.AddFile("\xC3\xA9LAN");
+    tree.AddFile("\xC3\x9Cnique");               // beyond ASCII, no twin
+    tree.AddFile("\xC3\x89-lan");                // the same letters, another signature
+    EXPECT_EQ(Sorted(Check(tree, "windows")), Sorted({
+                  "file same-name-ignoring-case 6 Stra\xC3\x9F" "e",
+                  "file same-name-ignoring-case 7 STRASSE",
+                  "file same-name-ignoring-case 10 \xE2\x84\xAA" "elvin.txt",
+                  "file same-name-ignoring-case 10 kelvin.TXT",
+                  "file same-name-ignoring-case 4 \xC3\x89lan",
+                  "file same-name-ignoring-case 4 \xC3\xA9LAN",
+              }));
+}
+
 TEST(DestinationCheck, APathCountsTheDestinationFolderAndCrossesTheLimitWhereItSays)
 {
     TempTree tree;

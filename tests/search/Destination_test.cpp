@@ -157,6 +157,43 @@ TEST(Destination, TwinsAreNamesADestinationTakesForOne)
     EXPECT_FALSE(DifferOnlyInNormalization("Caf\xC3\xA9.txt", decomposed));
 }
 
+// The walk folds a name beyond ASCII only where another name shares its signature, so no
+// character may fold into or out of a byte the signature counts.
+TEST(Destination, CaseFoldingKeepsEveryCaseTwinSignature)
+{
+    for (const char* key : {"windows", "onedrive", "fat"}) {
+        SCOPED_TRACE(key);
+        const DESTPROFILE& profile = Profile(key);
+        int nChanged = 0;
+        for (char32_t code = 1; code <= 0x10FFFF; ++code) {
+            if (code >= 0xD800 && code <= 0xDFFF)
+                continue;
+            // Long enough to be read eight bytes at a time, with letters on either side.
+            std::string name = "Report 2.";
+            if (code < 0x80) {
+                name += char(code);
+            } else if (code < 0x800) {
+                name += char(0xC0 | (code >> 6));
+                name += char(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+                name += char(0xE0 | (code >> 12));
+                name += char(0x80 | ((code >> 6) & 0x3F));
+                name += char(0x80 | (code & 0x3F));
+            } else {
+                name += char(0xF0 | (code >> 18));
+                name += char(0x80 | ((code >> 12) & 0x3F));
+                name += char(0x80 | ((code >> 6) & 0x3F));
+                name += char(0x80 | (code & 0x3F));
+            }
+            name += "-Final(3)";
+            const std::string twinKey = GetTwinKey(profile, name);
+            if (GetCaseTwinSignature(profile, twinKey) != GetCaseTwinSignature(profile, name) && nChanged++ < 5)
+                ADD_FAILURE() << "U+" << std::hex << unsigned(code) << " folds to another signature";
+        }
+        EXPECT_EQ(nChanged, 0);
+    }
+}
+
 TEST(Destination, PathsAreJudgedAgainstTheLimitForAFileOrAFolder)
 {
     struct Case {
