@@ -253,6 +253,8 @@ struct CTarnwickDlg::CUndoCall {
         // A folder renamed back before the renames made inside it: those are looked at where
         // their folder is now, as by the time their turn comes it is back where they were made.
         std::vector<std::pair<std::string, std::string>> moved; // the path when renamed, and now
+        // The batch was made folder by folder, so it is looked at so, each folder opened once.
+        CFolderInHand folder;
         for (std::size_t i = batch.size(); i-- > 0;) {
             const JOURNALENTRY& entry = batch[i];
             const std::string key(reinterpret_cast<const char*>(&entry.folderId), sizeof entry.folderId);
@@ -270,7 +272,7 @@ struct CTarnwickDlg::CUndoCall {
                                std::string(now.strFolder) + std::string(entry.strNewName) + "/");
             SetLastError(ERROR_SUCCESS);
             CString strReason;
-            if (!CanRenameBackInFolder(now)) {
+            if (!CanRenameBackInFolder(folder, now)) {
                 const CString strWhy = GetRenameFailureReason(GetLastError());
                 strReason = strWhy.IsEmpty() ? CString("It cannot be renamed back") : strWhy;
             }
@@ -313,20 +315,24 @@ void CTarnwickDlg::UndoLastRenames()
     dlg.m_bStepwise = m_dwProgressInterval == 0;
     dlg.m_undoEntries = pUndo->entries;
     dlg.DoModal();
-    const auto ShowBack = [this, pUndo, items](int nRow) {
-        if (items[std::size_t(nRow)] != -1)
-            ShowRenamedRow(items[std::size_t(nRow)], pUndo->pPlan->GetRows()[std::size_t(nRow)].strNewName);
+    const auto ShowBack = [this, pUndo, items](const std::vector<int>& planRows) {
+        std::vector<std::pair<int, CString>> rows;
+        for (const int nRow : planRows)
+            if (items[std::size_t(nRow)] != -1)
+                rows.emplace_back(items[std::size_t(nRow)], pUndo->pPlan->GetRows()[std::size_t(nRow)].strNewName);
+        ShowRenamedRows(rows);
     };
+    std::vector<int> renamedRows;
     for (std::size_t nRow = 0; nRow < dlg.GetRenamed().size(); ++nRow)
         if (dlg.GetRenamed()[nRow])
-            ShowBack(int(nRow));
+            renamedRows.push_back(int(nRow));
+    ShowBack(renamedRows);
     UpdateFoundCaption();
     if (dlg.GetLeftApply().IsStarted()) {
         const int nSearch = m_run.GetSerial();
         AddLateCall(dlg.GetLeftApply(), [this, nSearch, ShowBack, lateRenamed = dlg.GetLateRenamed()] {
             if (nSearch == m_run.GetSerial())
-                for (const int nRow : lateRenamed())
-                    ShowBack(nRow);
+                ShowBack(lateRenamed());
             UpdateFoundCaption();
         }, 1);
         UpdateFoundCaption();
