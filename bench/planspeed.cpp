@@ -13,6 +13,7 @@
 #include "app/TarnwickApp.h"
 #include "app/TarnwickDlg.h"
 #include "bench/measure.h"
+#include "bench/scratchsettings.h"
 #include "platform/display/driver.h"
 #include "platform/user/input.h"
 #include "platform/user/listview.h"
@@ -185,11 +186,9 @@ int main(int argc, char** argv)
         std::fputs("usage: tarnwick_planspeed_bench [--for INDEX] TREE ROWS\n", stderr);
         return 2;
     }
-    // The dialog keeps its place between runs: not in the user's own settings.
-    char settings[] = "/tmp/tarnwick-bench-XXXXXX";
-    if (mkdtemp(settings) == nullptr)
+    const tarnwick::bench::ScratchSettings settings;
+    if (!settings.IsMade())
         return 1;
-    setenv("XDG_CONFIG_HOME", settings, 1);
     tarnwick::resources::RegisterProgramResources();
     CTarnwickApp app;
     Times times;
@@ -202,6 +201,5 @@ int main(int argc, char** argv)
     }
     std::printf("go_s=%.3f plan_s=%.3f apply_s=%.3f follow_s=%.3f undo_plan_s=%.3f undo_s=%.3f undo_follow_s=%.3f\n", times.goS,
                 times.planS, times.applyS, times.followS, times.undoPlanS, times.undoS, times.undoFollowS);
-    rmdir(settings);
     return display.failed || !display.steps.empty() ? 1 : 0;
 }

@@ -17,34 +17,10 @@ work=${1:?usage: bench/planspeed.sh WORK [FILES] [ROUNDS]}
 files=${2:-100000}
 rounds=${3:-3}
 here=$(cd "$(dirname "$0")" && pwd)
-build=${BUILD:-$here/../build/default}
+source "$here/renametree.sh"
+prepare_rename_bench "$work"
 bench=$build/bench/tarnwick_planspeed_bench
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-tree=$work/tree
-floor=$work/renamefloor
-cc -O2 -o "$floor" "$here/renamefloor.c"
 
-rm -rf "$tree" "$work/state"
-python3 - "$tree" "$files" <<'PY'
-import os, sys
-root, count = sys.argv[1], int(sys.argv[2])
-for i in range(count):
-    folder = os.path.join(root, "folder %03d" % (i // 1000))
-    if i % 1000 == 0:
-        os.makedirs(folder)
-    open(os.path.join(folder, "report %06d: final version.txt" % i), "w").close()
-PY
-folders=("$tree"/*/)
-folders=("${folders[@]%/}")
-export LC_ALL=C
-
-seconds() { # COMMAND...: runs it, its output to /dev/null, and prints the seconds it took
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null 2>"$work/last.err" || { cat "$work/last.err" >&2; exit 1; }
-  echo "$EPOCHREALTIME - $start" | bc -l
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 field() { sed -n "s/.*\<$1=\([0-9.]*\).*/\1/p" "$work/bench.out"; }
 
 t_plan=() t_apply=() t_follow=() t_uplan=() t_undo=() t_ufollow=() f_plan=() f_apply=() f_undo=()
