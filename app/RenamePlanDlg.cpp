@@ -358,6 +358,8 @@ struct CRenamePlanDlg::CApplyCall {
 void CRenamePlanDlg::CApplyCall::Run()
 {
     int nRenamed = 0;
+    // The rows come folder by folder, so each folder is opened once for all its renames.
+    CFolderInHand folder;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const CRowToRename& next = rows[i];
         {
@@ -373,9 +375,10 @@ void CRenamePlanDlg::CApplyCall::Run()
         if (!undo.empty()) {
             JOURNALENTRY back = undo[std::size_t(next.nRow)];
             back.strOldName = next.row.strNewName;
-            bRenamed = RenameBackInFolder(back);
+            bRenamed = RenameBackInFolder(folder, back);
         } else {
-            bRenamed = next.bFolderKnown && RenameInFolder(next.row.strFolder, next.folderId, next.row.strOldName, next.row.strNewName, &fileId);
+            bRenamed = next.bFolderKnown
+                && RenameInFolder(folder, next.row.strFolder, next.folderId, next.row.strOldName, next.row.strNewName, &fileId);
         }
         const DWORD dwError = GetLastError();
         // A rename back is the journal's already: it is marked undone at the end.

@@ -116,6 +116,20 @@ protected:
     // that may have no row of its own: a folder renamed for the paths below it.
     void ShowRenamedEntryAt(DWORD_PTR nFolder, BOOL bFolder, const CString& strFolder, const CString& strOldName,
                             const CString& strNewName);
+    // Many renames, in the order they were made, shown as ShowRenamedEntryAt shows each one after
+    // another, in one pass over the rows.
+    struct CRenamedEntry {
+        DWORD_PTR nFolder;
+        BOOL bFolder;
+        CString strFolder;
+        CString strOldName;
+        CString strNewName;
+    };
+    void ShowRenamedEntries(const std::vector<CRenamedEntry>& renamed);
+    // Whether the rename changes the row, and then shows it so.
+    BOOL ShowRenameInRow(int nRow, const CRenamedEntry& rename, const CDestinationPaths& paths);
+    // ShowRenamedRow for many rows at once.
+    void ShowRenamedRows(const std::vector<std::pair<int, CString>>& rows);
     void ShowRecheckedRow(int nItem, const CString& strName, const CString& strFolder, const CDestinationPaths& paths);
     // Whether shortening a row's name to the limit is what its row asks for: every long name, and
     // of a destination's problems, a name too long that still is.

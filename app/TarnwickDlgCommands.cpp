@@ -16,6 +16,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
@@ -252,7 +253,9 @@ struct CTarnwickDlg::CUndoCall {
         std::map<std::string, std::size_t> folderIndex;
         // A folder renamed back before the renames made inside it: those are looked at where
         // their folder is now, as by the time their turn comes it is back where they were made.
-        std::vector<std::pair<std::string, std::string>> moved; // the path when renamed, and now
+        std::unordered_map<std::string, std::string> moved; // the path when renamed, and now
+        // The batch was made folder by folder, so it is looked at so, each folder opened once.
+        CFolderInHand folder;
         for (std::size_t i = batch.size(); i-- > 0;) {
             const JOURNALENTRY& entry = batch[i];
             const std::string key(reinterpret_cast<const char*>(&entry.folderId), sizeof entry.folderId);
@@ -261,16 +264,18 @@ struct CTarnwickDlg::CUndoCall {
                 folderIds.push_back(entry.folderId);
             JOURNALENTRY now = entry;
             std::size_t nLongest = 0;
-            for (const auto& [then, current] : moved)
-                if (then.size() > nLongest && std::string_view(entry.strFolder).starts_with(then)) {
-                    nLongest = then.size();
-                    now.strFolder = CString((current + std::string(std::string_view(entry.strFolder).substr(then.size()))).c_str());
+            // The longest path renamed that the folder is in, looked up by each of its folders.
+            const std::string_view path(entry.strFolder);
+            for (std::size_t nSlash = path.find('/'); nSlash != std::string_view::npos; nSlash = path.find('/', nSlash + 1))
+                if (const auto it = moved.find(std::string(path.substr(0, nSlash + 1))); it != moved.end() && nSlash + 1 > nLongest) {
+                    nLongest = nSlash + 1;
+                    now.strFolder = CString((it->second + std::string(path.substr(nLongest))).c_str());
                 }
-            moved.emplace_back(std::string(entry.strFolder) + std::string(entry.strOldName) + "/",
-                               std::string(now.strFolder) + std::string(entry.strNewName) + "/");
+            moved.emplace(std::string(entry.strFolder) + std::string(entry.strOldName) + "/",
+                          std::string(now.strFolder) + std::string(entry.strNewName) + "/");
             SetLastError(ERROR_SUCCESS);
             CString strReason;
-            if (!CanRenameBackInFolder(now)) {
+            if (!CanRenameBackInFolder(folder, now)) {
                 const CString strWhy = GetRenameFailureReason(GetLastError());
                 strReason = strWhy.IsEmpty() ? CString("It cannot be renamed back") : strWhy;
             }
@@ -313,20 +318,24 @@ void CTarnwickDlg::UndoLastRenames()
     dlg.m_bStepwise = m_dwProgressInterval == 0;
     dlg.m_undoEntries = pUndo->entries;
     dlg.DoModal();
-    const auto ShowBack = [this, pUndo, items](int nRow) {
-        if (items[std::size_t(nRow)] != -1)
-            ShowRenamedRow(items[std::size_t(nRow)], pUndo->pPlan->GetRows()[std::size_t(nRow)].strNewName);
+    const auto ShowBack = [this, pUndo, items](const std::vector<int>& planRows) {
+        std::vector<std::pair<int, CString>> rows;
+        for (const int nRow : planRows)
+            if (items[std::size_t(nRow)] != -1)
+                rows.emplace_back(items[std::size_t(nRow)], pUndo->pPlan->GetRows()[std::size_t(nRow)].strNewName);
+        ShowRenamedRows(rows);
     };
+    std::vector<int> renamedRows;
     for (std::size_t nRow = 0; nRow < dlg.GetRenamed().size(); ++nRow)
         if (dlg.GetRenamed()[nRow])
-            ShowBack(int(nRow));
+            renamedRows.push_back(int(nRow));
+    ShowBack(renamedRows);
     UpdateFoundCaption();
     if (dlg.GetLeftApply().IsStarted()) {
         const int nSearch = m_run.GetSerial();
         AddLateCall(dlg.GetLeftApply(), [this, nSearch, ShowBack, lateRenamed = dlg.GetLateRenamed()] {
             if (nSearch == m_run.GetSerial())
-                for (const int nRow : lateRenamed())
-                    ShowBack(nRow);
+                ShowBack(lateRenamed());
             UpdateFoundCaption();
         }, 1);
         UpdateFoundCaption();

@@ -13,7 +13,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -161,34 +163,90 @@ void CTarnwickDlg::ShowRenamedEntry(int nItem, const CString& strOldName, const 
 void CTarnwickDlg::ShowRenamedEntryAt(DWORD_PTR nFolder, BOOL bFolder, const CString& strFolder, const CString& strOldName,
                                       const CString& strNewName)
 {
-    const CDestinationPaths paths(*m_rows.GetProfile(), m_run.GetRoot(), m_run.GetInto());
+    ShowRenamedEntries({{nFolder, bFolder, strFolder, strOldName, strNewName}});
+}
+
+BOOL CTarnwickDlg::ShowRenameInRow(int nRow, const CRenamedEntry& rename, const CDestinationPaths& paths)
+{
+    const ROWPROBLEM* pRow = m_rows.GetProblem(nRow);
+    if (pRow == nullptr)
+        return FALSE;
+    const BOOL bSameFolder = m_rows.GetFolder(nRow) == rename.nFolder;
+    const CString strName = GetRowName(nRow);
+    if (bSameFolder && pRow->bFolder == rename.bFolder && strName == rename.strOldName) {
+        // Every problem of the entry renamed.
+        m_list.SetItemText(nRow, rcName, GetShownName(rename.strNewName, rename.bFolder));
+        ShowRecheckedRow(nRow, rename.strNewName, rename.strFolder, paths);
+        return TRUE;
+    }
+    if (bSameFolder && pRow->problem.strDetail == rename.strOldName
+        && (pRow->problem.nKind == pkSameNameIgnoringCase || pRow->problem.nKind == pkSameNameAfterNormalization)) {
+        // Its twin: the name it was the same as is no longer there.
+        ROWPROBLEM twin = *pRow;
+        twin.problem.strDetail = rename.strNewName;
+        m_rows.SetProblem(nRow, m_rows.GetLength(nRow), twin);
+        ShowRecheckedRow(nRow, strName, rename.strFolder, paths);
+        return TRUE;
+    }
+    if (!rename.bFolder)
+        return FALSE;
     // Below a folder renamed, every row shows the folder's new path and is checked again.
-    const CString strOldPath = strFolder + strOldName + "/";
-    const CString strNewPath = strFolder + strNewName + "/";
+    const CString strOldPath = rename.strFolder + rename.strOldName + "/";
+    const CString strRowFolder = m_list.GetItemText(nRow, rcFolder);
+    if (strRowFolder.GetLength() < strOldPath.GetLength() || strRowFolder.Left(strOldPath.GetLength()) != strOldPath)
+        return FALSE;
+    const CString strMoved = rename.strFolder + rename.strNewName + "/" + strRowFolder.Mid(strOldPath.GetLength());
+    m_list.SetItemText(nRow, rcFolder, strMoved);
+    ShowRecheckedRow(nRow, strName, strMoved, paths);
+    return TRUE;
+}
+
+void CTarnwickDlg::ShowRenamedEntries(const std::vector<CRenamedEntry>& renamed)
+{
+    if (renamed.empty())
+        return;
+    const CDestinationPaths paths(*m_rows.GetProfile(), m_run.GetRoot(), m_run.GetInto());
+    // A rename changes a row only through its folder and name, its twin's name, or a folder above
+    // it, so each row looks up the renames that can, in their order, instead of trying them all.
+    const auto Key = [](DWORD_PTR nFolder, const CString& strName) {
+        return std::to_string(nFolder) + '/' + std::string(std::string_view(strName));
+    };
+    std::unordered_map<std::string, std::vector<std::size_t>> byName;  // folder index and old name
+    std::unordered_map<std::string, std::vector<std::size_t>> byPath;  // a folder's old path
+    for (std::size_t i = 0; i < renamed.size(); ++i) {
+        byName[Key(renamed[i].nFolder, renamed[i].strOldName)].push_back(i);
+        if (renamed[i].bFolder)
+            byPath[std::string(std::string_view(renamed[i].strFolder + renamed[i].strOldName + "/"))].push_back(i);
+    }
+    // The first rename from nFrom on that the key names, if it comes before nNext.
+    const auto NextIn = [](const std::unordered_map<std::string, std::vector<std::size_t>>& index, const std::string& key,
+                           std::size_t nFrom, std::size_t& nNext) {
+        const auto it = index.find(key);
+        if (it == index.end())
+            return;
+        const auto at = std::lower_bound(it->second.begin(), it->second.end(), nFrom);
+        if (at != it->second.end())
+            nNext = std::min(nNext, *at);
+    };
     for (int nRow = 0; nRow < m_list.GetItemCount(); ++nRow) {
         const ROWPROBLEM* pRow = m_rows.GetProblem(nRow);
         if (pRow == nullptr)
             continue;
-        const BOOL bSameFolder = m_rows.GetFolder(nRow) == nFolder;
-        const CString strName = GetRowName(nRow);
-        if (bSameFolder && pRow->bFolder == bFolder && strName == strOldName) {
-            // Every problem of the entry renamed.
-            m_list.SetItemText(nRow, rcName, GetShownName(strNewName, bFolder));
-            ShowRecheckedRow(nRow, strNewName, strFolder, paths);
-        } else if (bSameFolder && pRow->problem.strDetail == strOldName
-                   && (pRow->problem.nKind == pkSameNameIgnoringCase || pRow->problem.nKind == pkSameNameAfterNormalization)) {
-            // Its twin: the name it was the same as is no longer there.
-            ROWPROBLEM twin = *pRow;
-            twin.problem.strDetail = strNewName;
-            m_rows.SetProblem(nRow, m_rows.GetLength(nRow), twin);
-            ShowRecheckedRow(nRow, strName, strFolder, paths);
-        } else if (bFolder) {
-            const CString strRowFolder = m_list.GetItemText(nRow, rcFolder);
-            if (strRowFolder.GetLength() < strOldPath.GetLength() || strRowFolder.Left(strOldPath.GetLength()) != strOldPath)
-                continue;
-            const CString strMoved = strNewPath + strRowFolder.Mid(strOldPath.GetLength());
-            m_list.SetItemText(nRow, rcFolder, strMoved);
-            ShowRecheckedRow(nRow, strName, strMoved, paths);
+        // nDone renames have been looked at for this row.
+        for (std::size_t nDone = 0;;) {
+            pRow = m_rows.GetProblem(nRow);
+            std::size_t nNext = renamed.size();
+            const DWORD_PTR nFolder = m_rows.GetFolder(nRow);
+            NextIn(byName, Key(nFolder, GetRowName(nRow)), nDone, nNext);
+            NextIn(byName, Key(nFolder, pRow->problem.strDetail), nDone, nNext);
+            const CString strFolder = m_list.GetItemText(nRow, rcFolder);
+            const std::string_view folder(strFolder);
+            for (std::size_t nSlash = folder.find('/'); nSlash != std::string_view::npos; nSlash = folder.find('/', nSlash + 1))
+                NextIn(byPath, std::string(folder.substr(0, nSlash + 1)), nDone, nNext);
+            if (nNext == renamed.size())
+                break;
+            ShowRenameInRow(nRow, renamed[nNext], paths);
+            nDone = nNext + 1;
         }
     }
 }
@@ -311,23 +369,28 @@ void CTarnwickDlg::FixAllRows()
     std::map<std::string, DWORD_PTR> rowFolders;
     for (std::size_t nFolder = 0; nFolder < rowFolderIds.size(); ++nFolder)
         rowFolders.emplace(std::string(reinterpret_cast<const char*>(&rowFolderIds[nFolder]), sizeof rowFolderIds[nFolder]), DWORD_PTR(nFolder));
-    const auto ShowRenamed = [this, pFix, rowFolders](int nRow) {
-        const PLANROW& row = pFix->pPlan->GetRows()[std::size_t(nRow)];
-        const FILE_ID_INFO& folderId = pFix->folderIds[row.nFolder];
-        const auto it = rowFolders.find(std::string(reinterpret_cast<const char*>(&folderId), sizeof folderId));
-        ShowRenamedEntryAt(it != rowFolders.end() ? it->second : DWORD_PTR(-1), pFix->folders[std::size_t(nRow)], row.strFolder,
-                           row.strOldName, row.strNewName);
+    const auto ShowRenamed = [this, pFix, rowFolders](const std::vector<int>& planRows) {
+        std::vector<CRenamedEntry> renamed;
+        for (const int nRow : planRows) {
+            const PLANROW& row = pFix->pPlan->GetRows()[std::size_t(nRow)];
+            const FILE_ID_INFO& folderId = pFix->folderIds[row.nFolder];
+            const auto it = rowFolders.find(std::string(reinterpret_cast<const char*>(&folderId), sizeof folderId));
+            renamed.push_back({it != rowFolders.end() ? it->second : DWORD_PTR(-1), pFix->folders[std::size_t(nRow)], row.strFolder,
+                               row.strOldName, row.strNewName});
+        }
+        ShowRenamedEntries(renamed);
     };
+    std::vector<int> renamedRows;
     for (std::size_t nRow = 0; nRow < dlg.GetRenamed().size(); ++nRow)
         if (dlg.GetRenamed()[nRow])
-            ShowRenamed(int(nRow));
+            renamedRows.push_back(int(nRow));
+    ShowRenamed(renamedRows);
     UpdateFoundCaption();
     if (dlg.GetLeftApply().IsStarted()) {
         const int nSearch = m_run.GetSerial();
         AddLateCall(dlg.GetLeftApply(), [this, nSearch, ShowRenamed, lateRenamed = dlg.GetLateRenamed()] {
             if (nSearch == m_run.GetSerial())
-                for (const int nRow : lateRenamed())
-                    ShowRenamed(nRow);
+                ShowRenamed(lateRenamed());
             UpdateFoundCaption();
         }, 1);
         UpdateFoundCaption();

@@ -235,6 +235,29 @@ void CTarnwickDlg::ShowRenamedRow(int nItem, const CString& strNewName)
     ShowNameLength(nItem, strNewName.GetLength());
 }
 
+void CTarnwickDlg::ShowRenamedRows(const std::vector<std::pair<int, CString>>& rows)
+{
+    if (m_rows.GetProfile() == nullptr) {
+        for (const auto& [nItem, strNewName] : rows)
+            ShowRenamedRow(nItem, strNewName);
+        return;
+    }
+    // A destination's rows are checked again below each folder renamed, in one pass for them all.
+    // Each rename is of the folder its row shows once the folders renamed before it are.
+    std::vector<CRenamedEntry> renamed;
+    std::vector<std::pair<CString, CString>> moved; // a folder's path before its rename, and after
+    for (const auto& [nItem, strNewName] : rows) {
+        CString strFolder = m_list.GetItemText(nItem, rcFolder);
+        for (const auto& [strBefore, strAfter] : moved)
+            if (strFolder.GetLength() >= strBefore.GetLength() && strFolder.Left(strBefore.GetLength()) == strBefore)
+                strFolder = strAfter + strFolder.Mid(strBefore.GetLength());
+        renamed.push_back({m_rows.GetFolder(nItem), m_rows.IsFolderRow(nItem), strFolder, GetRowName(nItem), strNewName});
+        if (renamed.back().bFolder)
+            moved.emplace_back(strFolder + renamed.back().strOldName + "/", strFolder + strNewName + "/");
+    }
+    ShowRenamedEntries(renamed);
+}
+
 void CTarnwickDlg::WarnJournalNotWritten()
 {
     // Said once a run: every rename after it would say the same.

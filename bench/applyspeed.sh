@@ -17,36 +17,12 @@ work=${1:?usage: bench/applyspeed.sh WORK [FILES] [ROUNDS]}
 files=${2:-100000}
 rounds=${3:-3}
 here=$(cd "$(dirname "$0")" && pwd)
-build=${BUILD:-$here/../build/default}
+source "$here/renametree.sh"
+prepare_rename_bench "$work"
 tarnwick=$build/app/tarnwick
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-tree=$work/tree
-floor=$work/renamefloor
-cc -O2 -o "$floor" "$here/renamefloor.c"
 
-rm -rf "$tree" "$work/state"
-python3 - "$tree" "$files" <<'PY'
-import os, sys
-root, count = sys.argv[1], int(sys.argv[2])
-for i in range(count):
-    folder = os.path.join(root, "folder %03d" % (i // 1000))
-    if i % 1000 == 0:
-        os.makedirs(folder)
-    open(os.path.join(folder, "report %06d: final version.txt" % i), "w").close()
-PY
-folders=("$tree"/*/)
-folders=("${folders[@]%/}")
-export LC_ALL=C
-
-seconds() { # COMMAND...: runs it, its output to /dev/null, and prints the seconds it took
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null 2>"$work/last.err" || { local status=$?; [[ $status == 1 ]] || { cat "$work/last.err" >&2; exit 1; }; }
-  echo "$EPOCHREALTIME - $start" | bc -l
-}
 # The count as Tarnwick's summaries write it: 100,000.
 shown=$(echo "$files" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')
-median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 start=$EPOCHREALTIME
 env -i XDG_STATE_HOME="$work/state" "$tarnwick" --check "$tree" --for windows --plan >"$work/plan.csv" || [[ $? == 1 ]]

@@ -16,6 +16,7 @@
 #include "app/TarnwickApp.h"
 #include "app/TarnwickDlg.h"
 #include "bench/measure.h"
+#include "bench/scratchsettings.h"
 #include "platform/display/driver.h"
 #include "platform/gdi/font.h"
 #include "platform/qt/qt_display.h"
@@ -231,11 +232,9 @@ int main(int argc, char** argv)
     if (arguments.size() != 2)
         return Usage();
 
-    // The dialog keeps its place between runs: not in the user's own settings.
-    char settings[] = "/tmp/tarnwick-bench-XXXXXX";
-    if (mkdtemp(settings) == nullptr)
+    const tarnwick::bench::ScratchSettings settings;
+    if (!settings.IsMade())
         return 1;
-    setenv("XDG_CONFIG_HOME", settings, 1);
     tarnwick::resources::RegisterProgramResources();
     CTarnwickApp app;
     Results results;
@@ -264,6 +263,5 @@ int main(int argc, char** argv)
                 results.bytesPerRowDistinct,
                 checkWidths ? (results.widthsIdentical ? "identical" : "DIFFERENT") : "unchecked", results.peaks.threads,
                 results.peaks.descriptors);
-    rmdir(settings);
     return results.widthsIdentical ? 0 : 1;
 }

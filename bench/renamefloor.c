@@ -3,7 +3,10 @@
  *
  *     renamefloor apply JOURNAL FOLDER...   every name holding ':' in each FOLDER gets '_' for it
  *     renamefloor undo JOURNAL              the journal's renames made back, newest first
+ *     renamefloor plan FOLDER...            the names holding ':' in each FOLDER, with their identity
  *
+ * Plan is the bare work behind a plan shown: each folder listed once and the identity (statx,
+ * birth time included) of each name it will rename looked up.
  * Apply lists each folder once, renames in the opened folder with renameat2(RENAME_NOREPLACE)
  * and appends one journal line a rename (folder, old name, new name), waiting for the disk at
  * most once a second and once at the end. Undo reads the journal, opens each folder once and
@@ -14,6 +17,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -82,6 +86,29 @@ static int Apply(int argc, char** argv)
     return 0;
 }
 
+static int Plan(int argc, char** argv)
+{
+    long found = 0;
+    for (int i = 2; i < argc; ++i) {
+        const int folder = open(argv[i], O_RDONLY | O_DIRECTORY);
+        DIR* listing = folder < 0 ? NULL : fdopendir(dup(folder));
+        if (listing == NULL) {
+            perror(argv[i]);
+            return 2;
+        }
+        for (struct dirent* entry; (entry = readdir(listing)) != NULL;) {
+            struct statx id;
+            if (strchr(entry->d_name, ':') != NULL
+                && statx(folder, entry->d_name, AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &id) == 0)
+                ++found;
+        }
+        closedir(listing);
+        close(folder);
+    }
+    fprintf(stderr, "%ld planned\n", found);
+    return 0;
+}
+
 static int Undo(const char* path)
 {
     FILE* file = fopen(path, "r");
@@ -130,10 +157,12 @@ static int Undo(const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || (strcmp(argv[1], "apply") != 0 && strcmp(argv[1], "undo") != 0)) {
-        fputs("usage: renamefloor apply JOURNAL FOLDER... | renamefloor undo JOURNAL\n", stderr);
+    if (argc < 3 || (strcmp(argv[1], "apply") != 0 && strcmp(argv[1], "undo") != 0 && strcmp(argv[1], "plan") != 0)) {
+        fputs("usage: renamefloor apply JOURNAL FOLDER... | renamefloor undo JOURNAL | renamefloor plan FOLDER...\n", stderr);
         return 2;
     }
+    if (strcmp(argv[1], "plan") == 0)
+        return Plan(argc, argv);
     clock_gettime(CLOCK_MONOTONIC, &g_lastSync);
     if (strcmp(argv[1], "apply") == 0) {
         g_journal = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);

@@ -173,7 +173,53 @@ CListedFolder::~CListedFolder()
 
 } // namespace
 
+struct CFolderInHand::CHeld {
+    CString strFolder;
+    FILE_ID_INFO folderId;
+    CListedFolder folder;
+    DWORD dwError; // why it is not open
+
+    CHeld(const CString& strFolderText, const FILE_ID_INFO& id)
+        : strFolder(strFolderText)
+        , folderId(id)
+        , folder(strFolderText, id)
+        , dwError(folder.GetHandle() == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS)
+    {
+    }
+};
+
+CFolderInHand::CFolderInHand() = default;
+CFolderInHand::~CFolderInHand() = default;
+
+HANDLE CFolderInHand::Open(const CString& strFolder, const FILE_ID_INFO& folderId)
+{
+    if (m_pHeld == nullptr || m_pHeld->strFolder != strFolder || std::memcmp(&m_pHeld->folderId, &folderId, sizeof folderId) != 0) {
+        m_pHeld.reset();
+        m_pHeld = std::make_unique<CHeld>(strFolder, folderId);
+    }
+    if (m_pHeld->folder.GetHandle() == INVALID_HANDLE_VALUE)
+        SetLastError(m_pHeld->dwError);
+    return m_pHeld->folder.GetHandle();
+}
+
+void CFolderInHand::Renamed(const CString& strOldName, const CString& strNewName)
+{
+    if (m_pHeld == nullptr)
+        return;
+    const std::string_view folder(m_pHeld->strFolder);
+    for (const CString* pName : {&strOldName, &strNewName})
+        if (folder.find("/" + std::string(std::string_view(*pName)) + "/") != std::string_view::npos)
+            m_pHeld.reset();
+}
+
 BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, const CString& strOldName,
+                    const CString& strNewName, FILE_ID_INFO* pFileId)
+{
+    CFolderInHand folder;
+    return RenameInFolder(folder, strFolder, folderId, strOldName, strNewName, pFileId);
+}
+
+BOOL RenameInFolder(CFolderInHand& folder, const CString& strFolder, const FILE_ID_INFO& folderId, const CString& strOldName,
                     const CString& strNewName, FILE_ID_INFO* pFileId)
 {
     // The new path is bounded like every path of the program, though the rename itself is
@@ -182,10 +228,13 @@ BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, cons
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return FALSE;
     }
-    const CListedFolder folder(strFolder, folderId);
-    if (folder.GetHandle() == INVALID_HANDLE_VALUE)
+    const HANDLE hFolder = folder.Open(strFolder, folderId);
+    if (hFolder == INVALID_HANDLE_VALUE)
         return FALSE;
-    return RenameInOpenedFolder(folder.GetHandle(), strOldName, strNewName, pFileId);
+    if (!RenameInOpenedFolder(hFolder, strOldName, strNewName, pFileId))
+        return FALSE;
+    folder.Renamed(strOldName, strNewName);
+    return TRUE;
 }
 
 BOOL RenameInOpenedFolder(HANDLE hFolder, const CString& strOldName, const CString& strNewName, FILE_ID_INFO* pFileId, BOOL bIdGiven)
@@ -215,7 +264,7 @@ namespace {
 // The checks of a rename back, then `then` in the folder opened: the folder still the journal's,
 // the file under its new name still the one renamed.
 template <class THEN>
-BOOL ForRenameBack(const JOURNALENTRY& entry, THEN then)
+BOOL ForRenameBack(CFolderInHand& folder, const JOURNALENTRY& entry, THEN then)
 {
     if (!IsPlainFolder(std::string_view(entry.strFolder)) || !IsPlainName(std::string_view(entry.strOldName))
         || !IsPlainName(std::string_view(entry.strNewName))) {
@@ -226,8 +275,8 @@ BOOL ForRenameBack(const JOURNALENTRY& entry, THEN then)
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return FALSE;
     }
-    const CListedFolder folder(entry.strFolder, entry.folderId);
-    if (folder.GetHandle() == INVALID_HANDLE_VALUE) {
+    const HANDLE hFolder = folder.Open(entry.strFolder, entry.folderId);
+    if (hFolder == INVALID_HANDLE_VALUE) {
         // A folder gone, or a file in its place, is a folder moved away like one replaced.
         const DWORD dwError = GetLastError();
         if (dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_DIRECTORY)
@@ -235,29 +284,44 @@ BOOL ForRenameBack(const JOURNALENTRY& entry, THEN then)
         return FALSE;
     }
     FILE_ID_INFO fileId{};
-    if (!GetFileIdInFolderA(folder.GetHandle(), entry.strNewName, &fileId))
+    if (!GetFileIdInFolderA(hFolder, entry.strNewName, &fileId))
         return FALSE;
     if (!IsSameFileId(fileId, entry.fileId)) {
         SetLastError(ERROR_FILE_INVALID);
         return FALSE;
     }
-    return then(folder.GetHandle());
+    return then(hFolder);
 }
 
 } // namespace
 
 BOOL RenameBackInFolder(const JOURNALENTRY& entry)
 {
-    return ForRenameBack(entry, [&entry](HANDLE hFolder) {
-        // FIXME: another file can take the new name between the check and the rename; Linux has
-        // no rename that names its file by identity.
-        return RestoreFileNameInFolderA(hFolder, entry.strNewName, entry.strOldName);
-    });
+    CFolderInHand folder;
+    return RenameBackInFolder(folder, entry);
 }
 
 BOOL CanRenameBackInFolder(const JOURNALENTRY& entry)
 {
-    return ForRenameBack(entry, [&entry](HANDLE hFolder) {
+    CFolderInHand folder;
+    return CanRenameBackInFolder(folder, entry);
+}
+
+BOOL RenameBackInFolder(CFolderInHand& folder, const JOURNALENTRY& entry)
+{
+    return ForRenameBack(folder, entry, [&](HANDLE hFolder) {
+        // FIXME: another file can take the new name between the check and the rename; Linux has
+        // no rename that names its file by identity.
+        if (!RestoreFileNameInFolderA(hFolder, entry.strNewName, entry.strOldName))
+            return FALSE;
+        folder.Renamed(entry.strNewName, entry.strOldName);
+        return TRUE;
+    });
+}
+
+BOOL CanRenameBackInFolder(CFolderInHand& folder, const JOURNALENTRY& entry)
+{
+    return ForRenameBack(folder, entry, [&entry](HANDLE hFolder) {
         FILE_ID_INFO takenId{};
         // A change of case alone finds the file itself where names ignore case.
         if (GetFileIdInFolderA(hFolder, entry.strOldName, &takenId) && !IsSameFileId(takenId, entry.fileId)) {

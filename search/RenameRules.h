@@ -6,6 +6,8 @@
 #include "platform/kernel/handles.h"
 #include "platform/mfc/cstring.h"
 
+#include <memory>
+
 struct JOURNALENTRY;
 
 // The characters a new name may not hold, beside the control characters 1 to 31.
@@ -55,6 +57,34 @@ CString GetRenameFailureReason(DWORD dwError);
 BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, const CString& strOldName,
                     const CString& strNewName, FILE_ID_INFO* pFileId = nullptr);
 
+// The folder of the renames in hand, opened by its text once for the many renames made in it one
+// after another and closed when this goes or another folder is asked for. It is open only while
+// its text named the folder of the identity asked for when it was opened; a folder that could not
+// be opened so is remembered as such, with its error, for the calls that follow.
+class CFolderInHand {
+public:
+    CFolderInHand();
+    ~CFolderInHand();
+    CFolderInHand(const CFolderInHand&) = delete;
+    CFolderInHand& operator=(const CFolderInHand&) = delete;
+
+    // The folder of the text (ending in a separator), or INVALID_HANDLE_VALUE with the last error
+    // set; the one in hand when the text and the identity are those of the last call.
+    HANDLE Open(const CString& strFolder, const FILE_ID_INFO& folderId);
+    // After a rename in it from the old name to the new: a folder whose own text passes through
+    // either name may no longer be the one its text names, so it is opened anew when next asked.
+    void Renamed(const CString& strOldName, const CString& strNewName);
+
+private:
+    struct CHeld;
+    std::unique_ptr<CHeld> m_pHeld;
+};
+
+// RenameInFolder with the folder taken from `folder`, opened once for the renames in a row that
+// are made in it.
+BOOL RenameInFolder(CFolderInHand& folder, const CString& strFolder, const FILE_ID_INFO& folderId, const CString& strOldName,
+                    const CString& strNewName, FILE_ID_INFO* pFileId = nullptr);
+
 // The same within a folder the caller opened and checked itself, for many renames in one folder.
 // The caller bounds the path. With bIdGiven, *pFileId already holds the file's identity under its
 // old name, as the caller has just looked it up.
@@ -79,3 +109,7 @@ BOOL RenameBackInFolder(const JOURNALENTRY& entry);
 // Whether RenameBackInFolder would do the entry now: the same checks, and the old name free;
 // FALSE with the error it would give, or ERROR_ALREADY_EXISTS. Nothing is changed.
 BOOL CanRenameBackInFolder(const JOURNALENTRY& entry);
+// The same two with the folder taken from `folder`, so that a batch walked folder by folder opens
+// each folder once.
+BOOL RenameBackInFolder(CFolderInHand& folder, const JOURNALENTRY& entry);
+BOOL CanRenameBackInFolder(CFolderInHand& folder, const JOURNALENTRY& entry);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -325,6 +326,95 @@ TEST_F(CheckForTest, FixAllMendsEveryProblemAndOneUndoTakesItBack)
     for (const char* path : {"bad:dir/inner?.txt", "faq.html", "con.txt"})
         EXPECT_TRUE(std::filesystem::exists(Folder() + path)) << path;
     EXPECT_TRUE(std::filesystem::exists(Folder(longFolder) + first));
+}
+
+// A folder replaced between the plan and Apply, with many rows in it, is refused for each of
+// them, though Apply opens it once for them all; the other folder's rows are renamed.
+TEST_F(CheckForTest, FixAllSkipsEveryRowOfAFolderReplacedSinceThePlan)
+{
+    for (int i = 0; i < 30; ++i)
+        tree_.AddFile("box/f " + std::to_string(i) + ":x.txt", "listed");
+    for (int i = 0; i < 5; ++i)
+        tree_.AddFile("keep/g " + std::to_string(i) + ":x.txt", "kept");
+    Choose(kWindows);
+    driver_.Key(VK_RETURN);
+    driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key(VK_APPS).Type("f");
+    driver_.Then("replace the folder", [this] {
+        std::filesystem::rename(Folder("box"), Folder("box moved"));
+        for (int i = 0; i < 30; ++i)
+            tree_.AddFile("box/f " + std::to_string(i) + ":x.txt", "impostor");
+    });
+    driver_.Click(IDOK);
+    std::map<std::string, std::string> notes; // folder and old name -> note
+    std::string status;
+    driver_.Then("read the plan applied", [&] {
+        const HWND list = GetDlgItem(GetActiveWindow(), IDC_PLAN_LIST);
+        for (int row = 0; row < tarnwick::user::GetListRowCount(list); ++row)
+            notes[std::string(tarnwick::user::GetListCellText(list, row, 3)) + std::string(tarnwick::user::GetListCellText(list, row, 2))] =
+                std::string(tarnwick::user::GetListCellText(list, row, 4));
+        status = Text(GetDlgItem(GetActiveWindow(), IDC_PLAN_STATUS));
+    });
+    driver_.Key(VK_ESCAPE);
+    Run();
+
+    EXPECT_EQ(status, "Renamed 5 of 35, 30 skipped");
+    ASSERT_EQ(notes.size(), 35u);
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "f " + std::to_string(i) + ":x.txt";
+        EXPECT_EQ(notes[Folder("box") + name], "Skipped: The file is no longer there.") << name;
+        EXPECT_EQ(tree_.ReadFile("box/" + name), "impostor");
+        EXPECT_EQ(tree_.ReadFile("box moved/" + name), "listed");
+    }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(notes[Folder("keep") + "g " + std::to_string(i) + ":x.txt"], "Renamed");
+        EXPECT_EQ(tree_.ReadFile("keep/g " + std::to_string(i) + "_x.txt"), "kept");
+    }
+}
+
+// Folders renamed after the files inside them, two deep: after Apply each row shows its new
+// name in its folder's new path, and after the undo, which renames the folders back first, each
+// shows its old name where it was, and the disk is as it was.
+TEST_F(CheckForTest, TheRowsFollowAFixAllAndItsUndoOfFoldersRenamedAfterTheFilesInThem)
+{
+    tree_.AddFile("a:1/b:2/f?.txt", "f");
+    tree_.AddFile("a:1/b:2/g?.txt", "g");
+    tree_.AddFile("a:1/h?.txt", "h");
+    tree_.AddFile("c:3/i?.txt", "i");
+    Choose(kWindows);
+    driver_.Key(VK_RETURN);
+    std::set<std::pair<std::string, std::string>> found;
+    const auto Read = [](std::set<std::pair<std::string, std::string>>& into) {
+        return [&into] {
+            for (const ProblemRow& row : ProblemRows())
+                into.emplace(row.folder, row.name);
+        };
+    };
+    driver_.Then("read the rows", Read(found));
+    driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key(VK_APPS).Type("f").Click(IDOK).Key(VK_ESCAPE);
+    std::set<std::pair<std::string, std::string>> fixed;
+    driver_.Then("read the rows fixed", Read(fixed));
+    driver_.Then("focus the list", [] { SetFocus(Item(IDC_RESULTS)); });
+    driver_.Key('Z', kControl).Click(IDOK).Key(VK_ESCAPE);
+    std::set<std::pair<std::string, std::string>> undone;
+    driver_.Then("read the rows undone", Read(undone));
+    Run();
+
+    const std::set<std::pair<std::string, std::string>> before = {
+        {Folder(), "a:1/"}, {Folder(), "c:3/"}, {Folder("a:1"), "b:2/"}, {Folder("a:1"), "h?.txt"},
+        {Folder("a:1/b:2"), "f?.txt"}, {Folder("a:1/b:2"), "g?.txt"}, {Folder("c:3"), "i?.txt"},
+    };
+    EXPECT_EQ(found, before);
+    EXPECT_EQ(fixed, (std::set<std::pair<std::string, std::string>>{
+                         {Folder(), "a_1/"}, {Folder(), "c_3/"}, {Folder("a_1"), "b_2/"}, {Folder("a_1"), "h_.txt"},
+                         {Folder("a_1/b_2"), "f_.txt"}, {Folder("a_1/b_2"), "g_.txt"}, {Folder("c_3"), "i_.txt"},
+                     }));
+    EXPECT_EQ(undone, before);
+    EXPECT_EQ(tree_.ReadFile("a:1/b:2/f?.txt"), "f");
+    EXPECT_EQ(tree_.ReadFile("a:1/b:2/g?.txt"), "g");
+    EXPECT_EQ(tree_.ReadFile("a:1/h?.txt"), "h");
+    EXPECT_EQ(tree_.ReadFile("c:3/i?.txt"), "i");
 }
 
 } // namespace

@@ -541,3 +541,46 @@ TEST(RenameRules, RenamesBackAFileAnOverlayCopiedUpToRenameIt)
         GTEST_SKIP() << "no overlay mount can be made here";
     EXPECT_EQ(WEXITSTATUS(status), kUndone);
 }
+
+// The folder in hand serves the renames that follow in it, but never once its text may name
+// another folder: a rename in it of a name its text passes through (here a link back to itself),
+// or a folder replaced, leaves the rows of that text to open it anew, and be refused.
+TEST(RenameRules, TheFolderInHandIsNotUsedOnceItsTextMayNameAnotherFolder)
+{
+    TempTree tree;
+    for (const char* name : {"a:1", "b:2", "c:3", "d:4"})
+        tree.AddFile(std::string("folder/") + name, name);
+    ASSERT_EQ(symlink(".", tree.path("folder/self").c_str()), 0);
+    const FILE_ID_INFO folderId = FolderId(tree.path("folder"));
+    const CString throughLink = (tree.path("folder") + "/self/").c_str();
+
+    CFolderInHand folder;
+    EXPECT_TRUE(::RenameInFolder(folder, throughLink, folderId, "a:1", "a_1"));
+    // The link itself renamed, by the same text: that text no longer names the folder.
+    EXPECT_TRUE(::RenameInFolder(folder, throughLink, folderId, "self", "other"));
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(::RenameInFolder(folder, throughLink, folderId, "b:2", "b_2"));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(tree.Exists("folder/b:2"));
+
+    // Renames back are held to the same.
+    JOURNALENTRY entry{"batch", 0, (tree.path("folder") + "/").c_str(), folderId, {}, "c:3", "c_3"};
+    ASSERT_TRUE(::RenameInFolder(folder, entry.strFolder, entry.folderId, entry.strOldName, entry.strNewName, &entry.fileId));
+    EXPECT_TRUE(CanRenameBackInFolder(folder, entry));
+    // A folder replaced since it was listed is refused when opened, and so row after row.
+    std::filesystem::rename(tree.path("folder"), tree.path("moved"));
+    tree.AddFile("folder/c_3", "impostor");
+    tree.AddFile("folder/d:4", "impostor");
+    CFolderInHand next;
+    for (int nTry = 0; nTry < 2; ++nTry) {
+        SCOPED_TRACE(nTry);
+        EXPECT_FALSE(RenameBackInFolder(next, entry));
+        EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+        EXPECT_FALSE(::RenameInFolder(next, entry.strFolder, folderId, "d:4", "d_4"));
+        EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    }
+    EXPECT_EQ(tree.ReadFile("folder/c_3"), "impostor");
+    EXPECT_EQ(tree.ReadFile("folder/d:4"), "impostor");
+    EXPECT_EQ(tree.ReadFile("moved/c_3"), "c:3");
+    EXPECT_EQ(tree.ReadFile("moved/d:4"), "d:4");
+}
