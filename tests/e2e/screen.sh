@@ -213,6 +213,16 @@ start_stallfs() {
     || { echo "FUSE could not mount here: $(cat "$work/stallfs.log"); skipped: 0 passed, 0 failed"; exit 0; }
 }
 
+# Stops the FUSE server and returns once every thread of it has stopped: until then one of them
+# may still answer a call made after the signal, on a busy machine.
+stop_stallfs() {
+  kill -STOP "$server"
+  local task
+  for task in /proc/"$server"/task/*; do
+    until [[ $(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -c1) == [Tt] ]]; do :; done
+  done
+}
+
 end_stallfs() {
   kill -CONT "${server:-}" 2>/dev/null || true
   kill -9 "${server:-}" 2>/dev/null || true

@@ -25,7 +25,7 @@ xdotool key Tab Tab F2  # the first row has the focus after the search
 xdotool key ctrl+a
 xdotool type "short.txt"
 
-kill -STOP "$server"
+stop_stallfs
 xdotool key Return
 find_word "Renaming" >/dev/null
 shot "the rename waits" >/dev/null
@@ -54,7 +54,7 @@ grep -q 'short.txt' "$XDG_STATE_HOME/tarnwick/renames.journal" || fail "the rena
 
 # Undo while the server has stopped: looking at what can be renamed back waits, and ESC gives up
 # at once with nothing changed. Once the server answers, undo's plan renames the file back.
-kill -STOP "$server"
+stop_stallfs
 xdotool key ctrl+z
 find_word "Reading" >/dev/null
 shot "the undo waits" >/dev/null
@@ -76,7 +76,7 @@ shot "renamed back once the server answered" >/dev/null
 
 # The folder chooser on the stopped server: the folder shows as waiting, and the chooser and the
 # window go on answering.
-kill -STOP "$server"
+stop_stallfs
 xdotool key alt+b
 chooser=$(wait_window "^Browse for Folder$")
 xdotool windowactivate --sync "$chooser" 2>/dev/null || true

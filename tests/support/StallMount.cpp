@@ -92,8 +92,14 @@ bool StallMount::WaitForLine(const std::string& line, int seconds)
 
 void StallMount::Stop()
 {
-    if (server_ > 0)
-        kill(server_, SIGSTOP);
+    if (server_ <= 0)
+        return;
+    // A signal is delivered when its threads next run: until all of them have stopped, a thread
+    // of the server may still answer one more call, on a busy machine later than this returns.
+    kill(server_, SIGSTOP);
+    int status = 0;
+    while (waitpid(server_, &status, WUNTRACED) == -1 && errno == EINTR) {
+    }
 }
 
 void StallMount::Resume()
