@@ -21,6 +21,11 @@ using Clock = std::chrono::steady_clock;
 // wait ends; the walk hands them over at each folder or once it holds this many.
 constexpr std::size_t nFilesToWake = 4096;
 constexpr std::size_t nFilesToHandOver = 1024;
+// A destination's check is woken once the walk has handed it this many entries, and otherwise
+// takes what the walk has met after this many milliseconds: waking it at every folder would cost
+// the walk more than its listings, and the entries before a folder that never answers still
+// come through.
+constexpr int nMillisecondsToCheck = 5;
 
 std::size_t AddText(std::string& strText, LPCTSTR lpszText)
 {
@@ -327,7 +332,6 @@ public:
     // bEnded, that the walk has ended.
     void HandOver(LPCTSTR lpszFolder, BOOL bEnded = FALSE)
     {
-        const BOOL bAny = !m_block.IsEmpty();
         std::lock_guard lock(m_shared.mutex);
         m_shared.walked.Append(m_block);
         if (lpszFolder != nullptr) {
@@ -335,7 +339,7 @@ public:
             m_shared.folderSince = Clock::now();
         }
         m_shared.bWalkEnded = bEnded;
-        if (bAny || bEnded)
+        if (m_shared.walked.events.size() >= nFilesToHandOver || bEnded)
             m_shared.walkedChanged.notify_one();
     }
 
@@ -353,8 +357,10 @@ void RunChecks(CBackgroundSearch::CShared& shared, CDestinationCheck& check, CHa
     for (;;) {
         {
             std::unique_lock lock(shared.mutex);
-            shared.walkedChanged.wait(lock, [&] { return !shared.walked.IsEmpty() || shared.bWalkEnded || shared.bStop; });
-            if (shared.bStop || shared.walked.IsEmpty())
+            shared.walkedChanged.wait_for(lock, std::chrono::milliseconds(nMillisecondsToCheck), [&] {
+                return shared.walked.events.size() >= nFilesToHandOver || shared.bWalkEnded || shared.bStop;
+            });
+            if (shared.bStop || (shared.walked.IsEmpty() && shared.bWalkEnded))
                 break;
             block.Clear();
             std::swap(block, shared.walked);
