@@ -77,6 +77,7 @@ void RowStore::Clear()
     texts_.Release();
     recent_.clear();
     recent_.shrink_to_fit();
+    std::fill(std::begin(recentCounts_), std::end(recentCounts_), RecentCount{});
     count_ = 0;
     used_ = 0;
     garbage_ = 0;
@@ -162,6 +163,11 @@ RowStore::Span* RowStore::RecentSlot(int cell, std::string_view text)
 {
     if (cell >= kRecentCells || text.size() < kShareAtLeast)
         return nullptr;
+    // Looked up while one text in sixteen is found, and for the first few thousand in any case.
+    RecentCount& count = recentCounts_[cell];
+    if (count.looked >= 4096 && count.found < count.looked / 16)
+        return nullptr;
+    ++count.looked;
     if (recent_.empty())
         recent_.resize(std::size_t(kRecentCells) * kRecentSlots);
     const std::size_t slot = std::hash<std::string_view>()(text) % kRecentSlots;
@@ -229,6 +235,7 @@ void RowStore::SetText(std::size_t row, int cell, std::string_view text)
         AppendEntry(text, &same);
     } else if (Span* recent = RecentSlot(cell, text)) {
         if (recent->length == text.size() && std::memcmp(texts_.Data() + recent->at, text.data(), text.size()) == 0) {
+            ++recentCounts_[cell].found;
             AppendEntry(text, recent);
         } else {
             AppendEntry(text, nullptr);

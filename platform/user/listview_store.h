@@ -9,7 +9,8 @@
 // repeats each folder for every file in it), or to the same text stored lately in that cell of
 // another row (a column of problems tells a few hundred texts again and again): each of the
 // first cells remembers where its last few hundred texts lie, by their hash, and one found there
-// is referred to instead of stored again. Lengths and references take a byte per seven bits,
+// is referred to instead of stored again; a cell whose texts are seldom found there (names) is
+// soon no longer looked up. Lengths and references take a byte per seven bits,
 // as every byte of a large list is memory fresh from the system. Texts replaced or deleted are
 // left behind until they outweigh the live ones, when the store is compacted.
 
@@ -90,9 +91,14 @@ private:
     static constexpr std::uint64_t kNoRow = ~std::uint64_t(0);
     std::uint64_t tailRow_ = kNoRow;
     // For each of the first cells, texts it was given lately, by hash; made once a text is set.
-    static constexpr int kRecentCells = 8;
-    static constexpr std::size_t kRecentSlots = 512;
+    static constexpr int kRecentCells = 4;
+    static constexpr std::size_t kRecentSlots = 1024;
     std::vector<Span> recent_;
+    struct RecentCount {
+        std::uint32_t looked = 0;
+        std::uint32_t found = 0;
+    };
+    RecentCount recentCounts_[kRecentCells] = {};
 };
 
 } // namespace tarnwick::user::listview
