@@ -35,6 +35,30 @@ std::size_t AddText(std::string& strText, LPCTSTR lpszText)
     return nOffset;
 }
 
+// The start of appending one batch to another (a found batch, or what the walk met): an empty
+// batch takes the other's memory instead of a copy, unless its own is the larger, and otherwise
+// the other's texts and folders go behind its own. The walk hands over a folder's few entries at
+// a time to a batch that has held thousands, and swapping would leave that batch to grow again
+// from a folder's worth. FALSE when the batch took the other whole; otherwise the shifts of the
+// other's texts and folders.
+template <class BATCH>
+BOOL AppendTextsAndFolders(BATCH& batch, BATCH& other, std::size_t& nTextShift, int& nFolderShift)
+{
+    if (batch.IsEmpty() && batch.folders.empty() && batch.strText.capacity() <= other.strText.capacity()) {
+        std::swap(batch, other);
+        other.Clear();
+        return FALSE;
+    }
+    nTextShift = batch.strText.size();
+    nFolderShift = int(batch.folders.size());
+    batch.strText += other.strText;
+    for (CFoundBatch::CFolder folder : other.folders) {
+        folder.nPath += nTextShift;
+        batch.folders.push_back(folder);
+    }
+    return TRUE;
+}
+
 } // namespace
 
 void CFoundBatch::Clear()
@@ -48,21 +72,10 @@ void CFoundBatch::Clear()
 
 void CFoundBatch::Append(CFoundBatch& other)
 {
-    // An empty batch takes the other's memory instead of a copy, unless its own is the larger:
-    // the walk hands over a folder's few files at a time to a batch that has held thousands, and
-    // swapping would leave that batch to grow again from a folder's worth.
-    if (IsEmpty() && folders.empty() && strText.capacity() <= other.strText.capacity()) {
-        std::swap(*this, other);
-        other.Clear();
+    std::size_t nTextShift = 0;
+    int nFolderShift = 0;
+    if (!AppendTextsAndFolders(*this, other, nTextShift, nFolderShift))
         return;
-    }
-    const std::size_t nTextShift = strText.size();
-    const int nFolderShift = int(folders.size());
-    strText += other.strText;
-    for (CFolder folder : other.folders) {
-        folder.nPath += nTextShift;
-        folders.push_back(folder);
-    }
     for (CFile file : other.files) {
         file.nName += nTextShift;
         file.nFolder += nFolderShift;
@@ -92,10 +105,7 @@ struct CWalkBlock {
         std::size_t nText; // the entry's name, or the folder's path
         DWORD dwError;     // of a folder that could not be listed
     };
-    struct CFolder {
-        std::size_t nPath;
-        FILE_ID_INFO id;
-    };
+    using CFolder = CFoundBatch::CFolder;
 
     BOOL IsEmpty() const { return events.empty(); }
     void Clear()
@@ -107,18 +117,10 @@ struct CWalkBlock {
     // As CFoundBatch::Append: the memory goes back and forth between the two threads.
     void Append(CWalkBlock& other)
     {
-        if (IsEmpty() && strText.capacity() <= other.strText.capacity()) {
-            std::swap(*this, other);
-            other.Clear();
+        std::size_t nTextShift = 0;
+        int nFolderShift = 0;
+        if (!AppendTextsAndFolders(*this, other, nTextShift, nFolderShift))
             return;
-        }
-        const std::size_t nTextShift = strText.size();
-        const int nFolderShift = int(folders.size());
-        strText += other.strText;
-        for (CFolder folder : other.folders) {
-            folder.nPath += nTextShift;
-            folders.push_back(folder);
-        }
         for (CEvent event : other.events) {
             event.nText += nTextShift;
             event.nFolder += nFolderShift;
