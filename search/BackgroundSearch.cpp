@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -412,19 +413,27 @@ void RunSearch(std::shared_ptr<CBackgroundSearch::CShared> pShared, CString strR
         CHandOver handOver(shared);
         if (target.pProfile == nullptr || target.pProfile->bFilesOnly) {
             bListed = SearchFolderTree(strRoot, target.nLimit, handOver);
-        } else if (!shared.bStepwise) {
+        } else {
             // The check's work a name is nearly half the walk's own: on a thread of its own it
             // runs alongside the listings. A stepwise search, whose looks must each see every
-            // row found before them, checks on the walk's thread.
+            // row found before them, checks on the walk's thread, as does one whose system has
+            // no thread to spare.
             CCheckHandOver check(*target.pProfile, target.nLimit, strRoot, target.strInto, handOver);
-            std::thread checks(RunChecks, std::ref(shared), std::ref(check), std::ref(handOver));
-            CWalkFeed feed(shared);
-            bListed = ListFolderTree(check.GetRoot(), feed);
-            feed.HandOver(nullptr, TRUE);
-            checks.join();
-        } else {
-            CCheckHandOver check(*target.pProfile, target.nLimit, strRoot, target.strInto, handOver);
-            bListed = check.Run();
+            std::thread checks;
+            if (!shared.bStepwise) {
+                try {
+                    checks = std::thread(RunChecks, std::ref(shared), std::ref(check), std::ref(handOver));
+                } catch (const std::system_error&) {
+                }
+            }
+            if (checks.joinable()) {
+                CWalkFeed feed(shared);
+                bListed = ListFolderTree(check.GetRoot(), feed);
+                feed.HandOver(nullptr, TRUE);
+                checks.join();
+            } else {
+                bListed = check.Run();
+            }
         }
         handOver.HandOver();
     }
