@@ -9,7 +9,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -20,6 +22,11 @@ using Clock = std::chrono::steady_clock;
 // wait ends; the walk hands them over at each folder or once it holds this many.
 constexpr std::size_t nFilesToWake = 4096;
 constexpr std::size_t nFilesToHandOver = 1024;
+// A destination's check is woken once the walk has handed it this many entries, and otherwise
+// takes what the walk has met after this many milliseconds: waking it at every folder would cost
+// the walk more than its listings, and the entries before a folder that never answers still
+// come through.
+constexpr int nMillisecondsToCheck = 5;
 
 std::size_t AddText(std::string& strText, LPCTSTR lpszText)
 {
@@ -27,6 +34,30 @@ std::size_t AddText(std::string& strText, LPCTSTR lpszText)
     strText.append(lpszText);
     strText.push_back('\0');
     return nOffset;
+}
+
+// The start of appending one batch to another (a found batch, or what the walk met): an empty
+// batch takes the other's memory instead of a copy, unless its own is the larger, and otherwise
+// the other's texts and folders go behind its own. The walk hands over a folder's few entries at
+// a time to a batch that has held thousands, and swapping would leave that batch to grow again
+// from a folder's worth. FALSE when the batch took the other whole; otherwise the shifts of the
+// other's texts and folders.
+template <class BATCH>
+BOOL AppendTextsAndFolders(BATCH& batch, BATCH& other, std::size_t& nTextShift, int& nFolderShift)
+{
+    if (batch.IsEmpty() && batch.folders.empty() && batch.strText.capacity() <= other.strText.capacity()) {
+        std::swap(batch, other);
+        other.Clear();
+        return FALSE;
+    }
+    nTextShift = batch.strText.size();
+    nFolderShift = int(batch.folders.size());
+    batch.strText += other.strText;
+    for (CFoundBatch::CFolder folder : other.folders) {
+        folder.nPath += nTextShift;
+        batch.folders.push_back(folder);
+    }
+    return TRUE;
 }
 
 } // namespace
@@ -42,21 +73,10 @@ void CFoundBatch::Clear()
 
 void CFoundBatch::Append(CFoundBatch& other)
 {
-    // An empty batch takes the other's memory instead of a copy, unless its own is the larger:
-    // the walk hands over a folder's few files at a time to a batch that has held thousands, and
-    // swapping would leave that batch to grow again from a folder's worth.
-    if (IsEmpty() && folders.empty() && strText.capacity() <= other.strText.capacity()) {
-        std::swap(*this, other);
-        other.Clear();
+    std::size_t nTextShift = 0;
+    int nFolderShift = 0;
+    if (!AppendTextsAndFolders(*this, other, nTextShift, nFolderShift))
         return;
-    }
-    const std::size_t nTextShift = strText.size();
-    const int nFolderShift = int(folders.size());
-    strText += other.strText;
-    for (CFolder folder : other.folders) {
-        folder.nPath += nTextShift;
-        folders.push_back(folder);
-    }
     for (CFile file : other.files) {
         file.nName += nTextShift;
         file.nFolder += nFolderShift;
@@ -72,6 +92,50 @@ void CFoundBatch::Append(CFoundBatch& other)
     }
     other.Clear();
 }
+
+namespace {
+
+// What a walk of every entry met since it last handed over, in its order, for the destination's
+// check to go through on the check's own thread: the entries, the listings' ends and the folders
+// that could not be listed, their texts packed in one text as a found batch's are.
+struct CWalkBlock {
+    enum EVENTKIND { ekFile, ekFolder, ekListingEnd, ekUnreadable };
+    struct CEvent {
+        EVENTKIND nKind;
+        int nFolder;       // an entry's listing, index into folders
+        std::size_t nText; // the entry's name, or the folder's path
+        DWORD dwError;     // of a folder that could not be listed
+    };
+    using CFolder = CFoundBatch::CFolder;
+
+    BOOL IsEmpty() const { return events.empty(); }
+    void Clear()
+    {
+        strText.clear();
+        events.clear();
+        folders.clear();
+    }
+    // As CFoundBatch::Append: the memory goes back and forth between the two threads.
+    void Append(CWalkBlock& other)
+    {
+        std::size_t nTextShift = 0;
+        int nFolderShift = 0;
+        if (!AppendTextsAndFolders(*this, other, nTextShift, nFolderShift))
+            return;
+        for (CEvent event : other.events) {
+            event.nText += nTextShift;
+            event.nFolder += nFolderShift;
+            events.push_back(event);
+        }
+        other.Clear();
+    }
+
+    std::string strText;
+    std::vector<CEvent> events;
+    std::vector<CFolder> folders;
+};
+
+} // namespace
 
 // What the walk's thread and the window's thread share.
 struct CBackgroundSearch::CShared {
@@ -89,6 +153,11 @@ struct CBackgroundSearch::CShared {
     // From the window.
     std::atomic<bool> bStop{false};
     BOOL bStepwise = FALSE;
+    // Between the walk and a destination's check on a thread of its own: what the walk met and
+    // the check has not taken yet, and whether the walk has ended.
+    CWalkBlock walked;
+    BOOL bWalkEnded = FALSE;
+    std::condition_variable walkedChanged;
 };
 
 namespace {
@@ -221,6 +290,108 @@ private:
     CHandOver& m_handOver;
 };
 
+// The walk's side of a destination's check on a thread of its own: the walk only lists, and
+// hands its entries over at each folder it may wait for, so that the rows of everything listed
+// before a folder that never answers still reach the window. What the walk is reading, and
+// whether a search left behind waits on it, is the walk's own business, told as CHandOver does.
+class CWalkFeed : public CFoundFileSink {
+public:
+    explicit CWalkFeed(CBackgroundSearch::CShared& shared)
+        : m_shared(shared)
+    {
+    }
+
+    void OnFoundFile(LPCTSTR, int, LPCTSTR, const FILE_ID_INFO&) override {}
+
+    void OnEntry(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) override
+    {
+        if (m_block.folders.empty() || std::memcmp(&m_block.folders.back().id, &folderId, sizeof folderId) != 0)
+            m_block.folders.push_back({AddText(m_block.strText, lpszFolder), folderId});
+        m_block.events.push_back({bFolder ? CWalkBlock::ekFolder : CWalkBlock::ekFile, int(m_block.folders.size() - 1),
+                                  AddText(m_block.strText, lpszName), 0});
+        if (m_block.events.size() >= nFilesToHandOver)
+            HandOver(nullptr);
+    }
+
+    void OnListingEnd(LPCTSTR lpszFolder) override
+    {
+        m_block.events.push_back({CWalkBlock::ekListingEnd, 0, AddText(m_block.strText, lpszFolder), 0});
+    }
+
+    void OnUnreadableFolder(LPCTSTR lpszFolder, DWORD dwError) override
+    {
+        m_block.events.push_back({CWalkBlock::ekUnreadable, 0, AddText(m_block.strText, lpszFolder), dwError});
+    }
+
+    BOOL OnProgress(LPCTSTR) override { return !m_shared.bStop.load(std::memory_order_relaxed); }
+
+    BOOL OnReadFolder(LPCTSTR lpszFolder) override
+    {
+        HandOver(lpszFolder);
+        return !IsWaitedForBySearchLeft(lpszFolder);
+    }
+
+    // Hands over what the walk met; with a folder, also that the walk now reads it; with
+    // bEnded, that the walk has ended.
+    void HandOver(LPCTSTR lpszFolder, BOOL bEnded = FALSE)
+    {
+        std::lock_guard lock(m_shared.mutex);
+        m_shared.walked.Append(m_block);
+        if (lpszFolder != nullptr) {
+            m_shared.strFolder = lpszFolder;
+            m_shared.folderSince = Clock::now();
+        }
+        m_shared.bWalkEnded = bEnded;
+        if (m_shared.walked.events.size() >= nFilesToHandOver || bEnded)
+            m_shared.walkedChanged.notify_one();
+    }
+
+private:
+    CBackgroundSearch::CShared& m_shared;
+    CWalkBlock m_block;
+};
+
+// The check's side: it goes through what the walk met, in the walk's order, and hands its rows
+// over after each block, until the walk has ended and nothing is left, or the search is ended,
+// which it never waits for.
+void RunChecks(CBackgroundSearch::CShared& shared, CDestinationCheck& check, CHandOver& handOver)
+{
+    CWalkBlock block;
+    for (;;) {
+        {
+            std::unique_lock lock(shared.mutex);
+            shared.walkedChanged.wait_for(lock, std::chrono::milliseconds(nMillisecondsToCheck), [&] {
+                return shared.walked.events.size() >= nFilesToHandOver || shared.bWalkEnded || shared.bStop;
+            });
+            if (shared.bStop || (shared.walked.IsEmpty() && shared.bWalkEnded))
+                break;
+            block.Clear();
+            std::swap(block, shared.walked);
+        }
+        for (const CWalkBlock::CEvent& event : block.events) {
+            if (shared.bStop.load(std::memory_order_relaxed))
+                break;
+            const LPCTSTR lpszText = block.strText.c_str() + event.nText;
+            switch (event.nKind) {
+            case CWalkBlock::ekFile:
+            case CWalkBlock::ekFolder: {
+                const CWalkBlock::CFolder& folder = block.folders[std::size_t(event.nFolder)];
+                check.OnEntry(lpszText, event.nKind == CWalkBlock::ekFolder, block.strText.c_str() + folder.nPath, folder.id);
+                break;
+            }
+            case CWalkBlock::ekListingEnd:
+                check.OnListingEnd(lpszText);
+                break;
+            case CWalkBlock::ekUnreadable:
+                handOver.OnUnreadableFolder(lpszText, event.dwError);
+                break;
+            }
+        }
+        handOver.HandOver();
+    }
+    handOver.HandOver();
+}
+
 // What a search looks for.
 struct CSearchTarget {
     UINT nLimit;
@@ -243,8 +414,26 @@ void RunSearch(std::shared_ptr<CBackgroundSearch::CShared> pShared, CString strR
         if (target.pProfile == nullptr || target.pProfile->bFilesOnly) {
             bListed = SearchFolderTree(strRoot, target.nLimit, handOver);
         } else {
+            // The check's work a name is nearly half the walk's own: on a thread of its own it
+            // runs alongside the listings. A stepwise search, whose looks must each see every
+            // row found before them, checks on the walk's thread, as does one whose system has
+            // no thread to spare.
             CCheckHandOver check(*target.pProfile, target.nLimit, strRoot, target.strInto, handOver);
-            bListed = check.Run();
+            std::thread checks;
+            if (!shared.bStepwise) {
+                try {
+                    checks = std::thread(RunChecks, std::ref(shared), std::ref(check), std::ref(handOver));
+                } catch (const std::system_error&) {
+                }
+            }
+            if (checks.joinable()) {
+                CWalkFeed feed(shared);
+                bListed = ListFolderTree(check.GetRoot(), feed);
+                feed.HandOver(nullptr, TRUE);
+                checks.join();
+            } else {
+                bListed = check.Run();
+            }
         }
         handOver.HandOver();
     }
@@ -350,6 +539,7 @@ BOOL CBackgroundSearch::Stop(DWORD dwMilliseconds)
         std::unique_lock lock(pShared->mutex);
         pShared->bStop = true;
         pShared->changed.notify_all();
+        pShared->walkedChanged.notify_all();
         bEnded = pShared->changed.wait_for(lock, std::chrono::milliseconds(dwMilliseconds), [&] { return pShared->bEnded; });
     }
     if (!bEnded) {

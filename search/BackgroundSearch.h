@@ -4,6 +4,16 @@
 // there; the window's thread takes what the walk found, in the walk's order, and can end the
 // search at any moment, even while a folder never answers. A search ended while its thread
 // waits in the kernel is left to that thread, which ends once the kernel lets it go.
+//
+// A destination's check other than the plain byte check costs nearly half as much as the walk,
+// so it runs on a second thread beside it: the walk only lists, and hands the entries, listing
+// ends and unreadable folders it met over as one block, in its order, at each folder it may wait
+// for; the check goes through the blocks in that order and hands its rows to the window as the
+// walk hands the byte check's, so the rows are the same, in the same order. The walk's thread
+// waits for the check's before it says the search has ended; the check's never waits on a file
+// system and ends at once when the search is ended, so a search left waiting on a folder holds
+// the walk's thread alone. A stepwise search checks on the walk's thread, so that each look
+// sees every row found before it.
 
 #include "platform/kernel/handles.h"
 #include "platform/mfc/cstring.h"

@@ -58,6 +58,8 @@ public:
 
     // Walks the tree; FALSE when the starting folder could not be listed.
     BOOL Run(BOOL* pbStopped = nullptr);
+    // The folder Run walks from, for a walk made elsewhere that hands this check its entries.
+    const CString& GetRoot() const { return m_paths.GetRoot(); }
 
     void OnFoundFile(LPCTSTR lpszName, int nLength, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) override;
     void OnEntry(LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder, const FILE_ID_INFO& folderId) override;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <functional>
 #include <string>
 
 namespace tarnwick::user::listview {
@@ -74,6 +75,9 @@ void RowStore::Clear()
 {
     rows_.Release();
     texts_.Release();
+    recent_.clear();
+    recent_.shrink_to_fit();
+    std::fill(std::begin(recentCounts_), std::end(recentCounts_), RecentCount{});
     count_ = 0;
     used_ = 0;
     garbage_ = 0;
@@ -155,6 +159,21 @@ bool RowStore::SameAsAbove(std::size_t row, int cell, std::string_view text, Spa
     return same.length == text.size() && std::memcmp(texts_.Data() + same.at, text.data(), text.size()) == 0;
 }
 
+RowStore::Span* RowStore::RecentSlot(int cell, std::string_view text)
+{
+    if (cell >= kRecentCells || text.size() < kShareAtLeast)
+        return nullptr;
+    // Looked up while one text in sixteen is found, and for the first few thousand in any case.
+    RecentCount& count = recentCounts_[cell];
+    if (count.looked >= 4096 && count.found < count.looked / 16)
+        return nullptr;
+    ++count.looked;
+    if (recent_.empty())
+        recent_.resize(std::size_t(kRecentCells) * kRecentSlots);
+    const std::size_t slot = std::hash<std::string_view>()(text) % kRecentSlots;
+    return &recent_[std::size_t(cell) * kRecentSlots + slot];
+}
+
 void RowStore::Rewrite(std::size_t row, int replaced, std::string_view text)
 {
     const Row old = Rows()[row];
@@ -212,7 +231,20 @@ void RowStore::SetText(std::size_t row, int cell, std::string_view text)
         tailRow_ = used_;
     }
     Span same;
-    AppendEntry(text, SameAsAbove(row, cell, text, same) ? &same : nullptr);
+    if (SameAsAbove(row, cell, text, same)) {
+        AppendEntry(text, &same);
+    } else if (Span* recent = RecentSlot(cell, text)) {
+        if (recent->length == text.size() && std::memcmp(texts_.Data() + recent->at, text.data(), text.size()) == 0) {
+            ++recentCounts_[cell].found;
+            AppendEntry(text, recent);
+        } else {
+            AppendEntry(text, nullptr);
+            // The text itself ends the entry.
+            *recent = Span{used_ - text.size(), std::uint32_t(text.size())};
+        }
+    } else {
+        AppendEntry(text, nullptr);
+    }
     ++Rows()[row].cellCount;
 }
 
@@ -242,6 +274,7 @@ void RowStore::CompactIfWasteful()
         }
         target.cells = start;
     }
+    // The texts remembered lay in the old store: the compacted one remembers none yet.
     *this = std::move(compact);
 }
 

@@ -6,7 +6,11 @@
 // on its own growing mapping, so a list of a million rows costs no allocation per row and grows
 // without copying. A row's cells are consecutive entries in the text store: a length, then the
 // text, or a reference back to the same text already stored for the row before (a file list
-// repeats each folder for every file in it). Lengths and references take a byte per seven bits,
+// repeats each folder for every file in it), or to the same text stored lately in that cell of
+// another row (a column of problems tells a few hundred texts again and again): each of the
+// first cells remembers where its last few hundred texts lie, by their hash, and one found there
+// is referred to instead of stored again; a cell whose texts are seldom found there (names) is
+// soon no longer looked up. Lengths and references take a byte per seven bits,
 // as every byte of a large list is memory fresh from the system. Texts replaced or deleted are
 // left behind until they outweigh the live ones, when the store is compacted.
 
@@ -16,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace tarnwick::user::listview {
 
@@ -46,6 +51,8 @@ public:
     std::string_view Text(std::size_t row, int cell) const;
     // Replaces one cell (below kMaxCells), adding empty cells before it when the row has fewer.
     void SetText(std::size_t row, int cell, std::string_view text);
+    // The bytes the texts take, those left behind included.
+    std::uint64_t BytesStored() const { return used_; }
 
 private:
     Row* Rows() { return reinterpret_cast<Row*>(rows_.Data()); }
@@ -68,6 +75,8 @@ private:
     void AppendEntry(std::string_view text, const Span* same);
     // The equal text the row before has in the same cell, if it is worth referring to.
     bool SameAsAbove(std::size_t row, int cell, std::string_view text, Span& same) const;
+    // An equal text stored lately in the same cell of another row, or where to remember this one.
+    Span* RecentSlot(int cell, std::string_view text);
     // Writes the row's cells again at the end of the store, one of them replaced by `text`.
     void Rewrite(std::size_t row, int replaced, std::string_view text);
     void CompactIfWasteful();
@@ -81,6 +90,15 @@ private:
     // known after a deletion or a compaction.
     static constexpr std::uint64_t kNoRow = ~std::uint64_t(0);
     std::uint64_t tailRow_ = kNoRow;
+    // For each of the first cells, texts it was given lately, by hash; made once a text is set.
+    static constexpr int kRecentCells = 4;
+    static constexpr std::size_t kRecentSlots = 1024;
+    std::vector<Span> recent_;
+    struct RecentCount {
+        std::uint32_t looked = 0;
+        std::uint32_t found = 0;
+    };
+    RecentCount recentCounts_[kRecentCells] = {};
 };
 
 } // namespace tarnwick::user::listview

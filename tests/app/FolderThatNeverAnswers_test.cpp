@@ -1,11 +1,14 @@
 #include "tests/app/TarnwickFixture.h"
 
 #include "search/BackgroundSearch.h"
+#include "search/Destination.h"
 #include "tests/support/StallMount.h"
 
 #include <chrono>
 #include <dirent.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 using tarnwick::test::Row;
 using tarnwick::test::StallMount;
@@ -48,15 +51,16 @@ protected:
     std::unique_ptr<StallMount> mount_;
 };
 
-// The long names of a folder that its listing gives before `name`, in the listing's order.
-std::vector<std::string> LongNamesBefore(const std::string& folder, const std::string& name)
+// The files of a folder that its listing gives before `name`, in the listing's order, whose
+// names are longer than `nLonger` bytes.
+std::vector<std::string> LongNamesBefore(const std::string& folder, const std::string& name, std::size_t nLonger = 3)
 {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());
     while (const dirent* entry = dir != nullptr ? readdir(dir) : nullptr) {
         if (name == entry->d_name)
             break;
-        if (std::string(entry->d_name).size() > 3 && entry->d_type == DT_REG)
+        if (std::string(entry->d_name).size() > nLonger && entry->d_type == DT_REG)
             names.push_back(entry->d_name);
     }
     if (dir != nullptr)
@@ -136,6 +140,36 @@ TEST_F(FolderThatNeverAnswersTest, StopEndsTheSearchAtOnceAndTheNextSearchPasses
         EXPECT_EQ(nextCaption, " Found files: 2 (2 still over the limit) (1 folder could not be read: " + c.dead + ": did not answer) ");
         EXPECT_EQ(next.size(), 2u);
     }
+}
+
+// A destination's check runs beside the walk: what the walk listed before the dead folder is
+// still checked and handed over while the walk waits there, and Stop still ends the search at once.
+TEST_F(FolderThatNeverAnswersTest, ADestinationsRowsBeforeTheDeadFolderComeWhileTheWalkWaits)
+{
+    source_.AddFile("hang/a name that never shows.");
+    for (char ch = 'a'; ch <= 't'; ++ch)
+        source_.AddFile(std::string(1, ch) + " ends in a dot.");
+    if (!Mount({"hang", "", 0}))
+        GTEST_SKIP() << mount_->Unavailable();
+    const std::vector<std::string> before = LongNamesBefore(tree_.path("mnt"), "hang", 0);
+    const DESTPROFILE& windows = GetDestinationProfiles()[1];
+    CBackgroundSearch search;
+    search.Start(tree_.path("mnt").c_str(), windows.nNameLimit, FALSE, &windows, windows.lpszDefaultInto);
+    ASSERT_TRUE(mount_->WaitForOpen("hang"));
+    CFoundBatch found;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (found.files.size() < before.size() && Clock::now() < deadline) {
+        search.Wait(20);
+        search.TakeFound(found);
+    }
+    std::vector<std::string> names;
+    for (const CFoundBatch::CFile& file : found.files)
+        names.push_back(found.Text(file.nName));
+    EXPECT_EQ(names, before);
+    EXPECT_EQ(std::string(search.GetFolder()), tree_.path("mnt/hang/"));
+    const Clock::time_point stopAsked = Clock::now();
+    EXPECT_FALSE(search.Stop(100)) << "the walk did not wait on the dead folder";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopAsked).count(), 1000);
 }
 
 TEST_F(FolderThatNeverAnswersTest, TheCloseBoxEndsTheWindowWhileTheWalkWaits)

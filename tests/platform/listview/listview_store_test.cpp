@@ -100,4 +100,27 @@ TEST(RowStore, ATextTakenFromTheStoreItselfIsStoredWhole)
     }
 }
 
+// A column of problems tells a few texts again and again, seldom in two rows one after the
+// other: each is stored once, however far apart its rows are, and every row reads its own back.
+TEST(RowStore, ATextRepeatedInRowsApartIsStoredOnce)
+{
+    const std::vector<std::string> problems = {"path is 262 UTF-16 units; Windows takes 259",
+                                               "path is 263 UTF-16 units; Windows takes 259",
+                                               "ends in a dot, which Windows refuses"};
+    constexpr std::size_t nRows = 3000;
+    RowStore store;
+    for (std::size_t row = 0; row < nRows; ++row) {
+        store.Insert(row);
+        store.SetText(row, 0, "a file name of its own " + std::to_string(row));
+        store.SetText(row, 1, problems[row % problems.size()]);
+    }
+    std::uint64_t nNames = 0;
+    for (std::size_t row = 0; row < nRows; ++row) {
+        ASSERT_EQ(store.Text(row, 1), problems[row % problems.size()]) << row;
+        nNames += store.Text(row, 0).size();
+    }
+    // Each problem's text once, and a length and a reference a row for it.
+    EXPECT_LT(store.BytesStored(), nNames + 2 * nRows + 5 * nRows);
+}
+
 } // namespace
