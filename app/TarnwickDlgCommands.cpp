@@ -9,6 +9,7 @@
 #include "platform/shell/shellapi.h"
 #include "platform/user/menu.h"
 #include "resources/resource.h"
+#include "search/ListedKeys.h"
 #include "search/RenameRules.h"
 #include "search/ShortName.h"
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -256,6 +258,10 @@ struct CTarnwickDlg::CUndoCall {
         std::unordered_map<std::string, std::string> moved; // the path when renamed, and now
         // The batch was made folder by folder, so it is looked at so, each folder opened once.
         CFolderInHand folder;
+        // Most old names are free: the folder's listing tells so, and only names like one it
+        // holds are looked up.
+        std::optional<CListedKeys> listed;
+        CString strListed;
         for (std::size_t i = batch.size(); i-- > 0;) {
             const JOURNALENTRY& entry = batch[i];
             const std::string key(reinterpret_cast<const char*>(&entry.folderId), sizeof entry.folderId);
@@ -275,7 +281,11 @@ struct CTarnwickDlg::CUndoCall {
                           std::string(now.strFolder) + std::string(entry.strNewName) + "/");
             SetLastError(ERROR_SUCCESS);
             CString strReason;
-            if (!CanRenameBackInFolder(folder, now)) {
+            if (!listed || strListed != now.strFolder) {
+                listed.emplace(now.strFolder);
+                strListed = now.strFolder;
+            }
+            if (!CanRenameBackInFolder(folder, now, *listed)) {
                 const CString strWhy = GetRenameFailureReason(GetLastError());
                 strReason = strWhy.IsEmpty() ? CString("It cannot be renamed back") : strWhy;
             }

@@ -86,6 +86,11 @@ int CompareNaturalOrder(std::string_view first, std::string_view second)
 }
 
 
+BOOL IsNotTextKey(std::string_view key)
+{
+    return !key.empty() && key.front() == chNotTextKey ? TRUE : FALSE;
+}
+
 CString GetNameCollisionKey(const CString& strName)
 {
     const std::string_view name(strName);

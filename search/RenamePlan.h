@@ -32,6 +32,8 @@ using FOLDERLISTER = std::function<BOOL(const CString& strFolder, std::vector<CS
 
 // The key under which two names are one name on a target that normalizes and ignores case.
 CString GetNameCollisionKey(const CString& strName);
+// Whether a key is that of a name that is no text: its bytes, only ASCII letters folded.
+BOOL IsNotTextKey(std::string_view key);
 
 // Natural order: runs of digits compare by their value ("version 2" before "version 10"), the
 // rest byte by byte, and names equal so far by their bytes, so that the order is total; -1, 0, 1.
