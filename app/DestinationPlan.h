@@ -10,6 +10,7 @@
 #include "platform/kernel/files.h"
 #include "search/DestinationCheck.h"
 #include "search/DestinationFix.h"
+#include "search/HeldListings.h"
 #include "search/PathFix.h"
 #include "search/RenamePlan.h"
 
@@ -81,7 +82,7 @@ public:
 
     // Each folder is listed once, its names proposed and its files' identities read. Folders are
     // independent, each writing only its own files, so a few threads share them and the plan is
-    // the same whatever their order. The listings are kept for the plan (TakeListing).
+    // the same whatever their order. The listings are kept for the plan (GetListings).
     void ProposeNames()
     {
         std::map<std::string, std::vector<std::size_t>> folders;
@@ -102,23 +103,13 @@ public:
                 threads.emplace_back(ProposeSome);
             ProposeSome();
         }
-        m_listings.clear();
         for (std::size_t nFolder = 0; nFolder < work.size(); ++nFolder)
-            m_listings.emplace(work[nFolder]->first, std::move(listings[nFolder]));
+            m_listings.Hold(CString(std::string_view(work[nFolder]->first)), listings[nFolder].bListed, std::move(listings[nFolder].names));
     }
 
-    // A folder's names as ProposeNames listed them, handed over once (a FOLDERLISTER for the plan,
-    // so that it need not list the folders again); a folder not listed there is listed now.
-    BOOL TakeListing(const CString& strFolder, std::vector<CString>& names)
-    {
-        const auto it = m_listings.find(std::string(strFolder));
-        if (it == m_listings.end())
-            return ListFolderNames(strFolder, names);
-        const BOOL bListed = it->second.bListed;
-        names = std::move(it->second.names);
-        m_listings.erase(it);
-        return bListed;
-    }
+    // The folders' names as ProposeNames listed them, for the plan, so that it need not list them
+    // again.
+    CHeldListings& GetListings() { return m_listings; }
 
     // The rows added, the file or folder of each, and every file or folder the plan renames or
     // leaves with a note: those of the rows, then the folders above paths too long.
@@ -230,6 +221,6 @@ private:
     std::vector<std::string> m_nodeName;
     std::vector<BOOL> m_nodeIsFolder;
     std::vector<CString> m_nodeMended; // its name mended, as its length and slack count it
-    std::unordered_map<std::string, FOLDERLISTING> m_listings; // by folder, until the plan takes them
+    CHeldListings m_listings;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/shell/shellapi.h"
 #include "platform/user/menu.h"
 #include "resources/resource.h"
+#include "search/HeldListings.h"
 #include "search/ListedKeys.h"
 #include "search/RenameRules.h"
 #include "search/ShortName.h"
@@ -275,6 +276,7 @@ struct CTarnwickDlg::CUndoCall {
         // holds are looked up.
         std::optional<CListedKeys> listed;
         CString strListed;
+        CHeldListings listings; // for the plan, which lists only folders not held
         for (std::size_t i = batch.size(); i-- > 0;) {
             const JOURNALENTRY& entry = batch[i];
             const std::string key(reinterpret_cast<const char*>(&entry.folderId), sizeof entry.folderId);
@@ -303,8 +305,11 @@ struct CTarnwickDlg::CUndoCall {
             SetLastError(ERROR_SUCCESS);
             CString strReason;
             if (!listed || strListed != now.strFolder) {
-                listed.emplace(now.strFolder);
+                std::vector<CString> names;
+                const BOOL bListed = ListFolderNames(now.strFolder, names);
+                listed.emplace(bListed, names);
                 strListed = now.strFolder;
+                listings.Hold(now.strFolder, bListed, std::move(names));
             }
             if (!CanRenameBackInFolder(folder, now, *listed)) {
                 const CString strWhy = GetRenameFailureReason(GetLastError());
@@ -313,7 +318,7 @@ struct CTarnwickDlg::CUndoCall {
             rows.push_back({entry.strFolder, DWORD_PTR(it->second), entry.strNewName, strReason.IsEmpty() ? entry.strOldName : CString(), strReason});
             entries.push_back(entry);
         }
-        pPlan = std::make_unique<CRenamePlan>(CRenamePlan::FromProposals(std::move(rows), UINT(-1)));
+        pPlan = std::make_unique<CRenamePlan>(CRenamePlan::FromProposals(std::move(rows), UINT(-1), listings.GetLister()));
     }
 
     std::shared_ptr<CSharedJournal> pJournal;

@@ -325,8 +325,7 @@ void CTarnwickDlg::FixAllRows()
                 folders.push_back(pFile->bFolder);
             }
             // The plan holds what the folders held as the names were proposed.
-            pPlan = std::make_unique<CRenamePlan>(CRenamePlan::FromProposals(
-                std::move(planRows), nLimit, [&maker](const CString& strFolder, std::vector<CString>& names) { return maker.TakeListing(strFolder, names); }));
+            pPlan = std::make_unique<CRenamePlan>(CRenamePlan::FromProposals(std::move(planRows), nLimit, maker.GetListings().GetLister()));
             nPathsLeft = maker.GetPathsLeft();
         }
 

@@ -7,7 +7,13 @@
 CListedKeys::CListedKeys(const CString& strFolder)
 {
     std::vector<CString> names;
-    m_bListed = ListFolderNames(strFolder, names);
+    const BOOL bListed = ListFolderNames(strFolder, names);
+    *this = CListedKeys(bListed, names);
+}
+
+CListedKeys::CListedKeys(BOOL bListed, const std::vector<CString>& names)
+    : m_bListed(bListed)
+{
     if (!m_bListed)
         return;
     m_keys.reserve(names.size());

@@ -7,12 +7,15 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 class CListedKeys {
 public:
     // Lists the folder (text ending in a separator) now; a folder that cannot be read rules
     // nothing out.
     explicit CListedKeys(const CString& strFolder);
+    // The folder's names as listed already; bListed FALSE where it could not be read.
+    CListedKeys(BOOL bListed, const std::vector<CString>& names);
     // FALSE only where the listing holds no name with the key of strName, so that neither a
     // file system that tells case apart nor one that ignores it (and normalizes) finds a file
     // by that name. A name that is no text is never ruled out, as how a target compares its
