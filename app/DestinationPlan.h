@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -99,8 +100,12 @@ public:
         };
         {
             std::vector<std::jthread> threads;
-            for (std::size_t nThread = 1; nThread < std::min(work.size(), nMaxProposeThreads); ++nThread)
-                threads.emplace_back(ProposeSome);
+            // Where no thread can be started, this one proposes them all.
+            try {
+                for (std::size_t nThread = 1; nThread < std::min(work.size(), nMaxProposeThreads); ++nThread)
+                    threads.emplace_back(ProposeSome);
+            } catch (const std::system_error&) {
+            }
             ProposeSome();
         }
         for (std::size_t nFolder = 0; nFolder < work.size(); ++nFolder)
