@@ -10,13 +10,17 @@
 #include "platform/kernel/files.h"
 #include "search/DestinationCheck.h"
 #include "search/DestinationFix.h"
+#include "search/HeldListings.h"
 #include "search/PathFix.h"
 #include "search/RenamePlan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -77,27 +81,40 @@ public:
         }
     }
 
+    // Each folder is listed once, its names proposed and its files' identities read. Folders are
+    // independent, each writing only its own files, so a few threads share them and the plan is
+    // the same whatever their order. The listings are kept for the plan (GetListings).
     void ProposeNames()
     {
         std::map<std::string, std::vector<std::size_t>> folders;
         for (std::size_t nFile = 0; nFile < m_files.size(); ++nFile)
             folders[std::string(m_files[nFile].strFolder)].push_back(nFile);
-        for (const auto& [folder, files] : folders) {
-            std::vector<CString> existing;
-            const BOOL bListed = ListFolderNames(CString(std::string_view(folder)), existing);
-            std::vector<FIXNAME> names;
-            for (const std::size_t nFile : files)
-                names.push_back({m_files[nFile].strName, m_files[nFile].bFolder, m_files[nFile].nMaxUnits, CString(), CString()});
-            if (bListed)
-                ProposeFolderNames(m_profile, m_nLimit, existing, names, m_strReplacement);
-            for (std::size_t i = 0; i < files.size(); ++i) {
-                DESTPLANFILE& file = m_files[files[i]];
-                file.strNewName = names[i].strNewName;
-                file.strNote = bListed ? names[i].strReason : CString("The folder cannot be read");
+        std::vector<const std::pair<const std::string, std::vector<std::size_t>>*> work;
+        for (const auto& folder : folders)
+            work.push_back(&folder);
+        std::vector<FOLDERLISTING> listings(work.size());
+        std::atomic<std::size_t> nNext = 0;
+        const auto ProposeSome = [&] {
+            for (std::size_t nFolder = nNext++; nFolder < work.size(); nFolder = nNext++)
+                ProposeInFolder(work[nFolder]->first, work[nFolder]->second, listings[nFolder]);
+        };
+        {
+            std::vector<std::jthread> threads;
+            // Where no thread can be started, this one proposes them all.
+            try {
+                for (std::size_t nThread = 1; nThread < std::min(work.size(), nMaxProposeThreads); ++nThread)
+                    threads.emplace_back(ProposeSome);
+            } catch (const std::system_error&) {
             }
-            ReadIdentities(folder, files);
+            ProposeSome();
         }
+        for (std::size_t nFolder = 0; nFolder < work.size(); ++nFolder)
+            m_listings.Hold(CString(std::string_view(work[nFolder]->first)), listings[nFolder].bListed, std::move(listings[nFolder].names));
     }
+
+    // The folders' names as ProposeNames listed them, for the plan, so that it need not list them
+    // again.
+    CHeldListings& GetListings() { return m_listings; }
 
     // The rows added, the file or folder of each, and every file or folder the plan renames or
     // leaves with a note: those of the rows, then the folders above paths too long.
@@ -151,6 +168,28 @@ private:
         return nNode;
     }
 
+    struct FOLDERLISTING {
+        BOOL bListed = FALSE;
+        std::vector<CString> names;
+    };
+    static constexpr std::size_t nMaxProposeThreads = 4;
+
+    void ProposeInFolder(const std::string& folder, const std::vector<std::size_t>& files, FOLDERLISTING& listing)
+    {
+        listing.bListed = ListFolderNames(CString(std::string_view(folder)), listing.names);
+        std::vector<FIXNAME> names;
+        for (const std::size_t nFile : files)
+            names.push_back({m_files[nFile].strName, m_files[nFile].bFolder, m_files[nFile].nMaxUnits, CString(), CString()});
+        if (listing.bListed)
+            ProposeFolderNames(m_profile, m_nLimit, listing.names, names, m_strReplacement);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            DESTPLANFILE& file = m_files[files[i]];
+            file.strNewName = names[i].strNewName;
+            file.strNote = listing.bListed ? names[i].strReason : CString("The folder cannot be read");
+        }
+        ReadIdentities(folder, files);
+    }
+
     // Each file's and its folder's identity, the folder opened once; a file gone since, or a folder
     // that is no longer the one the check listed, is given no new name.
     void ReadIdentities(const std::string& folder, const std::vector<std::size_t>& files)
@@ -187,5 +226,6 @@ private:
     std::vector<std::string> m_nodeName;
     std::vector<BOOL> m_nodeIsFolder;
     std::vector<CString> m_nodeMended; // its name mended, as its length and slack count it
+    CHeldListings m_listings;
 };
 

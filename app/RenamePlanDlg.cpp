@@ -107,12 +107,15 @@ BOOL CRenamePlanDlg::OnInitDialog()
     m_list.InsertColumn(colFolder, "In Folder", LVCFMT_LEFT, -1, colFolder);
     m_list.InsertColumn(colNote, "Note", LVCFMT_LEFT, -1, colNote);
     const std::vector<PLANROW>& rows = m_plan.GetRows();
+    // A plan can hold a whole destination's rows: they are shown once all are in.
+    m_list.SetRedraw(FALSE);
     for (int nRow = 0; nRow < int(rows.size()); ++nRow) {
         m_list.InsertItem(nRow, rows[std::size_t(nRow)].strNewName);
         m_list.SetItemText(nRow, colOldName, rows[std::size_t(nRow)].strOldName);
         m_list.SetItemText(nRow, colFolder, rows[std::size_t(nRow)].strFolder);
         ShowRow(nRow, rows[std::size_t(nRow)].strReason);
     }
+    m_list.SetRedraw(TRUE);
     FitColumns();
     if (!rows.empty())
         m_list.SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
@@ -463,6 +466,8 @@ void CRenamePlanDlg::OnOK()
     pApply->bStepwise = m_bStepwise;
     pApply->undo = m_undoEntries;
     const std::vector<PLANROW>& rows = m_plan.GetRows();
+    // A plan can hold a whole destination's rows: they are shown once all are in.
+    m_list.SetRedraw(FALSE);
     for (int nRow = 0; nRow < int(rows.size()); ++nRow) {
         const PLANROW& row = rows[std::size_t(nRow)];
         if (row.nState != psPlanned)

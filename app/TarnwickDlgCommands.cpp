@@ -9,6 +9,8 @@
 #include "platform/shell/shellapi.h"
 #include "platform/user/menu.h"
 #include "resources/resource.h"
+#include "search/HeldListings.h"
+#include "search/ListedKeys.h"
 #include "search/RenameRules.h"
 #include "search/ShortName.h"
 
@@ -16,7 +18,9 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 LRESULT CTarnwickDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
@@ -254,8 +258,25 @@ struct CTarnwickDlg::CUndoCall {
         // A folder renamed back before the renames made inside it: those are looked at where
         // their folder is now, as by the time their turn comes it is back where they were made.
         std::unordered_map<std::string, std::string> moved; // the path when renamed, and now
+        CString strLastFolder;
+        CString strLastNow;
+        // Only a rename that a batch's folder passes through moves one: the folders and each
+        // folder they are in.
+        std::unordered_set<std::string> batchFolders;
+        for (const JOURNALENTRY& entry : batch) {
+            const std::string_view path(entry.strFolder);
+            if (batchFolders.contains(std::string(path)))
+                continue;
+            for (std::size_t nSlash = path.find('/'); nSlash != std::string_view::npos; nSlash = path.find('/', nSlash + 1))
+                batchFolders.emplace(path.substr(0, nSlash + 1));
+        }
         // The batch was made folder by folder, so it is looked at so, each folder opened once.
         CFolderInHand folder;
+        // Most old names are free: the folder's listing tells so, and only names like one it
+        // holds are looked up.
+        std::optional<CListedKeys> listed;
+        CString strListed;
+        CHeldListings listings; // for the plan, which lists only folders not held
         for (std::size_t i = batch.size(); i-- > 0;) {
             const JOURNALENTRY& entry = batch[i];
             const std::string key(reinterpret_cast<const char*>(&entry.folderId), sizeof entry.folderId);
@@ -263,26 +284,41 @@ struct CTarnwickDlg::CUndoCall {
             if (bNew)
                 folderIds.push_back(entry.folderId);
             JOURNALENTRY now = entry;
-            std::size_t nLongest = 0;
-            // The longest path renamed that the folder is in, looked up by each of its folders.
-            const std::string_view path(entry.strFolder);
-            for (std::size_t nSlash = path.find('/'); nSlash != std::string_view::npos; nSlash = path.find('/', nSlash + 1))
-                if (const auto it = moved.find(std::string(path.substr(0, nSlash + 1))); it != moved.end() && nSlash + 1 > nLongest) {
-                    nLongest = nSlash + 1;
-                    now.strFolder = CString((it->second + std::string(path.substr(nLongest))).c_str());
-                }
-            moved.emplace(std::string(entry.strFolder) + std::string(entry.strOldName) + "/",
-                          std::string(now.strFolder) + std::string(entry.strNewName) + "/");
+            // The entries before, of the same folder, moved nothing it is in: each is the path of
+            // a name in it, longer than the folder's own.
+            if (entry.strFolder == strLastFolder)
+                now.strFolder = strLastNow;
+            else {
+                std::size_t nLongest = 0;
+                // The longest path renamed that the folder is in, looked up by each of its folders.
+                const std::string_view path(entry.strFolder);
+                for (std::size_t nSlash = path.find('/'); nSlash != std::string_view::npos; nSlash = path.find('/', nSlash + 1))
+                    if (const auto it = moved.find(std::string(path.substr(0, nSlash + 1))); it != moved.end() && nSlash + 1 > nLongest) {
+                        nLongest = nSlash + 1;
+                        now.strFolder = CString((it->second + std::string(path.substr(nLongest))).c_str());
+                    }
+                strLastFolder = entry.strFolder;
+                strLastNow = now.strFolder;
+            }
+            if (std::string path = std::string(entry.strFolder) + std::string(entry.strOldName) + "/"; batchFolders.contains(path))
+                moved.emplace(std::move(path), std::string(now.strFolder) + std::string(entry.strNewName) + "/");
             SetLastError(ERROR_SUCCESS);
             CString strReason;
-            if (!CanRenameBackInFolder(folder, now)) {
+            if (!listed || strListed != now.strFolder) {
+                std::vector<CString> names;
+                const BOOL bListed = ListFolderNames(now.strFolder, names);
+                listed.emplace(bListed, names);
+                strListed = now.strFolder;
+                listings.Hold(now.strFolder, bListed, std::move(names));
+            }
+            if (!CanRenameBackInFolder(folder, now, *listed)) {
                 const CString strWhy = GetRenameFailureReason(GetLastError());
                 strReason = strWhy.IsEmpty() ? CString("It cannot be renamed back") : strWhy;
             }
             rows.push_back({entry.strFolder, DWORD_PTR(it->second), entry.strNewName, strReason.IsEmpty() ? entry.strOldName : CString(), strReason});
             entries.push_back(entry);
         }
-        pPlan = std::make_unique<CRenamePlan>(CRenamePlan::FromProposals(std::move(rows), UINT(-1)));
+        pPlan = std::make_unique<CRenamePlan>(CRenamePlan::FromProposals(std::move(rows), UINT(-1), listings.GetLister()));
     }
 
     std::shared_ptr<CSharedJournal> pJournal;

@@ -324,7 +324,8 @@ void CTarnwickDlg::FixAllRows()
                 planRows.push_back({pFile->strFolder, DWORD_PTR(it->second), pFile->strName, pFile->strNewName, strNote});
                 folders.push_back(pFile->bFolder);
             }
-            pPlan = std::make_unique<CRenamePlan>(CRenamePlan::FromProposals(std::move(planRows), nLimit));
+            // The plan holds what the folders held as the names were proposed.
+            pPlan = std::make_unique<CRenamePlan>(CRenamePlan::FromProposals(std::move(planRows), nLimit, maker.GetListings().GetLister()));
             nPathsLeft = maker.GetPathsLeft();
         }
 

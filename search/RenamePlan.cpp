@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <set>
+#include <unordered_map>
 #include <string_view>
 #include <utility>
 
@@ -23,12 +23,12 @@ constexpr char chNotTextKey = '\xFF';
 
 // The bytes themselves, with only ASCII letters folded, as nothing is known of how a target
 // would read the rest; two such names stay apart unless ASCII case is all that differs.
-CString NotTextKey(std::string_view name)
+std::string NotTextKey(std::string_view name)
 {
     std::string key(1, chNotTextKey);
     for (const char ch : name)
         key += ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
-    return CString(key);
+    return key;
 }
 
 struct FindCloser {
@@ -36,9 +36,11 @@ struct FindCloser {
 };
 using FindHandle = std::unique_ptr<void, FindCloser>;
 
+std::string KeyOf(std::string_view name);
+
 std::string KeyOf(const CString& strName)
 {
-    return std::string(LPCSTR(GetNameCollisionKey(strName)));
+    return KeyOf(std::string_view(strName));
 }
 
 bool IsDigit(char ch)
@@ -86,16 +88,27 @@ int CompareNaturalOrder(std::string_view first, std::string_view second)
 }
 
 
+BOOL IsNotTextKey(std::string_view key)
+{
+    return !key.empty() && key.front() == chNotTextKey ? TRUE : FALSE;
+}
+
 CString GetNameCollisionKey(const CString& strName)
 {
-    const std::string_view name(strName);
+    return CString(KeyOf(std::string_view(strName)));
+}
+
+namespace {
+
+std::string KeyOf(std::string_view name)
+{
     // Most names are plain ASCII, whose key is its lower case in every code page (no lead byte is
     // below 0x80); a plan of many like names asks for thousands of keys.
     if (std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
         std::string key(name);
         for (char& ch : key)
             ch = ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
-        return CString(key);
+        return key;
     }
     const std::optional<std::string> utf8 = CodePageToUtf8(name);
     if (!utf8)
@@ -114,8 +127,10 @@ CString GetNameCollisionKey(const CString& strName)
         return NotTextKey(name);
     std::string key;
     text.toUTF8String(key);
-    return CString(key);
+    return key;
 }
+
+} // namespace
 
 BOOL ListFolderNames(const CString& strFolder, std::vector<CString>& names)
 {
@@ -257,7 +272,7 @@ void CRenamePlan::RemoveProposal(int nRow)
     if (row.nState != psPlanned)
         return;
     const CString& strName = row.strNewName;
-    std::map<std::string, int>& mapProposed = FolderOf(nRow).mapProposed;
+    std::unordered_map<std::string, int>& mapProposed = FolderOf(nRow).mapProposed;
     const auto it = mapProposed.find(KeyOf(strName));
     if (it != mapProposed.end() && --it->second == 0)
         mapProposed.erase(it);
@@ -265,8 +280,8 @@ void CRenamePlan::RemoveProposal(int nRow)
 
 void CRenamePlan::ReadFolders(const FOLDERLISTER& listFolder)
 {
-    std::map<DWORD_PTR, std::size_t> mapFolderIndex;
-    std::vector<std::set<std::string>> names;
+    std::unordered_map<DWORD_PTR, std::size_t> mapFolderIndex;
+    std::vector<std::vector<std::string>> names;
     for (const PLANROW& row : m_rows) {
         const auto [it, bNew] = mapFolderIndex.emplace(row.nFolder, m_folders.size());
         m_folderOfRow.push_back(it->second);
@@ -276,17 +291,23 @@ void CRenamePlan::ReadFolders(const FOLDERLISTER& listFolder)
             std::vector<CString> listed;
             if (listFolder && listFolder(row.strFolder, listed)) {
                 m_folders.back().bRead = TRUE;
+                names.back().reserve(listed.size());
                 for (const CString& strName : listed)
-                    names.back().emplace(LPCSTR(strName));
+                    names.back().emplace_back(std::string_view(strName));
             }
         }
         // A chosen file the listing missed is still taken: the search saw it, and it may be back
         // by the time the plan is carried out.
-        names[it->second].emplace(LPCSTR(row.strOldName));
+        names[it->second].emplace_back(std::string_view(row.strOldName));
     }
-    for (std::size_t nFolder = 0; nFolder < m_folders.size(); ++nFolder)
-        for (const std::string& name : names[nFolder])
-            ++m_folders[nFolder].mapExisting[KeyOf(CString(name))];
+    for (std::size_t nFolder = 0; nFolder < m_folders.size(); ++nFolder) {
+        std::vector<std::string>& folderNames = names[nFolder];
+        std::sort(folderNames.begin(), folderNames.end());
+        folderNames.erase(std::unique(folderNames.begin(), folderNames.end()), folderNames.end());
+        m_folders[nFolder].mapExisting.reserve(folderNames.size());
+        for (const std::string& name : folderNames)
+            ++m_folders[nFolder].mapExisting[KeyOf(std::string_view(name))];
+    }
 }
 
 void CRenamePlan::ProposeNames()

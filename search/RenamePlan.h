@@ -5,9 +5,9 @@
 #include "platform/mfc/cstring.h"
 
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Whether a row of the plan is renamed when the plan is applied.
@@ -32,6 +32,8 @@ using FOLDERLISTER = std::function<BOOL(const CString& strFolder, std::vector<CS
 
 // The key under which two names are one name on a target that normalizes and ignores case.
 CString GetNameCollisionKey(const CString& strName);
+// Whether a key is that of a name that is no text: its bytes, only ASCII letters folded.
+BOOL IsNotTextKey(std::string_view key);
 
 // Natural order: runs of digits compare by their value ("version 2" before "version 10"), the
 // rest byte by byte, and names equal so far by their bytes, so that the order is total; -1, 0, 1.
@@ -72,11 +74,11 @@ private:
     // target that tells case apart can hold "Report.txt" and "report.txt" side by side.
     struct FOLDERNAMES {
         BOOL bRead = FALSE;                        // FALSE: nothing is known, so no name is free
-        std::map<std::string, int> mapExisting;    // the listing, with every chosen row's old name
-        std::map<std::string, int> mapProposed;    // the proposals of the folder's rows
+        std::unordered_map<std::string, int> mapExisting; // the listing, with every chosen row's old name
+        std::unordered_map<std::string, int> mapProposed; // the proposals of the folder's rows
         // The next copy number to try for each width's first name (by key): names are only added
         // while the plan is made, so a name passed once stays taken.
-        std::map<std::string, ULONGLONG> mapNextCopy;
+        std::unordered_map<std::string, ULONGLONG> mapNextCopy;
     };
 
     BOOL IsValidRow(int nRow) const;

@@ -3,6 +3,7 @@
 #include "platform/kernel/files.h"
 #include "platform/base/codepage.h"
 #include "platform/kernel/lasterror.h"
+#include "search/ListedKeys.h"
 #include "search/RenameJournal.h"
 
 #include <cstring>
@@ -293,6 +294,18 @@ BOOL ForRenameBack(CFolderInHand& folder, const JOURNALENTRY& entry, THEN then)
     return then(hFolder);
 }
 
+// Whether nothing but the entry's file has its old name in the folder; a change of case alone
+// finds the file itself where names ignore case.
+BOOL IsOldNameFree(HANDLE hFolder, const JOURNALENTRY& entry)
+{
+    FILE_ID_INFO takenId{};
+    if (GetFileIdInFolderA(hFolder, entry.strOldName, &takenId) && !IsSameFileId(takenId, entry.fileId)) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 BOOL RenameBackInFolder(const JOURNALENTRY& entry)
@@ -321,13 +334,10 @@ BOOL RenameBackInFolder(CFolderInHand& folder, const JOURNALENTRY& entry)
 
 BOOL CanRenameBackInFolder(CFolderInHand& folder, const JOURNALENTRY& entry)
 {
-    return ForRenameBack(folder, entry, [&entry](HANDLE hFolder) {
-        FILE_ID_INFO takenId{};
-        // A change of case alone finds the file itself where names ignore case.
-        if (GetFileIdInFolderA(hFolder, entry.strOldName, &takenId) && !IsSameFileId(takenId, entry.fileId)) {
-            SetLastError(ERROR_ALREADY_EXISTS);
-            return FALSE;
-        }
-        return TRUE;
-    });
+    return ForRenameBack(folder, entry, [&entry](HANDLE hFolder) { return IsOldNameFree(hFolder, entry); });
+}
+
+BOOL CanRenameBackInFolder(CFolderInHand& folder, const JOURNALENTRY& entry, const CListedKeys& listed)
+{
+    return ForRenameBack(folder, entry, [&](HANDLE hFolder) { return !listed.MayHold(entry.strOldName) || IsOldNameFree(hFolder, entry) ? TRUE : FALSE; });
 }

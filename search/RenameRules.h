@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class CListedKeys;
+
 struct JOURNALENTRY;
 
 // The characters a new name may not hold, beside the control characters 1 to 31.
@@ -113,3 +115,6 @@ BOOL CanRenameBackInFolder(const JOURNALENTRY& entry);
 // each folder once.
 BOOL RenameBackInFolder(CFolderInHand& folder, const JOURNALENTRY& entry);
 BOOL CanRenameBackInFolder(CFolderInHand& folder, const JOURNALENTRY& entry);
+// The same for a batch, with the folder's listing (CListedKeys of entry.strFolder) to tell that
+// the old name is free where it holds nothing like it; it is looked up only where it may not be.
+BOOL CanRenameBackInFolder(CFolderInHand& folder, const JOURNALENTRY& entry, const CListedKeys& listed);

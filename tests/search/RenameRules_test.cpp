@@ -1,5 +1,6 @@
 #include "search/RenameRules.h"
 
+#include "search/ListedKeys.h"
 #include "search/RenameJournal.h"
 
 #include "platform/base/codepage.h"
@@ -583,4 +584,58 @@ TEST(RenameRules, TheFolderInHandIsNotUsedOnceItsTextMayNameAnotherFolder)
     EXPECT_EQ(tree.ReadFile("folder/d:4"), "impostor");
     EXPECT_EQ(tree.ReadFile("moved/c_3"), "c:3");
     EXPECT_EQ(tree.ReadFile("moved/d:4"), "d:4");
+}
+
+// A batch's undo is checked with its folder's listing: the old name is looked up only where the
+// listing holds a name like it, and the answer is the lookup's in every case.
+TEST(RenameRules, ARenameBackCheckedWithTheListingAnswersAsTheLookupDoes)
+{
+    struct Case {
+        const char* what;
+        const char* oldName;
+        const char* newName;
+        const char* takenSince; // a file given a name after the rename, or nullptr
+        BOOL bCan;
+    };
+    const Case cases[] = {
+        {"the old name free", "a:1", "a_1", nullptr, TRUE},
+        {"another file has the old name", "b:2", "b_2", "b:2", FALSE},
+        {"another file has the old name in another case", "c:3", "c_3", "C:3", TRUE},
+        {"a change of case alone", "Dee.txt", "dee.txt", nullptr, TRUE},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TempTree tree;
+        tree.AddFile(std::string("folder/") + test.oldName, "renamed");
+        tree.AddFile("folder/other", "other");
+        JOURNALENTRY entry{"batch", 0, (tree.path("folder") + "/").c_str(), FolderId(tree.path("folder")), {}, test.oldName, test.newName};
+        CFolderInHand folder;
+        ASSERT_TRUE(::RenameInFolder(folder, entry.strFolder, entry.folderId, entry.strOldName, entry.strNewName, &entry.fileId));
+        if (test.takenSince != nullptr)
+            tree.AddFile(std::string("folder/") + test.takenSince, "taken");
+        const CListedKeys listed(entry.strFolder);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(CanRenameBackInFolder(folder, entry, listed), test.bCan);
+        const DWORD dwListed = GetLastError();
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(CanRenameBackInFolder(folder, entry), test.bCan);
+        if (!test.bCan) {
+            EXPECT_EQ(dwListed, DWORD(ERROR_ALREADY_EXISTS));
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+        }
+    }
+}
+
+// A listing rules out a name only where it holds nothing with its key; a folder that cannot be
+// read rules out nothing.
+TEST(RenameRules, TheListedKeysRuleOutOnlyNamesNothingListedIsLike)
+{
+    TempTree tree;
+    tree.AddFile("folder/Report.txt", "");
+    const CListedKeys listed((tree.path("folder") + "/").c_str());
+    EXPECT_TRUE(listed.MayHold("Report.txt"));
+    EXPECT_TRUE(listed.MayHold("REPORT.TXT"));
+    EXPECT_FALSE(listed.MayHold("Report.txt.bak"));
+    const CListedKeys gone((tree.path("gone") + "/").c_str());
+    EXPECT_TRUE(gone.MayHold("anything"));
 }
