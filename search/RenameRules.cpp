@@ -209,8 +209,11 @@ void CFolderInHand::Renamed(const CString& strOldName, const CString& strNewName
         return;
     const std::string_view folder(m_pHeld->strFolder);
     for (const CString* pName : {&strOldName, &strNewName})
-        if (folder.find("/" + std::string(std::string_view(*pName)) + "/") != std::string_view::npos)
+        if (folder.find("/" + std::string(std::string_view(*pName)) + "/") != std::string_view::npos) {
+            // The text viewed goes with the folder it held.
             m_pHeld.reset();
+            return;
+        }
 }
 
 BOOL RenameInFolder(const CString& strFolder, const FILE_ID_INFO& folderId, const CString& strOldName,
