@@ -112,12 +112,9 @@ protected:
     // An entry now has another name: each of its rows, its twins' and, for a folder, every row
     // below it show it and are checked again.
     void ShowRenamedEntry(int nItem, const CString& strOldName, const CString& strNewName);
-    // The same for an entry of a folder (by its index among the rows', or -1 for one no row is in)
-    // that may have no row of its own: a folder renamed for the paths below it.
-    void ShowRenamedEntryAt(DWORD_PTR nFolder, BOOL bFolder, const CString& strFolder, const CString& strOldName,
-                            const CString& strNewName);
-    // Many renames, in the order they were made, shown as ShowRenamedEntryAt shows each one after
-    // another, in one pass over the rows.
+    // Many renames, in the order they were made, shown as ShowRenamedEntry shows each one after
+    // another, in one pass over the rows. An entry's folder is its index among the rows', or -1
+    // for one no row is in: a folder renamed for the paths below it may have no row of its own.
     struct CRenamedEntry {
         DWORD_PTR nFolder;
         BOOL bFolder;

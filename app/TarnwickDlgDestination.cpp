@@ -157,13 +157,7 @@ void CTarnwickDlg::ShowRecheckedRow(int nItem, const CString& strName, const CSt
 
 void CTarnwickDlg::ShowRenamedEntry(int nItem, const CString& strOldName, const CString& strNewName)
 {
-    ShowRenamedEntryAt(m_rows.GetFolder(nItem), m_rows.IsFolderRow(nItem), m_list.GetItemText(nItem, rcFolder), strOldName, strNewName);
-}
-
-void CTarnwickDlg::ShowRenamedEntryAt(DWORD_PTR nFolder, BOOL bFolder, const CString& strFolder, const CString& strOldName,
-                                      const CString& strNewName)
-{
-    ShowRenamedEntries({{nFolder, bFolder, strFolder, strOldName, strNewName}});
+    ShowRenamedEntries({{m_rows.GetFolder(nItem), m_rows.IsFolderRow(nItem), m_list.GetItemText(nItem, rcFolder), strOldName, strNewName}});
 }
 
 BOOL CTarnwickDlg::ShowRenameInRow(int nRow, const CRenamedEntry& rename, const CDestinationPaths& paths)
